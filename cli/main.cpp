@@ -1,0 +1,34 @@
+// tavirene-batch: the command-line front end to the engines, for scripts, tests and benchmarks.
+#include <QCoreApplication>
+
+#include "cli/commandtable.h"
+
+static int printUsage(const CommandTable &table)
+{
+    cliOut() << "usage: tavirene-batch COMMAND [ARGS...]\n\ncommands:\n";
+    for (const BatchCommand &command : table)
+        cliOut() << "  " << command.usage << '\n';
+    cliOut().flush();
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavirene-batch"));
+
+    CommandTable table;
+    addAppCommands(table);
+    addCorpusCommands(table);
+    addExtractCommands(table);
+    addProcessCommands(table);
+
+    QStringList words = app.arguments().mid(1);
+    if (words.isEmpty() || words.first() == QLatin1String("help") || words.first() == QLatin1String("--help"))
+        return printUsage(table);
+    const QString name = words.takeFirst();
+    const auto found = table.constFind(name);
+    if (found == table.cend())
+        return cliFail(QStringLiteral("unknown command \"%1\" (try: tavirene-batch help)").arg(name));
+    return found->run(words);
+}

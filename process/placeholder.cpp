@@ -1,0 +1,1 @@
+// Engine of the process subsystem (its sources are added as they are written).
