@@ -1,4 +1,4 @@
-// The command table of tavirene-batch: each subsystem adds its commands from its own file.
+// The command table of tavirene-batch: each group of commands adds itself from its own file.
 #pragma once
 
 #include <QMap>
@@ -10,14 +10,18 @@
 
 struct BatchCommand
 {
-    QString usage;      // one or more lines shown by "tavirene-batch help"
+    QString usage;   // shown by "tavirene-batch help"
     // Gets the words after the command name (parse them with CliArgs); returns the exit code.
     std::function<int(const QStringList &words)> run;
 };
 
-using CommandTable = QMap<QString, BatchCommand>;   // keyed by the first word
+// Keyed by the command name: one word ("init") or two ("project create", "terms list").
+using CommandTable = QMap<QString, BatchCommand>;
 
-void addAppCommands(CommandTable &table);
-void addCorpusCommands(CommandTable &table);
-void addExtractCommands(CommandTable &table);
-void addProcessCommands(CommandTable &table);
+void addAppCommands(CommandTable &table);       // init, where, project ...
+void addCorpusCommands(CommandTable &table);    // corpus ..., convert
+void addArchiveCommands(CommandTable &table);   // archive export, archive import
+void addExtractCommands(CommandTable &table);   // extract, terms list
+void addTermsCommands(CommandTable &table);     // terms validate/import/export, annotate
+void addProcessCommands(CommandTable &table);   // process, compile, results, graph, map
+void addDemoCommands(CommandTable &table);      // demo

@@ -20,15 +20,24 @@ int main(int argc, char *argv[])
     CommandTable table;
     addAppCommands(table);
     addCorpusCommands(table);
+    addArchiveCommands(table);
     addExtractCommands(table);
+    addTermsCommands(table);
     addProcessCommands(table);
+    addDemoCommands(table);
 
     QStringList words = app.arguments().mid(1);
     if (words.isEmpty() || words.first() == QLatin1String("help") || words.first() == QLatin1String("--help"))
         return printUsage(table);
-    const QString name = words.takeFirst();
-    const auto found = table.constFind(name);
+
+    // A two-word command ("project create") wins over a one-word one ("project").
+    if (words.size() >= 2) {
+        const auto found = table.constFind(words[0] + QLatin1Char(' ') + words[1]);
+        if (found != table.cend())
+            return found->run(words.mid(2));
+    }
+    const auto found = table.constFind(words[0]);
     if (found == table.cend())
-        return cliFail(QStringLiteral("unknown command \"%1\" (try: tavirene-batch help)").arg(name));
-    return found->run(words);
+        return cliFail(QStringLiteral("unknown command \"%1\" (try: tavirene-batch help)").arg(words.join(QLatin1Char(' '))));
+    return found->run(words.mid(1));
 }

@@ -9,20 +9,34 @@ target_compile_definitions(tav_settings INTERFACE
   QT_NO_FOREACH)
 target_include_directories(tav_settings INTERFACE ${PROJECT_SOURCE_DIR})
 
-# tav_add_engine(NAME SOURCES...): one static engine library of a subsystem.
+# tav_add_engine(NAME): the static engine library of a subsystem, made of every .cpp file
+# of the calling folder (not of its ui/ or tests/ sub-folders).
 function(tav_add_engine name)
-  add_library(${name} STATIC ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC tav_settings Qt6::Core)
 endfunction()
 
-# tav_add_gtest(NAME SOURCES... LIBS lib...): a GoogleTest executable registered with ctest.
+# tav_add_ui(NAME ENGINE): the windows of a subsystem, every .cpp file of the calling folder.
+function(tav_add_ui name engine)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${engine} Qt6::Widgets)
+endfunction()
+
+# tav_add_gtest(NAME LIBS lib...): a GoogleTest executable made of every *_test.cpp file of
+# the calling folder, registered with ctest.
 function(tav_add_gtest name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   if(NOT TAVIRENE_BUILD_TESTS)
     return()
   endif()
-  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tav_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
