@@ -1,0 +1,222 @@
+#include "extract/groupstore.h"
+
+#include <QMap>
+#include <algorithm>
+
+#include "app/sqlitedb.h"
+
+namespace {
+
+const QString kInsertGroup = QStringLiteral(
+    "INSERT INTO lexiques (corpus,type,taille,mot1,mot2,mot3,mot4,occ,anote) VALUES (?,?,?,?,?,?,?,?,?);");
+
+// The size is stored as the character code of its digit.
+constexpr int kSizeOffset = 48;
+
+SqliteDatabase openLexiconDatabase(const QString &folder)
+{
+    SqliteDatabase db(lexiconDatabasePath(folder));
+    db.exec(QStringLiteral("PRAGMA auto_vacuum = FULL;"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS lexiques (idg INTEGER PRIMARY KEY, corpus VARCHAR(255), "
+        "type CHAR, taille INTEGER, mot1 VARCHAR(128), mot2 VARCHAR(128), mot3 VARCHAR(128), "
+        "mot4 VARCHAR(128), occ INTEGER, anote VARCHAR(255));"));
+    return db;
+}
+
+// Reads taille, mot1..mot4, occ, anote from `first` on; false for a row whose stored size is
+// not one of the four valid codes.
+bool readGroup(const SqliteStatement &row, int first, TGroupe &group)
+{
+    const int size = row.columnInt(first) - kSizeOffset;
+    if (size < 1 || size > 4)
+        return false;
+    group.taille = uint8_t(size);
+    for (int i = 0; i < 4; ++i)
+        group.mot(i) = row.columnText(first + 1 + i);
+    group.occ = row.columnInt(first + 5);
+    group.anote = row.columnText(first + 6);
+    return true;
+}
+
+void insertGroup(SqliteStatement &insert, const QString &corpus, QChar type, const TGroupe &group)
+{
+    insert.reset();
+    insert.bind(1, corpus)
+        .bind(2, QString(type))
+        .bind(3, int(group.taille) + kSizeOffset)
+        .bind(4, group.mot1)
+        .bind(5, group.mot2)
+        .bind(6, group.mot3)
+        .bind(7, group.mot4)
+        .bind(8, int(group.occ))
+        .bind(9, group.anote);
+    insert.run();
+}
+
+bool byGroupText(const TGroupe &a, const TGroupe &b)
+{
+    return groupText(a) < groupText(b);
+}
+
+int countRowsOfType(SqliteDatabase &db, QChar type)
+{
+    SqliteStatement count = db.prepare(QStringLiteral("SELECT COUNT(idg) AS nombre FROM lexiques WHERE type=?;"));
+    count.bind(1, QString(type));
+    return count.step() ? count.columnInt(0) : 0;
+}
+
+} // namespace
+
+QString lexiconDatabasePath(const QString &folder)
+{
+    return folder + QStringView(kLexiconDatabaseFile);
+}
+
+void loadGroups(const QString &folder, QChar type, const std::optional<QString> &corpusKey,
+                QList<TGroupe> &groups, bool emptyFirst)
+{
+    if (emptyFirst)
+        groups.clear();
+    SqliteDatabase db = openLexiconDatabase(folder);
+    SqliteStatement select = db.prepare(corpusKey
+        ? QStringLiteral("SELECT type,taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques WHERE type=? AND corpus=?;")
+        : QStringLiteral("SELECT type,taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques WHERE type=?;"));
+    select.bind(1, QString(type));
+    if (corpusKey)
+        select.bind(2, *corpusKey);
+    while (select.step()) {
+        TGroupe group;
+        if (!readGroup(select, 1, group))
+            continue;
+        const QString rowType = select.columnText(0);
+        group.valide = rowType == u"V";
+        group.vu = rowType == u"U";
+        groups.append(group);
+    }
+}
+
+QList<TGroupe> loadGroups(const QString &folder, QChar type, const std::optional<QString> &corpusKey)
+{
+    QList<TGroupe> groups;
+    loadGroups(folder, type, corpusKey, groups, true);
+    return groups;
+}
+
+int loadValidatedBySize(const QString &folder, TGroupesParTaille &bySize)
+{
+    for (QList<TGroupe> &list : bySize)
+        list.clear();
+    int total = 0;
+    for (const TGroupe &group : loadGroups(folder, u'V')) {
+        bySize[group.taille - 1].append(group);
+        ++total;
+    }
+    return total;
+}
+
+TLexiqueReport loadReportLexicon(const QString &folder)
+{
+    TLexiqueReport report;
+    SqliteDatabase db = openLexiconDatabase(folder);
+    SqliteStatement select = db.prepare(QStringLiteral(
+        "SELECT taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques WHERE type=\"M\" OR type=\"S\";"));
+    while (select.step()) {
+        TGroupe group;
+        if (!readGroup(select, 0, group))
+            continue;
+        group.valide = true;
+        if (group.occ < 0)
+            report.append(TEntreeReport{group, {}});
+        else if (!report.isEmpty())
+            report.last().synonymes.append(group);
+        // A synonym before any preferential term has nothing to join and is dropped.
+    }
+    std::stable_sort(report.begin(), report.end(), [](const TEntreeReport &a, const TEntreeReport &b) {
+        return byGroupText(a.preferentiel, b.preferentiel);
+    });
+    for (TEntreeReport &entry : report)
+        std::stable_sort(entry.synonymes.begin(), entry.synonymes.end(), byGroupText);
+    return report;
+}
+
+void replaceCandidates(const QString &folder, const QString &corpusKey,
+                       const TGroupesParTaille &candidates)
+{
+    SqliteDatabase db = openLexiconDatabase(folder);
+    SqliteTransaction transaction(db);
+    SqliteStatement remove = db.prepare(QStringLiteral("DELETE FROM lexiques WHERE type=? AND corpus=?;"));
+    remove.bind(1, QStringLiteral("C")).bind(2, corpusKey);
+    remove.run();
+    SqliteStatement insert = db.prepare(kInsertGroup);
+    for (const QList<TGroupe> &list : candidates) {
+        for (const TGroupe &group : list) {
+            TGroupe row = group;
+            row.anote.clear();
+            insertGroup(insert, corpusKey, u'C', row);
+        }
+    }
+    transaction.commit();
+}
+
+TSaveCounts saveWorkLexicons(const QString &folder, const QString &corpusKey,
+                             const QList<TGroupe> &workList, const TLexiqueReport &report)
+{
+    TSaveCounts counts;
+    SqliteDatabase db = openLexiconDatabase(folder);
+    SqliteTransaction transaction(db);
+    db.exec(QStringLiteral(
+        "DELETE FROM lexiques WHERE type=\"A\" OR type=\"V\" OR type=\"U\" OR type=\"M\" OR type=\"S\";"));
+    SqliteStatement remove = db.prepare(QStringLiteral("DELETE FROM lexiques WHERE type=? AND corpus=?;"));
+    remove.bind(1, QStringLiteral("C")).bind(2, corpusKey);
+    remove.run();
+
+    SqliteStatement insert = db.prepare(kInsertGroup);
+    for (const TGroupe &group : workList) {
+        if (group.valide) {
+            TGroupe row = group;
+            row.vu = false;
+            insertGroup(insert, QString(), u'V', row);
+            ++counts.valides;
+        } else if (group.vu) {
+            insertGroup(insert, QString(), u'U', group);
+            ++counts.vus;
+        } else {
+            insertGroup(insert, corpusKey, u'C', group);
+            ++counts.candidats;
+        }
+    }
+    for (const TEntreeReport &entry : report) {
+        insertGroup(insert, QString(), u'M', entry.preferentiel);
+        ++counts.preferentiels;
+        for (const TGroupe &synonym : entry.synonymes) {
+            insertGroup(insert, QString(), u'S', synonym);
+            ++counts.synonymes;
+        }
+    }
+    transaction.commit();
+    return counts;
+}
+
+QString lexiconStatus(const QString &folder)
+{
+    SqliteDatabase db = openLexiconDatabase(folder);
+    const int valides = countRowsOfType(db, u'V');
+    const int vus = countRowsOfType(db, u'U');
+    const int preferentiels = countRowsOfType(db, u'M');
+    const int synonymes = countRowsOfType(db, u'S');
+
+    QMap<QString, int> candidatesByCorpus;
+    SqliteStatement select = db.prepare(QStringLiteral("SELECT corpus FROM lexiques WHERE type=\"C\";"));
+    while (select.step())
+        ++candidatesByCorpus[select.columnText(0)];
+
+    QStringList paragraphs;
+    paragraphs << QStringLiteral("%1 groupes « validés » (lexique de référence)").arg(valides)
+               << QStringLiteral("%1 groupes « vus »").arg(vus)
+               << QStringLiteral("%1 groupes de report (%2 préférentiels et %3 synonymes)")
+                      .arg(preferentiels + synonymes).arg(preferentiels).arg(synonymes);
+    for (auto it = candidatesByCorpus.cbegin(); it != candidatesByCorpus.cend(); ++it)
+        paragraphs << QStringLiteral("%1 groupes non qualifiés du corpus %2").arg(it.value()).arg(it.key());
+    return paragraphs.join(QStringLiteral("\n\n"));
+}

@@ -1,0 +1,267 @@
+#include "extract/lexicon.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+
+#include "app/feedback.h"
+#include "app/windows1252.h"
+
+const QString &TGroupe::mot(int index) const
+{
+    switch (index) {
+    case 0: return mot1;
+    case 1: return mot2;
+    case 2: return mot3;
+    default: return mot4;
+    }
+}
+
+QString &TGroupe::mot(int index)
+{
+    return const_cast<QString &>(static_cast<const TGroupe &>(*this).mot(index));
+}
+
+bool groupsEqual(const TGroupe &a, const TGroupe &b)
+{
+    if (a.taille != b.taille)
+        return false;
+    for (int i = 0; i < a.taille && i < 4; ++i) {
+        if (a.mot(i) != b.mot(i))
+            return false;
+    }
+    return true;
+}
+
+QString groupText(const TGroupe &group)
+{
+    QString text;
+    for (int i = 0; i < 4; ++i) {
+        if (group.mot(i).isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += u' ';
+        text += group.mot(i);
+    }
+    return text.trimmed();
+}
+
+int countOccurrences(QStringView text, QStringView piece)
+{
+    if (piece.isEmpty())
+        return 0;
+    int count = 0;
+    for (qsizetype from = text.indexOf(piece); from >= 0;
+         from = text.indexOf(piece, from + piece.size()))
+        ++count;
+    return count;
+}
+
+QString caseInsensitiveKey(QStringView word)
+{
+    QString key(word.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    for (qsizetype i = 0; i < word.size(); ++i)
+        out[i] = word[i].toCaseFolded();
+    return key;
+}
+
+static QStringList sortedIgnoringCase(QStringList words)
+{
+    std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return words;
+}
+
+void TWordSet::clear()
+{
+    m_byKey.clear();
+}
+
+bool TWordSet::add(const QString &word)
+{
+    const QString key = caseInsensitiveKey(word);
+    if (m_byKey.contains(key))
+        return false;
+    m_byKey.insert(key, word);
+    return true;
+}
+
+bool TWordSet::contains(QStringView word) const
+{
+    return m_byKey.contains(caseInsensitiveKey(word));
+}
+
+QStringList TWordSet::sortedWords() const
+{
+    return sortedIgnoringCase(m_byKey.values());
+}
+
+void TLexiqueLangue::clear()
+{
+    m_entries.clear();
+    m_indexByKey.clear();
+}
+
+bool TLexiqueLangue::add(const QString &form, const TLexicLangObject &object)
+{
+    const QString key = caseInsensitiveKey(form);
+    if (m_indexByKey.contains(key))
+        return false;
+    m_indexByKey.insert(key, int(m_entries.size()));
+    m_entries.append(Entry{form, object});
+    return true;
+}
+
+const TLexicLangObject *TLexiqueLangue::find(QStringView form) const
+{
+    const auto found = m_indexByKey.constFind(caseInsensitiveKey(form));
+    return found == m_indexByKey.cend() ? nullptr : &m_entries[*found].object;
+}
+
+QStringList TLexiqueLangue::sortedForms() const
+{
+    QStringList forms;
+    forms.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        forms.append(entry.form);
+    return sortedIgnoringCase(forms);
+}
+
+int TLexiqueLangue::loadText(QStringView text)
+{
+    int added = 0;
+    for (QStringView line : text.tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        // A line without its TABs is taken as it stands: missing fields are empty.
+        const qsizetype tab1 = line.indexOf(u'\t');
+        const QStringView form = tab1 < 0 ? line : line.left(tab1);
+        QStringView rest = tab1 < 0 ? QStringView() : line.sliced(tab1 + 1);
+        const qsizetype tab2 = rest.indexOf(u'\t');
+        TLexicLangObject object;
+        object.termeref = (tab2 < 0 ? rest : rest.left(tab2)).toString();
+        const QStringView category = tab2 < 0 ? QStringView() : rest.sliced(tab2 + 1);
+        object.cat = category.startsWith(u'V') ? catVerbe : catNom;
+        if (add(form.toString(), object))
+            ++added;
+    }
+    return added;
+}
+
+QString decodeLanguageLexiconBytes(const QByteArray &bytes)
+{
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    if (encoding && *encoding != QStringConverter::Utf8) {
+        QStringDecoder decoder(*encoding);   // skips the byte-order mark
+        return decoder.decode(bytes);
+    }
+    return decodeSingleByteText(bytes);
+}
+
+QStringList wordListLines(const QByteArray &bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringList lines;
+    for (QStringView line : QString::fromUtf8(view).tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            lines.append(line.toString());
+    }
+    return lines;
+}
+
+TLexicalResources &lexicalResources()
+{
+    static TLexicalResources resources;
+    return resources;
+}
+
+static bool readFile(const QString &fileName, QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool loadLanguageLexicon(const QString &folder, UserMessages &messages)
+{
+    TLexiqueLangue &langue = lexicalResources().langue;
+    langue.clear();
+    QByteArray bytes;
+    if (!readFile(folder + QStringView(kLanguageLexiconFile), bytes)) {
+        messages.message(UserMessages::Kind::Error,
+                         QStringLiteral("Impossible de lire le lexique linguistique"));
+        return false;
+    }
+    langue.loadText(decodeLanguageLexiconBytes(bytes));
+    return true;
+}
+
+static int loadWordSet(const QString &fileName, TWordSet &set)
+{
+    set.clear();
+    QByteArray bytes;
+    if (!readFile(fileName, bytes))
+        return -1;
+    for (const QString &line : wordListLines(bytes))
+        set.add(line);
+    return set.count();
+}
+
+int loadStopWords1(const QString &folder)
+{
+    return loadWordSet(folder + QStringView(kStopWords1File), lexicalResources().vide1);
+}
+
+int loadStopWords2(const QString &folder)
+{
+    QStringList &vide2 = lexicalResources().vide2;
+    vide2.clear();
+    QByteArray bytes;
+    if (!readFile(folder + QStringView(kStopWords2File), bytes))
+        return -1;
+    vide2 = wordListLines(bytes);
+    return int(vide2.size());
+}
+
+int loadExtras(const QString &folder)
+{
+    TWordSet &extras = lexicalResources().extras;
+    QByteArray bytes;
+    if (readFile(folder + QStringView(kExtrasFile), bytes)) {
+        for (const QString &line : wordListLines(bytes))
+            extras.add(line);
+    }
+    return extras.count();
+}
+
+void addExtraWord(const QString &word)
+{
+    lexicalResources().extras.add(word);
+}
+
+int saveExtras(const QString &folder)
+{
+    const QStringList words = lexicalResources().extras.sortedWords();
+    QSaveFile file(folder + QStringView(kExtrasFile));
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString &word : words) {
+        bytes += word.toUtf8();
+        bytes += "\r\n";
+    }
+    file.write(bytes);
+    return file.commit() ? int(words.size()) : -1;
+}
