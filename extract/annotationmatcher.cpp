@@ -1,0 +1,156 @@
+// Finding the validated terms of one document.
+#include "extract/annotationmatcher.h"
+
+#include <algorithm>
+
+#include "extract/lexicon.h"
+
+QString TMasterSlaveGroup::targetText() const
+{
+    QStringList words;
+    for (int i = 0; i < tailleCible && i < 4; ++i)
+        words << cible[i];
+    return words.join(QLatin1Char(' ')).trimmed() + QLatin1Char(';');
+}
+
+void TAnnotationEntries::add(const TGroupe &target, const TGroupe &search)
+{
+    if (search.taille < 1 || search.taille > 4)
+        return;   // not a valid group: it could never match a window
+    TMasterSlaveGroup entry;
+    entry.cible = {target.mot1, target.mot2, target.mot3, target.mot4};
+    entry.recherche = {search.mot1, search.mot2, search.mot3, search.mot4};
+    entry.tailleCible = target.taille;
+    entry.tailleRecherche = search.taille;
+    m_lists[search.taille - 1].append(entry);
+}
+
+void TAnnotationEntries::addGroup(const TGroupe &group)
+{
+    add(group, group);
+}
+
+void TAnnotationEntries::addSynonym(const TGroupe &preferential, const TGroupe &synonym)
+{
+    add(preferential, synonym);
+}
+
+size_t qHash(const TTermMatcher::WindowKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.words[0], key.words[1], key.words[2], key.words[3]);
+}
+
+TTermMatcher::TTermMatcher(const TAnnotationEntries &entries)
+{
+    for (int k = 1; k <= 4; ++k) {
+        const QList<TMasterSlaveGroup> &list = entries.ofSize(k);
+        for (int e = 0; e < list.size(); ++e) {
+            WindowKey key;
+            for (int i = 0; i < k; ++i) {
+                auto id = m_wordIds.constFind(list[e].recherche[i]);
+                if (id == m_wordIds.cend())
+                    id = m_wordIds.insert(list[e].recherche[i], quint32(m_wordIds.size() + 1));
+                key.words[i] = *id;
+            }
+            auto slot = m_keyIndex[k - 1].constFind(key);
+            if (slot == m_keyIndex[k - 1].cend()) {
+                slot = m_keyIndex[k - 1].insert(key, int(m_keys[k - 1].size()));
+                m_keys[k - 1].emplace_back();
+            }
+            m_keys[k - 1][*slot].entries.append(e);
+        }
+    }
+}
+
+TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
+{
+    const int n = int(referenceForms.size());
+    m_tokenIds.assign(n, 0);   // 0: a word no entry searches for
+    for (int p = 0; p < n; ++p)
+        m_tokenIds[p] = m_wordIds.value(referenceForms[p], 0);
+    m_covered.assign(n, false);
+
+    TDocumentMatches matches;
+    for (int k = 4; k >= 1; --k) {
+        std::vector<SearchKey> &keys = m_keys[k - 1];
+        if (keys.empty())
+            continue;
+        // Where does each search key occur in this document?
+        m_touchedKeys.clear();
+        for (int p = 0; p + k <= n; ++p) {
+            WindowKey window;
+            bool known = true;
+            for (int i = 0; i < k && known; ++i) {
+                window.words[i] = m_tokenIds[p + i];
+                known = window.words[i] != 0;
+            }
+            if (!known)
+                continue;
+            const auto slot = m_keyIndex[k - 1].constFind(window);
+            if (slot == m_keyIndex[k - 1].cend())
+                continue;
+            if (keys[*slot].positions.empty())
+                m_touchedKeys.push_back(*slot);
+            keys[*slot].positions.push_back(p);
+        }
+        // The entries present, in list order.
+        std::vector<std::pair<int, int>> present;   // (entry, key slot)
+        for (int slot : m_touchedKeys)
+            for (int entry : keys[slot].entries)
+                present.emplace_back(entry, slot);
+        std::sort(present.begin(), present.end());
+
+        for (const auto &[entry, slot] : present) {
+            const std::vector<int> &positions = keys[slot].positions;
+            const bool claimsAToken = std::any_of(positions.begin(), positions.end(), [&](int p) {
+                for (int i = p; i < p + k; ++i)
+                    if (!m_covered[i])
+                        return true;
+                return false;
+            });
+            if (!claimsAToken)
+                continue;
+            matches[k - 1].append(entry);
+            for (int p : positions)
+                std::fill(m_covered.begin() + p, m_covered.begin() + p + k, true);
+        }
+        for (int slot : m_touchedKeys)
+            keys[slot].positions.clear();
+    }
+    return matches;
+}
+
+bool TIndexTermList::Less::operator()(const QString &a, const QString &b) const
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+void TIndexTermList::add(const QString &termWithSemicolon)
+{
+    QString key = termWithSemicolon;
+    if (key.endsWith(QLatin1Char(';')))
+        key.chop(1);
+    m_terms.emplace(key, termWithSemicolon);   // keeps the first of case-only variants
+}
+
+QString TIndexTermList::value() const
+{
+    QString text;
+    for (const auto &[key, term] : m_terms)
+        text += term;
+    return text;
+}
+
+QString TIndexTermList::first() const
+{
+    return m_terms.empty() ? QString() : m_terms.begin()->second;
+}
+
+TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMatches &matches)
+{
+    TIndexTermList terms;
+    for (int k = 1; k <= 4; ++k)
+        for (int entry : matches[k - 1])
+            terms.add(entries.ofSize(k)[entry].targetText());
+    return terms;
+}

@@ -1,0 +1,107 @@
+// Finding the validated terms of one document: the matching entries of annotation, the
+// covered-token rule (longer terms claim their tokens first) and the index field value.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <vector>
+
+struct TGroupe;
+
+// One matching entry: the words looked for in the text and the term written into the index
+// (the same group, or a synonym's preferential term).
+struct TMasterSlaveGroup
+{
+    std::array<QString, 4> cible;       // target words
+    std::array<QString, 4> recherche;   // search words
+    int tailleCible = 0;
+    int tailleRecherche = 0;
+
+    // The first tailleCible target words joined by single spaces, trimmed, then ";".
+    QString targetText() const;
+};
+
+// The entries in four lists by search size; within a list the order decides which of two
+// entries with the same search words wins.
+class TAnnotationEntries
+{
+public:
+    // target = search = the group.
+    void addGroup(const TGroupe &group);
+    // target = the preferential term, search = the synonym.
+    void addSynonym(const TGroupe &preferential, const TGroupe &synonym);
+
+    // Entries of search size k (1..4).
+    const QList<TMasterSlaveGroup> &ofSize(int k) const { return m_lists[k - 1]; }
+    int count(int k) const { return int(m_lists[k - 1].size()); }
+
+private:
+    void add(const TGroupe &target, const TGroupe &search);
+    std::array<QList<TMasterSlaveGroup>, 4> m_lists;
+};
+
+// The entries found in one document, per search size (index k-1), in list order.
+using TDocumentMatches = std::array<QList<int>, 4>;
+
+// Matches documents against a fixed set of entries. Rather than scanning every document for
+// every entry, it looks each window of 1 to 4 reference forms up among the entries' search
+// words, then applies the list order and the covered flags to the entries found only: the
+// result is the same as the entry-by-entry scan.
+class TTermMatcher
+{
+public:
+    explicit TTermMatcher(const TAnnotationEntries &entries);
+
+    TDocumentMatches match(const QStringList &referenceForms);
+
+private:
+    struct WindowKey
+    {
+        std::array<quint32, 4> words {};
+        bool operator==(const WindowKey &other) const = default;
+    };
+    friend size_t qHash(const WindowKey &key, size_t seed);
+
+    // The distinct search words of one size and the entries (list positions) sharing them.
+    struct SearchKey
+    {
+        QList<int> entries;
+        std::vector<int> positions;   // scratch: window starts in the current document
+    };
+
+    std::array<QHash<WindowKey, int>, 4> m_keyIndex;   // search words -> SearchKey slot
+    std::array<std::vector<SearchKey>, 4> m_keys;
+    QHash<QString, quint32> m_wordIds;                // every search word, from 1
+
+    // Scratch of the current document.
+    std::vector<quint32> m_tokenIds;
+    std::vector<bool> m_covered;
+    std::vector<int> m_touchedKeys;
+};
+
+// The sorted, duplicate-free term list of one document's index field: terms compare by their
+// text without the closing ";", ignoring letter case; of two terms that differ only in case the
+// first added is kept.
+class TIndexTermList
+{
+public:
+    void add(const QString &termWithSemicolon);
+    int count() const { return int(m_terms.size()); }
+    // The terms concatenated, e.g. "DATA MINING;TEXT;TEXT MINING;".
+    QString value() const;
+    QString first() const;
+
+private:
+    struct Less
+    {
+        bool operator()(const QString &a, const QString &b) const;
+    };
+    std::map<QString, QString, Less> m_terms;   // text without ";" -> term as added
+};
+
+// The index value of one document's matches.
+TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMatches &matches);
