@@ -1,0 +1,454 @@
+#include "corpus/xmldocvx.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstring>
+
+namespace {
+
+const char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+
+// The indexing chunk: chunks end on their last '>' so that no tag is ever split between two.
+constexpr qsizetype IndexChunk = 8192;
+// Bytes read from disk at a time; documents longer than this simply grow the buffer.
+constexpr qsizetype ReadChunk = 1 << 20;
+// Written documents are gathered up to this size before each write.
+constexpr qsizetype WriteChunk = 1 << 20;
+
+qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from = 0)
+{
+    if (needle.isEmpty() || from < 0 || from > haystack.size())
+        return -1;
+    const void *hit = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
+                             size_t(needle.size()));
+    return hit ? static_cast<const char *>(hit) - haystack.data() : -1;
+}
+
+// Trimming drops every character up to the blank (controls included), as all the corpus
+// tools do; on UTF-8 bytes this is the same as trimming the decoded text.
+QByteArrayView trimBytes(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= ' ')
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+// The text between the first start tag and the first end tag of `text`: empty without an end
+// tag; a fragment from the very start when only the start tag is missing.
+QByteArrayView valueBetween(QByteArrayView text, QByteArrayView startTag, QByteArrayView endTag)
+{
+    const qsizetype endAt = findBytes(text, endTag);
+    if (endAt < 0)
+        return {};
+    const qsizetype startAt = findBytes(text, startTag);
+    const qsizetype from = startAt >= 0 ? startAt + startTag.size() : 0;
+    if (endAt <= from)
+        return {};
+    return text.sliced(from, endAt - from);
+}
+
+QString textBetween(const QString &text, const QString &startTag, const QString &endTag)
+{
+    const qsizetype startAt = text.indexOf(startTag);
+    const qsizetype endAt = text.indexOf(endTag);
+    if (startAt < 0 || endAt < startAt + startTag.size())
+        return {};
+    return text.mid(startAt + startTag.size(), endAt - startAt - startTag.size());
+}
+
+QByteArray openTag(const QString &name)
+{
+    return '<' + name.toUtf8() + '>';
+}
+
+QByteArray closeTag(const QString &name)
+{
+    return "</" + name.toUtf8() + '>';
+}
+
+} // namespace
+
+// A read handle with a large buffer: the file is read in big blocks and searched in memory,
+// and the logical position (what the chunk rules move back and forth) is a place in the buffer.
+class TXMLdocvx::ReadBuffer
+{
+public:
+    bool open(const QString &fileName)
+    {
+        m_file.setFileName(fileName);
+        return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 fileSize() const { return m_file.size(); }
+    qint64 position() const { return m_start + m_pos; }
+    // The bytes read but not yet consumed.
+    QByteArrayView available() const { return QByteArrayView(m_data).sliced(m_pos); }
+    void advance(qsizetype count) { m_pos += count; }
+
+    void seek(qint64 offset)
+    {
+        if (offset >= m_start && offset <= m_start + m_data.size()) {
+            m_pos = qsizetype(offset - m_start);
+            return;
+        }
+        m_data.clear();
+        m_start = offset;
+        m_pos = 0;
+        m_file.seek(offset);
+    }
+
+    // Reads one more block after the available bytes; false at the end of the file.
+    bool readMore()
+    {
+        if (m_pos > 0) {
+            m_data.remove(0, m_pos);
+            m_start += m_pos;
+            m_pos = 0;
+        }
+        const qsizetype kept = m_data.size();
+        m_data.resize(kept + ReadChunk);
+        const qint64 got = m_file.read(m_data.data() + kept, ReadChunk);
+        m_data.resize(kept + qMax<qint64>(got, 0));
+        return got > 0;
+    }
+
+    // At least `count` bytes available, or all that is left of the file.
+    QByteArrayView ensure(qsizetype count)
+    {
+        while (available().size() < count && readMore()) {
+        }
+        return available().first(qMin(count, available().size()));
+    }
+
+private:
+    QFile m_file;
+    QByteArray m_data;
+    qint64 m_start = 0;   // file offset of m_data[0]
+    qsizetype m_pos = 0;  // current position within m_data
+};
+
+TXMLdocvx::TXMLdocvx()
+    : m_rootName(QStringLiteral("body")), m_documentName(QStringLiteral("article"))
+{
+    setTags();
+}
+
+TXMLdocvx::~TXMLdocvx() = default;
+
+void TXMLdocvx::reset()
+{
+    m_fields.clear();
+    m_values.clear();
+    m_fieldStartTags.clear();
+    m_fieldEndTags.clear();
+    m_metadata.clear();
+    m_offsets.clear();
+    m_reader.reset();
+    m_writer.reset();
+    m_writeBuffer.clear();
+}
+
+void TXMLdocvx::addField(const QString &name)
+{
+    m_fields << name;
+    m_fieldStartTags << openTag(name);
+    m_fieldEndTags << closeTag(name);
+    m_values.resize(m_fields.size());
+}
+
+void TXMLdocvx::addMetadata(const QString &name, const QString &value)
+{
+    m_metadata.append({name, value});
+}
+
+QString TXMLdocvx::fieldValue(int index) const
+{
+    return index >= 0 && index < m_fields.size() ? m_values.value(index) : QString();
+}
+
+QString TXMLdocvx::getMetadata(const QString &name) const
+{
+    for (qsizetype i = m_metadata.size() - 1; i >= 0; --i) {
+        if (m_metadata[i].first == name)
+            return m_metadata[i].second;
+    }
+    return {};
+}
+
+int TXMLdocvx::fieldIndex(const QString &name) const
+{
+    return int(m_fields.lastIndexOf(name));
+}
+
+void TXMLdocvx::setTags()
+{
+    m_startTag = openTag(m_documentName);
+    m_endTag = closeTag(m_documentName);
+}
+
+int TXMLdocvx::openCorpus(const QString &fileName)
+{
+    m_writer.reset();
+    m_reader = std::make_unique<ReadBuffer>();
+    if (!m_reader->open(fileName)) {
+        m_reader.reset();
+        return OpenCannotRead;
+    }
+    const QByteArrayView headerBytes = m_reader->ensure(HeaderLimit);
+    const QString header = QString::fromUtf8(headerBytes);
+    if (!header.startsWith(QLatin1String(Declaration))) {
+        m_reader.reset();
+        return OpenNotCorpus;
+    }
+    m_fileName = fileName;
+    parseHeader(header);
+    setTags();
+    const qsizetype first = findBytes(headerBytes, m_startTag);
+    m_reader->advance(qMax<qsizetype>(first, 0));
+    return OpenOk;
+}
+
+void TXMLdocvx::parseHeader(const QString &header)
+{
+    const QLatin1String doctype("<!DOCTYPE");
+    const qsizetype doctypeAt = header.indexOf(doctype);
+    if (doctypeAt >= 0) {
+        const qsizetype bracket = header.indexOf(QLatin1Char('['), doctypeAt);
+        if (bracket >= 0)
+            m_rootName = header.mid(doctypeAt + doctype.size(), bracket - doctypeAt - doctype.size()).trimmed();
+    }
+
+    // Metadata names: the comma-closed names before the document group "(article)+".
+    const QString rootElement = QLatin1String("<!ELEMENT ") + m_rootName + QLatin1String(" (");
+    qsizetype at = header.indexOf(rootElement);
+    QStringList metadataNames;
+    if (at >= 0) {
+        at += rootElement.size();
+        for (;;) {
+            const qsizetype comma = header.indexOf(QLatin1Char(','), at);
+            const qsizetype close = header.indexOf(QLatin1Char(')'), at);
+            const qsizetype open = header.indexOf(QLatin1Char('('), at);
+            if (comma < 0 || (close >= 0 && close < comma) || (open >= 0 && open < comma))
+                break;
+            metadataNames << header.mid(at, comma - at).trimmed();
+            at = comma + 1;
+        }
+    }
+    for (const QString &name : std::as_const(metadataNames)) {
+        addMetadata(name, textBetween(header, QLatin1Char('<') + name + QLatin1Char('>'),
+                                      QLatin1String("</") + name + QLatin1Char('>')));
+    }
+
+    const qsizetype groupEnd = header.indexOf(QLatin1String(")+)>"));
+    if (groupEnd >= 0) {
+        const qsizetype groupStart = header.lastIndexOf(QLatin1Char('('), groupEnd);
+        if (groupStart >= 0)
+            m_documentName = header.mid(groupStart + 1, groupEnd - groupStart - 1).trimmed();
+    }
+
+    const QString documentElement = QLatin1String("<!ELEMENT ") + m_documentName + QLatin1String(" (");
+    at = header.indexOf(documentElement);
+    if (at >= 0) {
+        at += documentElement.size();
+        const qsizetype close = header.indexOf(QLatin1Char(')'), at);
+        const QString names = header.mid(at, close < 0 ? -1 : close - at);
+        if (!names.trimmed().isEmpty()) {
+            for (const QString &name : names.split(QLatin1Char(',')))
+                addField(name.trimmed());
+        }
+    }
+    m_values.resize(m_fields.size());
+}
+
+void TXMLdocvx::rewind()
+{
+    if (!m_reader)
+        return;
+    m_reader->seek(0);
+    const qsizetype first = findBytes(m_reader->ensure(RewindLimit), m_startTag);
+    m_reader->advance(qMax<qsizetype>(first, 0));
+}
+
+int TXMLdocvx::indexDocuments()
+{
+    m_offsets.clear();
+    m_documentCount = 0;
+    if (!m_reader)
+        return 0;
+    rewind();
+    for (;;) {
+        const QByteArrayView chunk = m_reader->ensure(IndexChunk);
+        if (chunk.isEmpty())
+            break;
+        const void *lastClose = memrchr(chunk.data(), '>', size_t(chunk.size()));
+        if (!lastClose) {
+            m_reader->advance(chunk.size());
+            continue;
+        }
+        const QByteArrayView cut = chunk.first(static_cast<const char *>(lastClose) - chunk.data() + 1);
+        for (qsizetype hit = findBytes(cut, m_startTag); hit >= 0; hit = findBytes(cut, m_startTag, hit + 1))
+            m_offsets << m_reader->position() + hit;
+        m_reader->advance(cut.size());
+    }
+    m_documentCount = int(m_offsets.size());
+    return m_documentCount;
+}
+
+bool TXMLdocvx::nextDocument()
+{
+    if (!m_reader)
+        return false;
+    qsizetype searchFrom = 0;
+    qsizetype endAt;
+    while ((endAt = findBytes(m_reader->available(), m_endTag, searchFrom)) < 0) {
+        searchFrom = qMax<qsizetype>(0, m_reader->available().size() - m_endTag.size() + 1);
+        if (!m_reader->readMore()) {
+            m_reader->advance(m_reader->available().size());
+            return false;
+        }
+    }
+    const QByteArrayView document = m_reader->available().first(endAt + m_endTag.size());
+    m_reader->advance(document.size());
+    return fillFromDocument(document);
+}
+
+bool TXMLdocvx::fillFromDocument(QByteArrayView document)
+{
+    const QByteArrayView text = trimBytes(document);
+    if (text.isEmpty())
+        return false;
+    m_values.resize(m_fields.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        m_values[i] = QString::fromUtf8(trimBytes(valueBetween(text, m_fieldStartTags[i], m_fieldEndTags[i])));
+    return true;
+}
+
+bool TXMLdocvx::readDocumentBytes(QFile &file, int index, QByteArray &bytes) const
+{
+    if (index < 0 || index >= m_offsets.size())
+        return false;
+    const qint64 from = m_offsets[index];
+    const qint64 to = index + 1 < m_offsets.size() ? m_offsets[index + 1] : file.size();
+    if (!file.seek(from))
+        return false;
+    bytes = file.read(qMax<qint64>(to - from, 0));
+    return true;
+}
+
+void TXMLdocvx::readDocument(int index)
+{
+    m_reader.reset();
+    QFile file(m_fileName);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || !readDocumentBytes(file, index, bytes))
+        return;
+    file.close();
+    if (!fillFromDocument(bytes)) {
+        for (QString &value : m_values)
+            value.clear();
+    }
+}
+
+void TXMLdocvx::readDocumentShared(int index)
+{
+    if (!m_reader || index < 0 || index >= m_offsets.size())
+        return;
+    const qint64 from = m_offsets[index];
+    const qint64 to = index + 1 < m_offsets.size() ? m_offsets[index + 1] : m_reader->fileSize();
+    m_reader->seek(from);
+    const QByteArrayView document = m_reader->ensure(qsizetype(qMax<qint64>(to - from, 0)));
+    const QByteArray bytes = document.toByteArray();
+    m_reader->advance(document.size());
+    fillFromDocument(bytes);
+}
+
+int TXMLdocvx::closeReader()
+{
+    m_reader.reset();
+    return 0;
+}
+
+bool TXMLdocvx::createCorpus(const QString &fileName)
+{
+    m_reader.reset();
+    m_writeBuffer.clear();
+    m_error.clear();
+    m_fileName = fileName;
+    m_writer = std::make_unique<QSaveFile>(fileName);
+    if (!m_writer->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_error = m_writer->errorString();
+        m_writer.reset();
+        return false;
+    }
+    setTags();
+    m_values.resize(m_fields.size());
+
+    const QByteArray root = m_rootName.toUtf8();
+    const QByteArray document = m_documentName.toUtf8();
+    QByteArray header = QByteArray(Declaration) + '\n';
+    header += "<!DOCTYPE " + root + " [\n";
+    header += "\t<!ELEMENT " + root + " (";
+    for (const auto &item : std::as_const(m_metadata))
+        header += item.first.toUtf8() + ',';
+    header += '(' + document + ")+)>\n";
+    for (const auto &item : std::as_const(m_metadata))
+        header += "\t<!ELEMENT " + item.first.toUtf8() + " (#PCDATA)>\n";
+    header += "\t<!ELEMENT " + document + " (" + m_fields.join(QLatin1Char(',')).toUtf8() + ")>\n";
+    for (const QString &field : std::as_const(m_fields))
+        header += "\t<!ELEMENT " + field.toUtf8() + " (#PCDATA)>\n";
+    header += "]>\n<" + root + '>';
+    for (const auto &item : std::as_const(m_metadata))
+        header += '\n' + openTag(item.first) + item.second.toUtf8() + closeTag(item.first);
+    header += '\n';
+    return writeBytes(header);
+}
+
+bool TXMLdocvx::writeBytes(const QByteArray &bytes)
+{
+    if (!m_writer || !m_error.isEmpty())
+        return false;
+    m_writeBuffer += bytes;
+    if (m_writeBuffer.size() < WriteChunk)
+        return true;
+    const bool written = m_writer->write(m_writeBuffer) == m_writeBuffer.size();
+    m_writeBuffer.clear();
+    if (!written)
+        m_error = m_writer->errorString();
+    return written;
+}
+
+bool TXMLdocvx::writeDocument()
+{
+    if (!m_writer || !m_error.isEmpty())
+        return false;
+    m_writeBuffer += '\n';
+    m_writeBuffer += m_startTag;
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        m_writeBuffer += '\n';
+        m_writeBuffer += m_fieldStartTags[i];
+        m_writeBuffer += m_values.value(i).toUtf8();
+        m_writeBuffer += m_fieldEndTags[i];
+    }
+    m_writeBuffer += m_endTag;
+    return writeBytes({});
+}
+
+bool TXMLdocvx::closeCorpus()
+{
+    if (!m_writer)
+        return false;
+    writeBytes("\n</" + m_rootName.toUtf8() + '>');
+    bool done = m_error.isEmpty();
+    if (done && !m_writeBuffer.isEmpty() && m_writer->write(m_writeBuffer) != m_writeBuffer.size())
+        done = false;
+    m_writeBuffer.clear();
+    if (done && !m_writer->commit())
+        done = false;
+    if (!done && m_error.isEmpty())
+        m_error = m_writer->errorString();
+    m_writer.reset();
+    return done;
+}

@@ -1,0 +1,137 @@
+// TXMLdocvx: the reader and writer of corpus XML files, the one way every module reads and
+// writes corpora.
+//
+// The file looks like XML but is a text format of its own, written and parsed by exact string
+// search: values are written verbatim (nothing escaped, nothing unescaped), the reader takes the
+// declaration, the DOCTYPE and the metadata from the first 4096 bytes only, and documents are
+// found by byte offsets so that a corpus never has to be loaded whole. Offsets are 64-bit, so
+// corpora above 2 GiB read and write like any other.
+//
+// Typical uses:
+//   sequential   openCorpus, nextDocument until false, closeReader
+//   random       openCorpus, indexDocuments, closeReader, readDocument(i) as often as needed
+//   twice        openCorpus, indexDocuments, rewind, nextDocument...
+//   writing      addMetadata..., addField..., createCorpus, per document fill values() and
+//                writeDocument, closeCorpus
+// Callers fill values() by index before writeDocument (often through fieldIndex) and read it
+// after a read. An object is single-threaded.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QFile;
+class QSaveFile;
+
+class TXMLdocvx
+{
+public:
+    // Results of openCorpus.
+    enum OpenResult { OpenOk = 0, OpenCannotRead = 1, OpenNotCorpus = 2 };
+
+    // Sizes the reader relies on: the header is parsed from the first HeaderLimit bytes,
+    // rewind looks for the first document within the first RewindLimit bytes.
+    static constexpr qint64 HeaderLimit = 4096;
+    static constexpr qint64 RewindLimit = 16384;
+
+    TXMLdocvx();
+    ~TXMLdocvx();
+    TXMLdocvx(const TXMLdocvx &) = delete;
+    TXMLdocvx &operator=(const TXMLdocvx &) = delete;
+
+    // Empties the field, value and metadata lists and the offsets and drops the handle (an
+    // unfinished corpus being written is abandoned); keeps the file name, names and count.
+    void reset();
+
+    // Model --------------------------------------------------------------------------------
+    void addField(const QString &name);
+    void addMetadata(const QString &name, const QString &value);
+
+    const QStringList &fields() const { return m_fields; }
+    // Values of the current document, one per field, in field order.
+    QStringList &values() { return m_values; }
+    const QStringList &values() const { return m_values; }
+    const QList<QPair<QString, QString>> &metadata() const { return m_metadata; }
+
+    // Value of field `index` of the current document; empty when `index` is out of range.
+    QString fieldValue(int index) const;
+    int fieldCount() const { return int(m_fields.size()); }
+    int metadataCount() const { return int(m_metadata.size()); }
+    // Value of the last metadata pair with exactly this name; empty when none.
+    QString getMetadata(const QString &name) const;
+    // Index of the last field with exactly this name; -1 when none.
+    int fieldIndex(const QString &name) const;
+
+    QString fileName() const { return m_fileName; }
+    QString rootName() const { return m_rootName; }
+    QString documentElementName() const { return m_documentName; }
+
+    // Reading ------------------------------------------------------------------------------
+    // Parses the header and positions at the first document: OpenOk, OpenCannotRead when the
+    // file cannot be opened, OpenNotCorpus when it does not begin with the declaration.
+    // Lists found are appended to the current ones: reset an object before reusing it.
+    int openCorpus(const QString &fileName);
+    // Records the byte offset of every document start tag; returns their number.
+    int indexDocuments();
+    // Count found by the last indexDocuments.
+    int documentCount() const { return m_documentCount; }
+    // Positions at the first document again.
+    void rewind();
+    // Reads the next document into values(); false at the end (or on a document without its
+    // end tag).
+    bool nextDocument();
+    // Reads document `index` (from indexDocuments) through a handle of its own; ends
+    // sequential reading. Out of range: the values stay as they are.
+    void readDocument(int index);
+    // As readDocument, through the handle already open, which stays open.
+    void readDocumentShared(int index);
+    // Closes the read handle; returns 0.
+    int closeReader();
+
+    // Writing ------------------------------------------------------------------------------
+    // Creates the file and writes the header. The corpus is written to a temporary file that
+    // closeCorpus moves into place, so a failed or abandoned run leaves an earlier file intact.
+    // False when it cannot be created; errorString() then holds the system's message.
+    [[nodiscard]] bool createCorpus(const QString &fileName);
+    // Appends values() as a document. False once a write has failed (see errorString()).
+    bool writeDocument();
+    // Writes the end of the root and moves the file into place; false on any write failure.
+    bool closeCorpus();
+
+    // The system's message of the last failure of createCorpus, writeDocument or closeCorpus.
+    QString errorString() const { return m_error; }
+
+    // Byte offset of document `index` found by indexDocuments (for tools and tests).
+    qint64 documentOffset(int index) const { return m_offsets.value(index, -1); }
+
+private:
+    class ReadBuffer;
+
+    void setTags();
+    void parseHeader(const QString &header);
+    bool fillFromDocument(QByteArrayView document);
+    bool readDocumentBytes(QFile &file, int index, QByteArray &bytes) const;
+    bool writeBytes(const QByteArray &bytes);
+
+    QString m_fileName;
+    QString m_rootName;
+    QString m_documentName;
+    QByteArray m_startTag;   // UTF-8 "<article>"
+    QByteArray m_endTag;     // UTF-8 "</article>"
+    QList<QPair<QString, QString>> m_metadata;
+    QStringList m_fields;
+    QStringList m_values;
+    QList<QByteArray> m_fieldStartTags;
+    QList<QByteArray> m_fieldEndTags;
+    QList<qint64> m_offsets;
+    int m_documentCount = 0;
+
+    std::unique_ptr<ReadBuffer> m_reader;
+    std::unique_ptr<QSaveFile> m_writer;
+    QByteArray m_writeBuffer;
+    QString m_error;
+};
