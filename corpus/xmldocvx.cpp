@@ -198,13 +198,13 @@ int TXMLdocvx::openCorpus(const QString &fileName)
         return OpenCannotRead;
     }
     const QByteArrayView headerBytes = m_reader->ensure(HeaderLimit);
-    const QString header = QString::fromUtf8(headerBytes);
-    if (!header.startsWith(QLatin1String(Declaration))) {
+    // Checked on the bytes: decoding would silently drop a byte-order mark, which must refuse.
+    if (!headerBytes.startsWith(QByteArrayView(Declaration))) {
         m_reader.reset();
         return OpenNotCorpus;
     }
     m_fileName = fileName;
-    parseHeader(header);
+    parseHeader(QString::fromUtf8(headerBytes));
     setTags();
     const qsizetype first = findBytes(headerBytes, m_startTag);
     m_reader->advance(qMax<qsizetype>(first, 0));

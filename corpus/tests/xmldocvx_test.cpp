@@ -1,0 +1,268 @@
+// TXMLdocvx: the exact bytes written, what the reader accepts, and reading by chunks.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "corpus/xmldocvx.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class XmlDocTest : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    // Writes a corpus with the given fields and one document per row of values.
+    QString writeCorpus(const char *name, const QStringList &fields, const QList<QStringList> &documents,
+                        const QList<QPair<QString, QString>> &metadata = {})
+    {
+        TXMLdocvx doc;
+        for (const auto &item : metadata)
+            doc.addMetadata(item.first, item.second);
+        for (const QString &field : fields)
+            doc.addField(field);
+        const QString fileName = path(name);
+        EXPECT_TRUE(doc.createCorpus(fileName)) << doc.errorString().toStdString();
+        for (const QStringList &values : documents) {
+            doc.values() = values;
+            EXPECT_TRUE(doc.writeDocument());
+        }
+        EXPECT_TRUE(doc.closeCorpus());
+        return fileName;
+    }
+
+    QList<QStringList> readSequentially(const QString &fileName)
+    {
+        TXMLdocvx doc;
+        EXPECT_EQ(doc.openCorpus(fileName), 0);
+        QList<QStringList> documents;
+        while (doc.nextDocument())
+            documents << doc.values();
+        doc.closeReader();
+        return documents;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(XmlDocTest, WritesTheExactLayoutAndReadsItBack)
+{
+    const QString fileName = writeCorpus("a.xml", {QStringLiteral("Titre"), QStringLiteral("Résumé")},
+                                         {{QStringLiteral("Un"), QStringLiteral("été")}, {QString(), QStringLiteral("b")}},
+                                         {{QStringLiteral("Application"), QStringLiteral("TavirenePreformat XML")},
+                                          {QStringLiteral("Compte"), QStringLiteral("2")}});
+    const QByteArray expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+        "<!DOCTYPE body [\n"
+        "\t<!ELEMENT body (Application,Compte,(article)+)>\n"
+        "\t<!ELEMENT Application (#PCDATA)>\n"
+        "\t<!ELEMENT Compte (#PCDATA)>\n"
+        "\t<!ELEMENT article (Titre,R\xc3\xa9sum\xc3\xa9)>\n"
+        "\t<!ELEMENT Titre (#PCDATA)>\n"
+        "\t<!ELEMENT R\xc3\xa9sum\xc3\xa9 (#PCDATA)>\n"
+        "]>\n<body>\n<Application>TavirenePreformat XML</Application>\n<Compte>2</Compte>\n"
+        "\n<article>\n<Titre>Un</Titre>\n<R\xc3\xa9sum\xc3\xa9>\xc3\xa9t\xc3\xa9</R\xc3\xa9sum\xc3\xa9></article>"
+        "\n<article>\n<Titre></Titre>\n<R\xc3\xa9sum\xc3\xa9>b</R\xc3\xa9sum\xc3\xa9></article>"
+        "\n</body>";
+    EXPECT_EQ(readWholeFile(fileName), expected);
+
+    TXMLdocvx doc;
+    ASSERT_EQ(doc.openCorpus(fileName), 0);
+    EXPECT_EQ(doc.rootName(), QStringLiteral("body"));
+    EXPECT_EQ(doc.documentElementName(), QStringLiteral("article"));
+    EXPECT_EQ(doc.fields(), QStringList({QStringLiteral("Titre"), QStringLiteral("Résumé")}));
+    EXPECT_EQ(doc.getMetadata(QStringLiteral("Compte")), QStringLiteral("2"));
+    EXPECT_EQ(doc.getMetadata(QStringLiteral("compte")), QString());
+    EXPECT_EQ(doc.fieldIndex(QStringLiteral("Résumé")), 1);
+    EXPECT_EQ(doc.fieldIndex(QStringLiteral("Absent")), -1);
+    ASSERT_TRUE(doc.nextDocument());
+    EXPECT_EQ(doc.fieldValue(1), QStringLiteral("été"));
+    EXPECT_EQ(doc.fieldValue(7), QString());
+    ASSERT_TRUE(doc.nextDocument());
+    EXPECT_EQ(doc.values(), QStringList({QString(), QStringLiteral("b")}));
+    EXPECT_FALSE(doc.nextDocument());
+    EXPECT_FALSE(doc.nextDocument());
+
+    // Reading twice: the count, then the documents again from the first one.
+    EXPECT_EQ(doc.indexDocuments(), 2);
+    doc.rewind();
+    ASSERT_TRUE(doc.nextDocument());
+    EXPECT_EQ(doc.fieldValue(0), QStringLiteral("Un"));
+}
+
+TEST_F(XmlDocTest, EmptyCorpusOpensWithNoDocument)
+{
+    const QString fileName = writeCorpus("empty.xml", {}, {});
+    EXPECT_EQ(readWholeFile(fileName),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE body [\n"
+                         "\t<!ELEMENT body ((article)+)>\n\t<!ELEMENT article ()>\n]>\n<body>\n\n</body>"));
+    TXMLdocvx doc;
+    ASSERT_EQ(doc.openCorpus(fileName), 0);
+    EXPECT_EQ(doc.fieldCount(), 0);
+    EXPECT_EQ(doc.metadataCount(), 0);
+    EXPECT_EQ(doc.indexDocuments(), 0);
+    doc.rewind();
+    EXPECT_FALSE(doc.nextDocument());
+}
+
+TEST_F(XmlDocTest, ValuesAreVerbatimButTrimmedAndCutAtTheirEndTag)
+{
+    struct Case { const char *written; const char *read; };
+    const Case cases[] = {
+        {"deux\nlignes & <b>gras</b>", "deux\nlignes & <b>gras</b>"},
+        {"  \t blancs autour \n", "blancs autour"},
+        {"avant</A>après", "avant"},
+        {"\x01" "contrôle\x02", "contrôle"},
+    };
+    for (const Case &c : cases) {
+        const QString fileName = writeCorpus("v.xml", {QStringLiteral("A")}, {{QString::fromUtf8(c.written)}});
+        const auto documents = readSequentially(fileName);
+        ASSERT_EQ(documents.size(), 1);
+        EXPECT_EQ(documents[0][0], QString::fromUtf8(c.read)) << c.written;
+    }
+}
+
+TEST_F(XmlDocTest, MetadataValuesAreNotTrimmedAndMustLieInTheFirst4096Bytes)
+{
+    const QString longValue(5000, QLatin1Char('x'));
+    const QString fileName = writeCorpus("m.xml", {QStringLiteral("A")}, {{QStringLiteral("v")}},
+                                         {{QStringLiteral("Blancs"), QStringLiteral(" a b ")},
+                                          {QStringLiteral("Long"), longValue},
+                                          {QStringLiteral("Apres"), QStringLiteral("lost")}});
+    TXMLdocvx doc;
+    ASSERT_EQ(doc.openCorpus(fileName), 0);
+    EXPECT_EQ(doc.getMetadata(QStringLiteral("Blancs")), QStringLiteral(" a b "));
+    EXPECT_EQ(doc.getMetadata(QStringLiteral("Long")), QString());
+    EXPECT_EQ(doc.getMetadata(QStringLiteral("Apres")), QString());
+    EXPECT_EQ(doc.metadataCount(), 3);
+    // The first document lies beyond the header bytes and still reads.
+    ASSERT_TRUE(doc.nextDocument());
+    EXPECT_EQ(doc.fieldValue(0), QStringLiteral("v"));
+    EXPECT_EQ(doc.indexDocuments(), 1);
+}
+
+TEST_F(XmlDocTest, RefusesFilesThatDoNotStartWithTheDeclaration)
+{
+    const QByteArray good = readWholeFile(writeCorpus("ok.xml", {QStringLiteral("A")}, {{QStringLiteral("x")}}));
+    const struct { const char *name; QByteArray bytes; } cases[] = {
+        {"bom", "\xef\xbb\xbf" + good},
+        {"spacing", QByteArray(good).replace("\"UTF-8\" ?>", "\"UTF-8\"?>")},
+        {"empty", QByteArray()},
+        {"short", good.left(10)},
+    };
+    for (const auto &c : cases) {
+        writeWholeFile(path("bad.xml"), c.bytes);
+        TXMLdocvx doc;
+        EXPECT_EQ(doc.openCorpus(path("bad.xml")), 2) << c.name;
+        EXPECT_FALSE(doc.nextDocument()) << c.name;
+    }
+    TXMLdocvx doc;
+    EXPECT_EQ(doc.openCorpus(path("missing.xml")), 1);
+}
+
+TEST_F(XmlDocTest, DamagedFilesNeverCrash)
+{
+    const QString fileName = writeCorpus("d.xml", {QStringLiteral("A"), QStringLiteral("B")},
+                                         {{QStringLiteral("1"), QStringLiteral("un")}, {QStringLiteral("2"), QStringLiteral("deux")}});
+    QByteArray bytes = readWholeFile(fileName);
+
+    // Cut inside the second document: the first reads, the second ends the reading.
+    writeWholeFile(path("cut.xml"), bytes.left(bytes.lastIndexOf("</B>")));
+    EXPECT_EQ(readSequentially(path("cut.xml")).size(), 1);
+
+    // A missing field tag: empty without its end tag, a fragment without its start tag.
+    writeWholeFile(path("tags.xml"), QByteArray(bytes).replace("<A>1</A>", "<A>1").replace("<B>deux", "deux"));
+    const auto documents = readSequentially(path("tags.xml"));
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_EQ(documents[0][0], QString());
+    EXPECT_TRUE(documents[1][1].endsWith(QLatin1String("deux")));
+
+    // Invalid UTF-8 becomes replacement characters.
+    writeWholeFile(path("utf.xml"), QByteArray(bytes).replace("un", "u\xff\xc3n"));
+    EXPECT_EQ(readSequentially(path("utf.xml"))[0][1], QStringLiteral("u\uFFFD\uFFFDn"));
+}
+
+TEST_F(XmlDocTest, RandomAccessByOffsets)
+{
+    const QString fileName = writeCorpus("r.xml", {QStringLiteral("A")},
+                                         {{QStringLiteral("zéro")}, {QStringLiteral("un")}, {QStringLiteral("deux")}});
+    TXMLdocvx doc;
+    ASSERT_EQ(doc.openCorpus(fileName), 0);
+    ASSERT_EQ(doc.indexDocuments(), 3);
+    EXPECT_EQ(doc.documentCount(), 3);
+    EXPECT_EQ(readWholeFile(fileName).mid(doc.documentOffset(1), 9), QByteArray("<article>"));
+
+    doc.readDocumentShared(2);
+    EXPECT_EQ(doc.fieldValue(0), QStringLiteral("deux"));
+    doc.readDocumentShared(0);
+    EXPECT_EQ(doc.fieldValue(0), QStringLiteral("zéro"));
+    doc.closeReader();
+
+    doc.readDocument(1);
+    EXPECT_EQ(doc.fieldValue(0), QStringLiteral("un"));
+    doc.readDocument(2);
+    EXPECT_EQ(doc.fieldValue(0), QStringLiteral("deux"));
+    doc.readDocument(3);   // beyond the last: unchanged
+    EXPECT_EQ(doc.fieldValue(0), QStringLiteral("deux"));
+    EXPECT_FALSE(doc.nextDocument());   // random reading ended the sequential one
+}
+
+TEST_F(XmlDocTest, StartTagsInsideValuesCountAsDocuments)
+{
+    const QString fileName = writeCorpus("s.xml", {QStringLiteral("A")},
+                                         {{QStringLiteral("voir <article> ici")}, {QStringLiteral("et <article>")}});
+    TXMLdocvx doc;
+    ASSERT_EQ(doc.openCorpus(fileName), 0);
+    EXPECT_EQ(doc.indexDocuments(), 4);
+}
+
+// Documents much larger than any read block, and many small ones crossing block ends, read
+// the same through every path; the offsets are those of a plain scan of the file.
+TEST_F(XmlDocTest, ReadsAcrossBufferBoundaries)
+{
+    QList<QStringList> documents;
+    for (int i = 0; i < 3000; ++i)
+        documents << QStringList{QString::number(i), QString(i % 7 * 97, QLatin1Char('a' + i % 26))};
+    documents.insert(1500, {QStringLiteral("big"), QString(3 * 1024 * 1024 + 17, QLatin1Char('z'))});
+    const QString fileName = writeCorpus("big.xml", {QStringLiteral("N"), QStringLiteral("T")}, documents);
+
+    EXPECT_EQ(readSequentially(fileName), documents);
+
+    const QByteArray bytes = readWholeFile(fileName);
+    QList<qint64> scanned;
+    for (qsizetype at = bytes.indexOf("<article>"); at >= 0; at = bytes.indexOf("<article>", at + 1))
+        scanned << at;
+    TXMLdocvx doc;
+    ASSERT_EQ(doc.openCorpus(fileName), 0);
+    ASSERT_EQ(doc.indexDocuments(), documents.size());
+    for (int i = 0; i < documents.size(); ++i)
+        ASSERT_EQ(doc.documentOffset(i), scanned[i]) << i;
+    for (int i : {0, 1499, 1500, 1501, 3000}) {
+        doc.readDocumentShared(i);
+        EXPECT_EQ(doc.values(), documents[i]) << i;
+    }
+    doc.closeReader();
+    doc.readDocument(1500);
+    EXPECT_EQ(doc.values(), documents[1500]);
+}
+
+TEST_F(XmlDocTest, AFailedOrAbandonedWriteLeavesTheEarlierFile)
+{
+    TXMLdocvx doc;
+    doc.addField(QStringLiteral("A"));
+    EXPECT_FALSE(doc.createCorpus(path("no/such/folder/x.xml")));
+    EXPECT_FALSE(doc.errorString().isEmpty());
+    EXPECT_FALSE(doc.writeDocument());
+
+    const QString fileName = writeCorpus("keep.xml", {QStringLiteral("A")}, {{QStringLiteral("old")}});
+    {
+        TXMLdocvx writer;
+        writer.addField(QStringLiteral("A"));
+        ASSERT_TRUE(writer.createCorpus(fileName));
+        writer.values()[0] = QStringLiteral("new");
+        writer.writeDocument();
+    }   // never closed
+    EXPECT_EQ(readSequentially(fileName), QList<QStringList>({{QStringLiteral("old")}}));
+}
+
+} // namespace
