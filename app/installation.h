@@ -1,0 +1,43 @@
+// Installation of the per-user data (`tavirene-batch init`): the per-user folder, the
+// translation database built from data/translations/*.tsv, the logbook support files and
+// the language lexicons and stop-word lists.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class UserMessages;
+
+// One row of the translation table source: control name ("Window.Control", empty for a
+// free text), French and English.
+struct TranslationRow
+{
+    QString controle;
+    QString fr;
+    QString en;
+};
+
+// Reads a translation source file (UTF-8; header "controle\tfr\ten"; "\t", "\n" and "\\"
+// escapes). Malformed lines are reported in `errors` ("file:line: reason") and skipped.
+QList<TranslationRow> readTranslationSource(const QString &fileName, QStringList *errors);
+
+// Builds `databaseFile` anew from every *.tsv file of `sourceFolder` (files in name order),
+// through a temporary file and a rename. Returns the number of rows. Throws SqliteError.
+int buildTranslationDatabase(const QString &sourceFolder, const QString &databaseFile, QStringList *errors);
+
+// The lexicon and stop-word files a new project copies: FRA.vxx, FRA-vide-1.vxx, ...
+QStringList languageLexiconFileNames();
+
+struct InstallReport
+{
+    QString userFolder;
+    QStringList installed;   // file names written
+    QStringList kept;        // already there, left alone
+    QStringList missing;     // sources not found
+    QStringList errors;
+};
+
+// Creates the per-user folder and installs its data. Existing files are kept unless `force`;
+// the translation database is rebuilt when a source file is newer than it. Never throws.
+InstallReport installUserData(bool force);
