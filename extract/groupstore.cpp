@@ -3,7 +3,9 @@
 #include <QMap>
 #include <algorithm>
 
+#include "app/projet.h"
 #include "app/sqlitedb.h"
+#include "app/vxglobal.h"
 
 namespace {
 
@@ -16,11 +18,8 @@ constexpr int kSizeOffset = 48;
 SqliteDatabase openLexiconDatabase(const QString &folder)
 {
     SqliteDatabase db(lexiconDatabasePath(folder));
-    db.exec(QStringLiteral("PRAGMA auto_vacuum = FULL;"));
-    db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS lexiques (idg INTEGER PRIMARY KEY, corpus VARCHAR(255), "
-        "type CHAR, taille INTEGER, mot1 VARCHAR(128), mot2 VARCHAR(128), mot3 VARCHAR(128), "
-        "mot4 VARCHAR(128), occ INTEGER, anote VARCHAR(255));"));
+    for (const QString &statement : databaseCreationStatements(dbLexiques))
+        db.exec(statement);
     return db;
 }
 
@@ -212,11 +211,11 @@ QString lexiconStatus(const QString &folder)
         ++candidatesByCorpus[select.columnText(0)];
 
     QStringList paragraphs;
-    paragraphs << QStringLiteral("%1 groupes « validés » (lexique de référence)").arg(valides)
-               << QStringLiteral("%1 groupes « vus »").arg(vus)
-               << QStringLiteral("%1 groupes de report (%2 préférentiels et %3 synonymes)")
-                      .arg(preferentiels + synonymes).arg(preferentiels).arg(synonymes);
+    paragraphs << translateFormat(QStringLiteral("%d groupes « validés » (lexique de référence)"), valides)
+               << translateFormat(QStringLiteral("%d groupes « vus »"), vus)
+               << translateFormat(QStringLiteral("%d groupes de report (%d préférentiels et %d synonymes)"),
+                                  preferentiels + synonymes, preferentiels, synonymes);
     for (auto it = candidatesByCorpus.cbegin(); it != candidatesByCorpus.cend(); ++it)
-        paragraphs << QStringLiteral("%1 groupes non qualifiés du corpus %2").arg(it.value()).arg(it.key());
+        paragraphs << translateFormat(QStringLiteral("%d groupes non qualifiés du corpus %s"), it.value(), it.key());
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -1,11 +1,13 @@
 #include "extract/lexicon.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/vxglobal.h"
 #include "app/windows1252.h"
 
 const QString &TGroupe::mot(int index) const
@@ -201,7 +203,7 @@ bool loadLanguageLexicon(const QString &folder, UserMessages &messages)
     QByteArray bytes;
     if (!readFile(folder + QStringView(kLanguageLexiconFile), bytes)) {
         messages.message(UserMessages::Kind::Error,
-                         QStringLiteral("Impossible de lire le lexique linguistique"));
+                         translateText(QStringLiteral("Impossible de lire le lexique linguistique")));
         return false;
     }
     langue.loadText(decodeLanguageLexiconBytes(bytes));
@@ -264,4 +266,9 @@ int saveExtras(const QString &folder)
     }
     file.write(bytes);
     return file.commit() ? int(words.size()) : -1;
+}
+
+QString corpusKeyOf(const QString &corpusFile)
+{
+    return QFileInfo(corpusFile).completeBaseName();
 }
