@@ -1,0 +1,922 @@
+// Workbook reading for the spreadsheet converter: ".xls" through libfreexl, ".xlsx" and
+// ".ods" through libzip and QXmlStreamReader. Every cell becomes the text the spreadsheet
+// shows: strings as they are, numbers and dates through their number format.
+#include "corpus/spreadsheetreader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QIODevice>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <freexl.h>
+#include <zip.h>
+
+namespace {
+
+// The largest sheet a spreadsheet program opens; repeated rows or cells never go beyond it.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+// How dates, date-times and times show when the workbook does not say (".xls" cells, the
+// locale-dependent built-in formats of ".xlsx").
+const QString kDefaultDateFormat = QStringLiteral("dd/mm/yyyy");
+const QString kDefaultDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:mm");
+const QString kDefaultTimeFormat = QStringLiteral("hh:mm:ss");
+
+// ---------------------------------------------------------------------------------------
+// Number formats
+
+QString generalNumber(double value)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return QStringLiteral("#NUM!");
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15).toUpper();
+}
+
+// The sections of a format code, split at ';' outside quotes, brackets and escapes.
+QStringList formatSections(const QString &code)
+{
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (ch == u'\\' && !quoted && i + 1 < code.size()) {
+            current += ch;
+            current += code[++i];
+            continue;
+        }
+        if (ch == u'"')
+            quoted = !quoted;
+        else if (!quoted && ch == u'[')
+            ++bracket;
+        else if (!quoted && ch == u']')
+            bracket = qMax(0, bracket - 1);
+        else if (!quoted && bracket == 0 && ch == u';') {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    sections << current;
+    return sections;
+}
+
+// One piece of a format section: a literal text or a run of format characters.
+struct FormatToken
+{
+    bool literal;
+    QString text;
+};
+
+// Splits a section into literals ("...", \x, _x, [$sym-409], other punctuation) and format
+// characters; colour and condition brackets and fill characters ("*x") disappear.
+QList<FormatToken> tokenizeSection(const QString &section)
+{
+    static const QString formatChars = QStringLiteral("0#?.,yYmMdDhHsSaApP/@:");
+    QList<FormatToken> tokens;
+    auto addLiteral = [&tokens](const QString &text) {
+        if (!tokens.isEmpty() && tokens.last().literal)
+            tokens.last().text += text;
+        else
+            tokens.append({true, text});
+    };
+    auto addFormat = [&tokens](QChar ch) {
+        if (!tokens.isEmpty() && !tokens.last().literal)
+            tokens.last().text += ch;
+        else
+            tokens.append({false, QString(ch)});
+    };
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar ch = section[i];
+        if (ch == u'"') {
+            const int end = section.indexOf(u'"', i + 1);
+            addLiteral(section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1));
+            i = end < 0 ? section.size() : end;
+        } else if (ch == u'\\' && i + 1 < section.size()) {
+            addLiteral(QString(section[++i]));
+        } else if (ch == u'_' && i + 1 < section.size()) {
+            addLiteral(QStringLiteral(" "));
+            ++i;
+        } else if (ch == u'*' && i + 1 < section.size()) {
+            ++i;
+        } else if (ch == u'[') {
+            const int end = section.indexOf(u']', i + 1);
+            const QString inside = section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1);
+            i = end < 0 ? section.size() : end;
+            if (inside.startsWith(u'$'))
+                addLiteral(inside.mid(1).section(u'-', 0, 0));
+            else if (QStringLiteral("hHmMsS").contains(inside.left(1)))
+                for (const QChar c : inside)   // elapsed time: [h], [mm], [ss]
+                    addFormat(c);
+        } else if ((ch == u'E' || ch == u'e') && i + 1 < section.size() && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
+            addFormat(ch);   // scientific notation: the exponent sign belongs to the placeholders
+            addFormat(section[++i]);
+        } else if (formatChars.contains(ch)) {
+            addFormat(ch);
+        } else {
+            addLiteral(QString(ch));
+        }
+    }
+    return tokens;
+}
+
+bool isDateSection(const QList<FormatToken> &tokens)
+{
+    bool hasDigitPlaceholder = false;
+    bool hasDatePart = false;
+    for (const FormatToken &token : tokens) {
+        if (token.literal)
+            continue;
+        for (const QChar ch : token.text) {
+            const QChar lower = ch.toLower();
+            if (ch == u'0' || ch == u'#' || ch == u'?')
+                hasDigitPlaceholder = true;
+            if (lower == u'y' || lower == u'd' || lower == u'h' || lower == u's' || lower == u'm')
+                hasDatePart = true;
+        }
+    }
+    return hasDatePart && !hasDigitPlaceholder;
+}
+
+QDateTime serialToDateTime(double serial, bool date1904)
+{
+    double days = std::floor(serial);
+    qint64 seconds = qRound64((serial - days) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        days += 1;
+    }
+    // The 1900 system counts a 29 February 1900 that never was: serials below 61 sit one day later.
+    QDate base = date1904 ? QDate(1904, 1, 1) : (serial < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30));
+    return QDateTime(base.addDays(static_cast<qint64>(days)), QTime(0, 0).addSecs(seconds));
+}
+
+// The date and time units of a date section, one letter per run ("dd/mm/yyyy hh:mm" gives
+// "dmyhm"), for telling minutes from months by their neighbours.
+QString dateUnits(const QList<FormatToken> &tokens)
+{
+    QString units;
+    for (const FormatToken &token : tokens) {
+        if (token.literal)
+            continue;
+        QString text = token.text.toLower();
+        text.remove(QLatin1String("am/pm")).remove(QLatin1String("a/p"));
+        for (int i = 0; i < text.size(); ++i)
+            if (QStringLiteral("ymdhs").contains(text[i]) && (i == 0 || text[i - 1] != text[i]))
+                units += text[i];
+    }
+    return units;
+}
+
+QString twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QString formatDateSection(double serial, const QList<FormatToken> &tokens, bool date1904)
+{
+    const QDateTime when = serialToDateTime(serial, date1904);
+    const QDate date = when.date();
+    const QTime time = when.time();
+    const QLocale english = QLocale::c();
+    const QString units = dateUnits(tokens);
+    QString pattern;
+    for (const FormatToken &token : tokens)
+        pattern += token.literal ? QString() : token.text;
+    const bool twelveHour = pattern.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
+                            || pattern.contains(QLatin1String("A/P"), Qt::CaseInsensitive);
+
+    QString out;
+    int unitIndex = -1;   // position of the current unit in `units`
+    for (const FormatToken &token : tokens) {
+        if (token.literal) {
+            out += token.text;
+            continue;
+        }
+        const QString &text = token.text;
+        for (int i = 0; i < text.size();) {
+            if (text.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+                out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+                i += 5;
+                continue;
+            }
+            if (text.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+                out += time.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
+                i += 3;
+                continue;
+            }
+            const QChar unit = text[i].toLower();
+            int run = 1;
+            while (i + run < text.size() && text[i + run].toLower() == unit)
+                ++run;
+            i += run;
+            if (!QStringLiteral("ymdhs").contains(unit)) {
+                out += text.mid(i - run, run);   // separators such as "/", ":", "-", "."
+                continue;
+            }
+            ++unitIndex;
+            if (unit == u'y') {
+                out += run <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year());
+            } else if (unit == u'm') {
+                // Minutes when hours come just before or seconds just after, else the month.
+                const bool minutes = (unitIndex > 0 && units[unitIndex - 1] == u'h')
+                                     || (unitIndex + 1 < units.size() && units[unitIndex + 1] == u's');
+                if (minutes)
+                    out += run >= 2 ? twoDigits(time.minute()) : QString::number(time.minute());
+                else if (run >= 4)
+                    out += english.monthName(date.month(), QLocale::LongFormat);
+                else if (run == 3)
+                    out += english.monthName(date.month(), QLocale::ShortFormat);
+                else
+                    out += run == 2 ? twoDigits(date.month()) : QString::number(date.month());
+            } else if (unit == u'd') {
+                if (run >= 4)
+                    out += english.dayName(date.dayOfWeek(), QLocale::LongFormat);
+                else if (run == 3)
+                    out += english.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+                else
+                    out += run == 2 ? twoDigits(date.day()) : QString::number(date.day());
+            } else if (unit == u'h') {
+                int hour = time.hour();
+                if (twelveHour)
+                    hour = hour % 12 == 0 ? 12 : hour % 12;
+                out += run >= 2 ? twoDigits(hour) : QString::number(hour);
+            } else {
+                out += run >= 2 ? twoDigits(time.second()) : QString::number(time.second());
+            }
+        }
+    }
+    return out;
+}
+
+QString groupThousands(const QString &digits)
+{
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// A numeric section: literal text around one block of placeholders ("#,##0.00", "0%", "0.00E+00").
+QString formatNumberSection(double value, const QList<FormatToken> &tokens)
+{
+    QString prefix, core, suffix;
+    bool coreDone = false;
+    for (const FormatToken &token : tokens) {
+        if (token.literal || coreDone) {
+            (core.isEmpty() ? prefix : suffix) += token.text;
+            if (!core.isEmpty() && token.literal)
+                coreDone = true;
+            continue;
+        }
+        core += token.text;
+    }
+    if (core.contains(u'@') || core.contains(u'/'))
+        return prefix + generalNumber(value) + suffix;
+    if (prefix.contains(u'%') || suffix.contains(u'%'))
+        value *= 100.0;
+    if (core.isEmpty())
+        return prefix + suffix;
+
+    const int exponentAt = core.indexOf(u'E', 0, Qt::CaseInsensitive);
+    QString mantissaCode = exponentAt >= 0 ? core.left(exponentAt) : core;
+    const QString exponentCode = exponentAt >= 0 ? core.mid(exponentAt + 1) : QString();
+
+    // Trailing commas scale by thousands.
+    while (mantissaCode.endsWith(u',')) {
+        mantissaCode.chop(1);
+        value /= 1000.0;
+    }
+    const int point = mantissaCode.indexOf(u'.');
+    const QString integerCode = point >= 0 ? mantissaCode.left(point) : mantissaCode;
+    const QString decimalCode = point >= 0 ? mantissaCode.mid(point + 1) : QString();
+    const int minDecimals = decimalCode.count(u'0');
+    const int maxDecimals = decimalCode.count(u'0') + decimalCode.count(u'#') + decimalCode.count(u'?');
+    const int minIntegerDigits = integerCode.count(u'0');
+    const bool grouped = integerCode.contains(u',');
+
+    int exponent = 0;
+    if (exponentAt >= 0 && value != 0.0) {
+        exponent = static_cast<int>(std::floor(std::log10(value)));
+        value /= std::pow(10.0, exponent);
+        if (QString::number(value, 'f', maxDecimals).startsWith(QLatin1String("10"))) {
+            value /= 10.0;
+            ++exponent;
+        }
+    }
+
+    QString number = QString::number(value, 'f', maxDecimals);
+    QString integerPart = number.section(u'.', 0, 0);
+    QString decimalPart = number.section(u'.', 1);
+    while (decimalPart.size() > minDecimals && decimalPart.endsWith(u'0'))
+        decimalPart.chop(1);
+    if (integerPart == QLatin1String("0") && minIntegerDigits == 0)
+        integerPart.clear();
+    while (integerPart.size() < minIntegerDigits)
+        integerPart.prepend(u'0');
+    if (grouped)
+        integerPart = groupThousands(integerPart);
+
+    QString out = integerPart;
+    if (point >= 0 && (!decimalPart.isEmpty() || minDecimals > 0))
+        out += u'.' + decimalPart;
+    else if (point >= 0 && decimalCode.isEmpty())
+        out += u'.';
+    if (exponentAt >= 0) {
+        const bool plus = exponentCode.startsWith(u'+');
+        const int digits = qMax(1, static_cast<int>(exponentCode.count(u'0')));
+        out += u'E';
+        out += exponent < 0 ? QStringLiteral("-") : (plus ? QStringLiteral("+") : QString());
+        out += QStringLiteral("%1").arg(std::abs(exponent), digits, 10, QLatin1Char('0'));
+    }
+    return prefix + out + suffix;
+}
+
+// ---------------------------------------------------------------------------------------
+// Collecting cells into the used range
+
+class CellCollector
+{
+public:
+    void add(int row, int column, const QString &text)
+    {
+        if (text.isEmpty() || row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns)
+            return;
+        m_cells.append({row, column, text});
+        m_firstRow = qMin(m_firstRow, row);
+        m_lastRow = qMax(m_lastRow, row);
+        m_firstColumn = qMin(m_firstColumn, column);
+        m_lastColumn = qMax(m_lastColumn, column);
+    }
+
+    SpreadsheetTable table() const
+    {
+        SpreadsheetTable table;
+        if (m_cells.isEmpty())
+            return table;
+        table.columnCount = m_lastColumn - m_firstColumn + 1;
+        const QStringList emptyRow(table.columnCount, QString());
+        table.rows = QList<QStringList>(m_lastRow - m_firstRow + 1, emptyRow);
+        for (const Cell &cell : m_cells)
+            table.rows[cell.row - m_firstRow][cell.column - m_firstColumn] = cell.text;
+        return table;
+    }
+
+private:
+    struct Cell
+    {
+        int row;
+        int column;
+        QString text;
+    };
+    QList<Cell> m_cells;
+    int m_firstRow = kMaxRows, m_lastRow = -1, m_firstColumn = kMaxColumns, m_lastColumn = -1;
+};
+
+// ---------------------------------------------------------------------------------------
+// ZIP entries as devices, so the XML parser streams them
+
+class ZipEntryDevice : public QIODevice
+{
+public:
+    ZipEntryDevice(zip_t *archive, const char *name) : m_file(zip_fopen(archive, name, 0))
+    {
+        if (m_file)
+            QIODevice::open(QIODevice::ReadOnly);
+    }
+    ~ZipEntryDevice() override
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
+        return got < 0 ? -1 : got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+};
+
+class ZipArchive
+{
+public:
+    explicit ZipArchive(const QString &path)
+    {
+        int errorCode = 0;
+        m_archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
+        if (!m_archive) {
+            zip_error_t error;
+            zip_error_init_with_code(&error, errorCode);
+            m_error = QString::fromUtf8(zip_error_strerror(&error));
+            zip_error_fini(&error);
+        }
+    }
+    ~ZipArchive()
+    {
+        if (m_archive)
+            zip_discard(m_archive);
+    }
+    zip_t *handle() const { return m_archive; }
+    const QString &error() const { return m_error; }
+    bool has(const QString &name) const
+    {
+        return zip_name_locate(m_archive, name.toUtf8().constData(), 0) >= 0;
+    }
+
+private:
+    zip_t *m_archive = nullptr;
+    QString m_error;
+};
+
+QString xmlFailure(const QString &part, const QXmlStreamReader &xml)
+{
+    return QStringLiteral("%1: %2").arg(part, xml.errorString());
+}
+
+// ---------------------------------------------------------------------------------------
+// ".xlsx"
+
+int columnFromReference(QStringView reference, int &row)
+{
+    int column = 0;
+    int i = 0;
+    for (; i < reference.size() && reference[i].isLetter(); ++i)
+        column = column * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    row = reference.mid(i).toInt() - 1;
+    return column - 1;
+}
+
+QString builtinNumberFormat(int id)
+{
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 14: return kDefaultDateFormat;
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return kDefaultDateTimeFormat;
+    case 37: return QStringLiteral("#,##0 ;(#,##0)");
+    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mm:ss");
+    case 48: return QStringLiteral("##0.0E+0");
+    case 49: return QStringLiteral("@");
+    default: return QStringLiteral("General");
+    }
+}
+
+// Workbook parts the sheet needs to show its cells.
+struct XlsxWorkbook
+{
+    QString firstSheetPath;
+    bool date1904 = false;
+    QStringList sharedStrings;
+    QStringList styleFormats;   // number-format code of each cell style (cellXfs order)
+};
+
+bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
+{
+    QString firstSheetId;
+    {
+        ZipEntryDevice device(archive, "xl/workbook.xml");
+        if (!device.isOpen()) {
+            error = QStringLiteral("xl/workbook.xml is missing");
+            return false;
+        }
+        QXmlStreamReader xml(&device);
+        while (!xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"workbookPr") {
+                const auto value = xml.attributes().value(QLatin1String("date1904"));
+                book.date1904 = value == u"1" || value == u"true";
+            } else if (xml.name() == u"sheet" && firstSheetId.isEmpty()) {
+                for (const QXmlStreamAttribute &attribute : xml.attributes())
+                    if (attribute.name() == u"id")
+                        firstSheetId = attribute.value().toString();
+            }
+        }
+        if (xml.hasError()) {
+            error = xmlFailure(QStringLiteral("xl/workbook.xml"), xml);
+            return false;
+        }
+    }
+    {
+        ZipEntryDevice device(archive, "xl/_rels/workbook.xml.rels");
+        QXmlStreamReader xml(&device);
+        while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship"
+                && xml.attributes().value(QLatin1String("Id")) == firstSheetId) {
+                const QString target = xml.attributes().value(QLatin1String("Target")).toString();
+                book.firstSheetPath = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+            }
+        }
+    }
+    if (book.firstSheetPath.isEmpty()) {
+        error = QStringLiteral("the workbook names no first sheet");
+        return false;
+    }
+    {
+        ZipEntryDevice device(archive, "xl/sharedStrings.xml");
+        QXmlStreamReader xml(&device);
+        QString current;
+        int phoneticDepth = 0;
+        while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
+            const auto type = xml.readNext();
+            if (type == QXmlStreamReader::StartElement) {
+                if (xml.name() == u"si")
+                    current.clear();
+                else if (xml.name() == u"rPh")
+                    ++phoneticDepth;
+                else if (xml.name() == u"t" && phoneticDepth == 0)
+                    current += xml.readElementText();
+            } else if (type == QXmlStreamReader::EndElement) {
+                if (xml.name() == u"si")
+                    book.sharedStrings << current;
+                else if (xml.name() == u"rPh")
+                    --phoneticDepth;
+            }
+        }
+        if (xml.hasError()) {
+            error = xmlFailure(QStringLiteral("xl/sharedStrings.xml"), xml);
+            return false;
+        }
+    }
+    {
+        ZipEntryDevice device(archive, "xl/styles.xml");
+        QXmlStreamReader xml(&device);
+        QHash<int, QString> customFormats;
+        bool inCellXfs = false;
+        while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
+            const auto type = xml.readNext();
+            if (type == QXmlStreamReader::StartElement) {
+                const auto attributes = xml.attributes();
+                if (xml.name() == u"numFmt")
+                    customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                                         attributes.value(QLatin1String("formatCode")).toString());
+                else if (xml.name() == u"cellXfs")
+                    inCellXfs = true;
+                else if (xml.name() == u"xf" && inCellXfs) {
+                    const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+                    book.styleFormats << customFormats.value(id, builtinNumberFormat(id));
+                }
+            } else if (type == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
+                inCellXfs = false;
+            }
+        }
+    }
+    return true;
+}
+
+QString xlsxCellText(const QString &type, const QString &value, const QString &inlineText, int style,
+                     const XlsxWorkbook &book)
+{
+    if (type == u"s") {
+        bool ok = false;
+        const int index = value.toInt(&ok);
+        return ok ? book.sharedStrings.value(index) : QString();
+    }
+    if (type == u"inlineStr")
+        return inlineText;
+    if (type == u"str" || type == u"e")
+        return value;
+    if (type == u"b")
+        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (value.isEmpty())
+        return QString();
+    const QString format = book.styleFormats.value(style, QStringLiteral("General"));
+    if (type == u"d") {
+        const QDateTime when = QDateTime::fromString(value, Qt::ISODate);
+        const QDateTime base(book.date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30), QTime(0, 0));
+        const double serial = base.secsTo(when) / 86400.0;
+        return formatSpreadsheetNumber(serial, format == u"General" ? kDefaultDateFormat : format, book.date1904);
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? formatSpreadsheetNumber(number, format, book.date1904) : value;
+}
+
+bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
+{
+    ZipArchive archive(path);
+    if (!archive.handle()) {
+        error = archive.error();
+        return false;
+    }
+    XlsxWorkbook book;
+    if (!readXlsxWorkbook(archive.handle(), book, error))
+        return false;
+    ZipEntryDevice device(archive.handle(), book.firstSheetPath.toUtf8().constData());
+    if (!device.isOpen()) {
+        error = QStringLiteral("%1 is missing").arg(book.firstSheetPath);
+        return false;
+    }
+    QXmlStreamReader xml(&device);
+    CellCollector cells;
+    int row = -1;
+    int column = -1;
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row") {
+            const auto reference = xml.attributes().value(QLatin1String("r"));
+            row = reference.isEmpty() ? row + 1 : reference.toInt() - 1;
+            column = -1;
+        } else if (xml.name() == u"c") {
+            const auto attributes = xml.attributes();
+            const auto reference = attributes.value(QLatin1String("r"));
+            int referenceRow = row;
+            column = reference.isEmpty() ? column + 1 : columnFromReference(reference, referenceRow);
+            const QString type = attributes.value(QLatin1String("t")).toString();
+            const int style = attributes.value(QLatin1String("s")).toInt();
+            QString value, inlineText;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"v")
+                    value = xml.readElementText();
+                else if (xml.name() == u"is") {
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == u"t")
+                            inlineText += xml.readElementText();
+                        else if (xml.name() == u"r")
+                            while (xml.readNextStartElement())
+                                xml.name() == u"t" ? void(inlineText += xml.readElementText()) : xml.skipCurrentElement();
+                        else
+                            xml.skipCurrentElement();
+                    }
+                } else
+                    xml.skipCurrentElement();
+            }
+            cells.add(referenceRow, column, xlsxCellText(type, value, inlineText, style, book));
+        }
+    }
+    if (xml.hasError()) {
+        error = xmlFailure(book.firstSheetPath, xml);
+        return false;
+    }
+    table = cells.table();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// ".ods": the document keeps the displayed text of every cell in its paragraphs.
+
+const QString kOdsTableNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kOdsTextNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+
+int repeatAttribute(const QXmlStreamReader &xml, const QString &namespaceUri, QLatin1String name, int limit)
+{
+    const int count = xml.attributes().value(namespaceUri, name).toInt();
+    return qBound(1, count, limit);
+}
+
+// The text of the element the reader stands on: paragraphs joined by line breaks, spaces,
+// tabs and line breaks restored, annotations left out.
+void appendOdsText(QXmlStreamReader &xml, QString &text, bool &firstParagraph)
+{
+    while (!xml.atEnd() && !xml.hasError()) {
+        const auto type = xml.readNext();
+        if (type == QXmlStreamReader::EndElement)
+            return;
+        if (type == QXmlStreamReader::Characters) {
+            text += xml.text();
+            continue;
+        }
+        if (type != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.name();
+        if (name == u"annotation") {
+            xml.skipCurrentElement();
+        } else if (name == u"p" || name == u"h") {
+            if (!firstParagraph)
+                text += u'\n';
+            firstParagraph = false;
+            appendOdsText(xml, text, firstParagraph);
+        } else if (name == u"s") {
+            text += QString(repeatAttribute(xml, kOdsTextNamespace, QLatin1String("c"), 10000), u' ');
+            xml.skipCurrentElement();
+        } else if (name == u"tab") {
+            text += u'\t';
+            xml.skipCurrentElement();
+        } else if (name == u"line-break") {
+            text += u'\n';
+            xml.skipCurrentElement();
+        } else {
+            appendOdsText(xml, text, firstParagraph);
+        }
+    }
+}
+
+bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
+{
+    ZipArchive archive(path);
+    if (!archive.handle()) {
+        error = archive.error();
+        return false;
+    }
+    ZipEntryDevice device(archive.handle(), "content.xml");
+    if (!device.isOpen()) {
+        error = QStringLiteral("content.xml is missing");
+        return false;
+    }
+    QXmlStreamReader xml(&device);
+    CellCollector cells;
+    int tableDepth = 0;
+    int row = 0;
+    bool sheetDone = false;
+    while (!sheetDone && !xml.atEnd() && !xml.hasError()) {
+        const auto type = xml.readNext();
+        if (type == QXmlStreamReader::EndElement && xml.name() == u"table" && --tableDepth == 0)
+            sheetDone = true;
+        if (type != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"table") {
+            ++tableDepth;
+            continue;
+        }
+        if (tableDepth == 0 || xml.name() != u"table-row")
+            continue;
+        const int rowRepeat = repeatAttribute(xml, kOdsTableNamespace, QLatin1String("number-rows-repeated"), kMaxRows);
+        QList<QPair<int, QString>> rowCells;
+        int column = 0;
+        while (xml.readNextStartElement()) {
+            if (xml.name() != u"table-cell" && xml.name() != u"covered-table-cell") {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const int columnRepeat = repeatAttribute(xml, kOdsTableNamespace, QLatin1String("number-columns-repeated"), kMaxColumns);
+            QString text;
+            bool firstParagraph = true;
+            appendOdsText(xml, text, firstParagraph);
+            if (!text.isEmpty())
+                for (int c = 0; c < columnRepeat && column + c < kMaxColumns; ++c)
+                    rowCells.append({column + c, text});
+            column += columnRepeat;
+        }
+        for (int r = 0; !rowCells.isEmpty() && r < rowRepeat && row + r < kMaxRows; ++r)
+            for (const auto &cell : std::as_const(rowCells))
+                cells.add(row + r, cell.first, cell.second);
+        row += rowRepeat;
+    }
+    if (xml.hasError()) {
+        error = xmlFailure(QStringLiteral("content.xml"), xml);
+        return false;
+    }
+    if (tableDepth == 0 && !sheetDone) {
+        error = QStringLiteral("the document holds no sheet");
+        return false;
+    }
+    table = cells.table();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// ".xls"
+
+QString freexlCellText(const FreeXL_CellValue &cell)
+{
+    auto dateText = [](const QDateTime &when, const QString &format) {
+        const double serial = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).secsTo(when) / 86400.0;
+        return formatSpreadsheetNumber(serial, format);
+    };
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return generalNumber(cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+        return QString::fromUtf8(cell.value.text_value);
+    case FREEXL_CELL_DATE:
+        return dateText(QDateTime(QDate::fromString(QString::fromUtf8(cell.value.text_value), Qt::ISODate), QTime(0, 0)),
+                        kDefaultDateFormat);
+    case FREEXL_CELL_DATETIME:
+        return dateText(QDateTime::fromString(QString::fromUtf8(cell.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        kDefaultDateTimeFormat);
+    case FREEXL_CELL_TIME:
+        return QString::fromUtf8(cell.value.text_value).left(kDefaultTimeFormat.size());
+    default:
+        return QString();
+    }
+}
+
+bool readXls(const QString &path, SpreadsheetTable &table, QString &error)
+{
+    const void *handle = nullptr;
+    int status = freexl_open(QFile::encodeName(path).constData(), &handle);
+    if (status != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        error = QStringLiteral("not a readable .xls workbook (code %1)").arg(status);
+        return false;
+    }
+    auto closer = qScopeGuard([handle] { freexl_close(handle); });
+    unsigned int protection = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK && protection == FREEXL_BIFF_OBFUSCATED) {
+        error = QStringLiteral("the workbook is protected by a password");
+        return false;
+    }
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK) {
+        error = QStringLiteral("the workbook holds no readable sheet");
+        return false;
+    }
+    CellCollector cells;
+    for (unsigned int row = 0; row < rowCount && row < unsigned(kMaxRows); ++row) {
+        for (unsigned short column = 0; column < columnCount; ++column) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, row, column, &cell) == FREEXL_OK)
+                cells.add(int(row), int(column), freexlCellText(cell));
+        }
+    }
+    table = cells.table();
+    return true;
+}
+
+} // namespace
+
+QString formatSpreadsheetNumber(double value, const QString &formatCode, bool date1904)
+{
+    if (formatCode.isEmpty() || formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return generalNumber(value);
+    const QStringList sections = formatSections(formatCode);
+    QString section = sections.first();
+    bool explicitSign = false;
+    if (value < 0 && sections.size() >= 2) {
+        section = sections[1];
+        explicitSign = true;
+    } else if (value == 0 && sections.size() >= 3) {
+        section = sections[2];
+    }
+    if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return generalNumber(value);
+    const QList<FormatToken> tokens = tokenizeSection(section);
+    if (isDateSection(tokens))
+        return value < 0 ? generalNumber(value) : formatDateSection(value, tokens, date1904);
+    const QString shown = formatNumberSection(std::fabs(value), tokens);
+    // A negative value under a one-section format keeps its minus sign, unless it rounds to zero.
+    if (value < 0 && !explicitSign && shown.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        return u'-' + shown;
+    return shown;
+}
+
+bool isSpreadsheetFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"xls" || suffix == u"xlsx" || suffix == u"ods";
+}
+
+bool readSpreadsheet(const QString &path, SpreadsheetTable &table, QString &error)
+{
+    table = SpreadsheetTable();
+    error.clear();
+    if (!QFileInfo(path).isFile()) {
+        error = QStringLiteral("file not found");
+        return false;
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xls")
+        return readXls(path, table, error);
+    if (suffix == u"xlsx")
+        return readXlsx(path, table, error);
+    if (suffix == u"ods")
+        return readOds(path, table, error);
+    error = QStringLiteral("unknown spreadsheet type \".%1\"").arg(suffix);
+    return false;
+}
