@@ -1,0 +1,212 @@
+// PDF-to-XML conversion through poppler-cpp.
+#include "corpus/pdfconvert.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-page.h>
+
+#include "app/feedback.h"
+#include "app/fileutil.h"
+#include "app/vxglobal.h"
+#include "app/windows1252.h"
+#include "corpus/xmldocvx.h"
+
+namespace {
+
+// Poppler reports what it repairs in damaged files on stderr; the error list says enough.
+void silencePoppler()
+{
+    static const bool silenced = [] {
+        poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
+        return true;
+    }();
+    Q_UNUSED(silenced);
+}
+
+QString withCrLfLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(u'\f', u'\n');
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return text;
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+PdfDocument::PdfDocument(const QString &path)
+{
+    silencePoppler();
+    if (!QFileInfo(path).isFile()) {
+        m_error = QStringLiteral("file not found");
+        return;
+    }
+    m_document.reset(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+    if (!m_document) {
+        m_error = QStringLiteral("not a readable PDF file");
+    } else if (m_document->is_locked()) {
+        m_document.reset();
+        m_error = translateText(QStringLiteral("fichier protégé par un mot de passe"));
+    }
+}
+
+PdfDocument::~PdfDocument() = default;
+
+int PdfDocument::pageCount() const
+{
+    return m_document ? m_document->pages() : 0;
+}
+
+std::optional<QString> PdfDocument::pageText(int pageNumber) const
+{
+    if (!m_document || pageNumber < 1 || pageNumber > pageCount())
+        return std::nullopt;
+    std::unique_ptr<poppler::page> page(m_document->create_page(pageNumber - 1));
+    if (!page)
+        return std::nullopt;
+    const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+    return withCrLfLineBreaks(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+QString reflowPageText(const QString &pageText)
+{
+    QString result;
+    for (const QString &rawLine : pageText.trimmed().split(kCrLf)) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!result.isEmpty()) {
+            const QChar last = result.back();
+            result += (last == u'.' || last == u'!' || last == u'?') ? kCrLf : QStringLiteral(" ");
+        }
+        result += line;
+    }
+    return result;
+}
+
+QString blankControlCharacters(QString text)
+{
+    for (QChar &ch : text)
+        if (ch.unicode() < 32 && ch != u'\t' && ch != u'\n' && ch != u'\r')
+            ch = u' ';
+    return text;
+}
+
+QString proposedPdfCorpusName(int fileCount)
+{
+    return QStringLiteral("corpus_compilation_%1_pdf.xml").arg(fileCount);
+}
+
+namespace {
+
+// The re-flowed text of a file's pages up to the page limit; unreadable pages go to `errors`.
+QString fileContent(const PdfDocument &pdf, int fileNumber, const QString &path, int pageLimit,
+                    ProgressSink &progress, QStringList &errors)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const int pageCount = pdf.pageCount();
+    const int lastPage = pageLimit > 0 ? qMin(pageCount, pageLimit) : pageCount;
+    QString content;
+    for (int page = 1; page <= lastPage; ++page) {
+        progress.status(translateText(QStringLiteral("Fichier ")) + QString::number(fileNumber)
+                        + translateText(QStringLiteral(", page ")) + QString::number(page) + u'/'
+                        + QString::number(pageCount) + QStringLiteral(" , ") + fileName);
+        const std::optional<QString> text = pdf.pageText(page);
+        if (!text) {
+            errors << translateFormat(QStringLiteral("Erreur lors de l'extraction de la page %d du fichier %s"), page, fileName);
+            continue;
+        }
+        if (!text->isEmpty())
+            content += reflowPageText(*text);
+    }
+    return blankControlCharacters(content);
+}
+
+} // namespace
+
+PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressSink &progress)
+{
+    PdfConversionResult result;
+    if (options.files.isEmpty())
+        return result;
+
+    QStringList sourceNames;
+    for (const QString &path : options.files)
+        sourceNames << QFileInfo(path).fileName();
+
+    TXMLdocvx corpus;
+    for (const char *field : {"Number", "File", "Content"})
+        corpus.addField(QString::fromLatin1(field));
+    corpus.addMetadata(QStringLiteral("Created"), QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    corpus.addMetadata(QStringLiteral("Source_files"), sourceNames.join(u' '));
+    if (!corpus.createCorpus(options.outputPath)) {
+        result.error = corpus.errorString();
+        return result;
+    }
+    const int numberField = corpus.fieldIndex(QStringLiteral("Number"));
+    const int fileField = corpus.fieldIndex(QStringLiteral("File"));
+    const int contentField = corpus.fieldIndex(QStringLiteral("Content"));
+
+    QString taggedText;
+    progress.setMaximum(options.files.size());
+    for (int index = 0; index < options.files.size(); ++index) {
+        const int number = index + 1;
+        const QString &path = options.files[index];
+        const QString fileName = sourceNames[index];
+        progress.stepStarted(fileName);
+
+        const PdfDocument pdf(path);
+        if (!pdf.isOpen()) {
+            // The name of the file (and why) follows the message, so the list says which file failed.
+            result.errors << translateText(QStringLiteral("Erreur ouverture ")) + fileName
+                                 + (pdf.error().isEmpty() ? QString() : QStringLiteral(" (") + pdf.error() + u')');
+        } else {
+            const QString content = fileContent(pdf, number, path, options.pageLimit, progress, result.errors);
+            if (options.taggedText)
+                taggedText += QStringLiteral("###_DOCUMENT ") + kCrLf + QStringLiteral("###_NUM ") + QString::number(number) + kCrLf
+                              + QStringLiteral("###_FILE ") + path + kCrLf + QStringLiteral("###_CONTENT ") + kCrLf + content + kCrLf;
+            corpus.values()[numberField] = QString::number(number);
+            corpus.values()[fileField] = path;
+            corpus.values()[contentField] = content;
+            if (!corpus.writeDocument()) {
+                result.error = corpus.errorString();
+                return result;
+            }
+            ++result.documentsWritten;
+            if (content.isEmpty())
+                result.errors << translateText(QStringLiteral("Contenu vide ")) + fileName;
+        }
+        result.filesDone = number;
+        progress.stepDone(fileName);
+        progress.setPosition(number);
+        if (progress.cancelRequested()) {
+            result.cancelled = number < options.files.size();
+            break;
+        }
+    }
+
+    if (!corpus.closeCorpus()) {
+        result.error = corpus.errorString();
+        return result;
+    }
+    result.written = true;
+    result.status = translateFormat(QStringLiteral("Opération terminée; fichier(s) créé(s) : %s"), QFileInfo(options.outputPath).fileName());
+    if (options.taggedText) {
+        const QString textPath = QFileInfo(options.outputPath).path() + u'/' + QFileInfo(options.outputPath).completeBaseName()
+                                 + QStringLiteral(".txt");
+        if (writeFileAtomically(textPath, encodeSingleByteText(taggedText))) {
+            result.taggedTextPath = textPath;
+            result.status += translateText(QStringLiteral(" et ")) + QFileInfo(textPath).fileName();
+        } else {
+            result.errors << translateFormat(QStringLiteral("Impossible d'écrire le fichier %s"), textPath);
+        }
+    }
+    return result;
+}
