@@ -1,0 +1,425 @@
+// Annotation of a corpus.
+#include "extract/annotation.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "app/feedback.h"
+#include "app/htmllogbook.h"
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
+#include "corpus/xmldocvx.h"
+#include "extract/annotationmatcher.h"
+#include "extract/extractionimage.h"
+#include "extract/groupstore.h"
+
+namespace {
+
+constexpr int kTermLimit = 200;
+
+// Reads an image file one document at a time, so that annotation holds one document of the
+// image and never the whole of it. Only the reference forms are decoded.
+class TImageStream
+{
+public:
+    // Checks the whole layout first (as reading it into memory would), then stands before the
+    // first document. Returns the number of documents, 0 when the file is missing or damaged.
+    int open(const QString &fileName)
+    {
+        m_file.setFileName(fileName);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return 0;
+        qint32 documents = 0;
+        if (!readInt(documents) || documents < 0)
+            return 0;
+        for (qint32 d = 0; d < documents; ++d)
+            if (!nextDocument(nullptr))
+                return 0;
+        if (!atEnd())
+            return 0;
+        m_file.seek(4);
+        m_buffer.clear();
+        m_pos = 0;
+        return documents;
+    }
+
+    // The reference forms of the next document (skipped when `references` is null).
+    bool nextDocument(QStringList *references)
+    {
+        qint32 tokens = 0;
+        if (!readInt(tokens) || tokens < 0)
+            return false;
+        if (references) {
+            references->clear();
+            references->reserve(tokens);
+        }
+        for (qint32 i = 0; i < tokens; ++i)   // the forms
+            if (!readString(nullptr))
+                return false;
+        for (qint32 i = 0; i < tokens; ++i) {
+            QString reference;
+            if (!readString(references ? &reference : nullptr))
+                return false;
+            if (references)
+                references->append(reference);
+        }
+        return true;
+    }
+
+private:
+    bool ensure(qsizetype count)
+    {
+        if (m_buffer.size() - m_pos >= count)
+            return true;
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+        const QByteArray more = m_file.read(std::max<qsizetype>(count - m_buffer.size(), 1 << 20));
+        m_buffer.append(more);
+        return m_buffer.size() >= count;
+    }
+    bool readInt(qint32 &value)
+    {
+        if (!ensure(4))
+            return false;
+        value = qFromLittleEndian<qint32>(m_buffer.constData() + m_pos);
+        m_pos += 4;
+        return true;
+    }
+    bool readString(QString *text)
+    {
+        if (!ensure(1))
+            return false;
+        const qsizetype length = static_cast<unsigned char>(m_buffer[m_pos]);
+        if (!ensure(1 + length))
+            return false;
+        if (text)
+            *text = QString::fromUtf8(m_buffer.constData() + m_pos + 1, length);
+        m_pos += 1 + length;
+        return true;
+    }
+    bool atEnd() { return !ensure(1); }
+
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+};
+
+QString paragraph(const QString &text)
+{
+    return QStringLiteral("<p>") + text + QStringLiteral("</p>");
+}
+
+QString warningParagraph(const QString &text)
+{
+    return QStringLiteral("<p class=\"w\">") + text + QStringLiteral("</p>");
+}
+
+// The report gets the translated text; the user a box with it.
+void tell(UserMessages &messages, THTMLSimpleReport &report, UserMessages::Kind kind, const QString &text)
+{
+    messages.message(kind, text);
+    report.Out(paragraph(text));
+}
+
+TAnnotationEntries buildEntries(const TGroupesParTaille &validated, const TLexiqueReport &reportLexicon)
+{
+    TAnnotationEntries entries;
+    for (const QList<TGroupe> &groups : validated)
+        for (const TGroupe &group : groups)
+            entries.addGroup(group);
+    for (const TEntreeReport &entry : reportLexicon) {
+        entries.addGroup(entry.preferentiel);
+        for (const TGroupe &synonym : entry.synonymes)
+            entries.addSynonym(entry.preferentiel, synonym);
+    }
+    return entries;
+}
+
+// Moves the finished ".tmp" over the corpus, keeping the previous corpus as ".bak". On any
+// failure the corpus file is where it was.
+bool replaceCorpusFile(const QString &corpusPath, const QString &tmpPath)
+{
+    const QString bakPath = withExtension(corpusPath, QStringLiteral(".bak"));
+    if (QFile::exists(bakPath) && !QFile::remove(bakPath))
+        return false;
+    if (!QFile::rename(corpusPath, bakPath))
+        return false;
+    if (QFile::rename(tmpPath, corpusPath))
+        return true;
+    QFile::rename(bakPath, corpusPath);
+    return false;
+}
+
+// The written ".tmp" holds the D documents it should: nothing was cut short on the way.
+bool isCompleteCorpus(const QString &path, int expectedDocuments)
+{
+    TXMLdocvx check;
+    if (check.openCorpus(path) != TXMLdocvx::OpenOk)
+        return false;
+    const int found = check.indexDocuments();
+    check.closeReader();
+    return found == expectedDocuments;
+}
+
+} // namespace
+
+QStringList annotatableFields(const QStringList &fields)
+{
+    QStringList result;
+    for (const QString &field : fields)
+        if (!field.contains(QLatin1String("index_")))
+            result << field;
+    return result;
+}
+
+bool acceptableIndexName(const QString &typed)
+{
+    return typed.trimmed().size() > 3;
+}
+
+QString indexFieldName(const QString &sourceField, const QString &typedName)
+{
+    return QStringLiteral("index_") + (typedName.isEmpty() ? sourceField : typedName);
+}
+
+QString withExtension(const QString &path, const QString &extension)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return (dot > slash ? path.left(dot) : path) + extension;
+}
+
+TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexiconFolder,
+                                  THTMLSimpleReport &report, const TAnnotationFieldChooser &chooseField,
+                                  ProgressSink &progress, UserMessages &messages)
+{
+    TAnnotationOutcome outcome;
+    auto step = [&](const char16_t *key, const QString &label) {
+        progress.status(translateText(label));
+        progress.stepStarted(QString::fromUtf16(key));
+    };
+    auto done = [&](const char16_t *key) { progress.stepDone(QString::fromUtf16(key)); };
+
+    // Lexicons.
+    step(u"lexval", QStringLiteral("Chargement des lexiques"));
+    TGroupesParTaille validated;
+    TLexiqueReport reportLexicon;
+    int validatedCount = 0;
+    try {
+        validatedCount = loadValidatedBySize(lexiconFolder, validated);
+        reportLexicon = loadReportLexicon(lexiconFolder);
+    } catch (const SqliteError &error) {
+        messages.message(UserMessages::Kind::Error, error.message());
+    }
+    done(u"lexval");
+    report.Out(paragraph(translateText(QStringLiteral("Lecture lexique de report"))));
+    if (validatedCount == 0 && reportLexicon.isEmpty()) {
+        messages.message(UserMessages::Kind::Warning,
+                         translateText(QStringLiteral("Le lexique de référence n'existe pas ou bien n'est pas à jour.")));
+        report.Out(QStringLiteral("<p>Pb avec lexique de référence</p>"));
+        outcome.result = annotationNoReferenceLexicon;
+        return outcome;
+    }
+
+    // Corpus.
+    step(u"read", QStringLiteral("Lecture corpus XML"));
+    TXMLdocvx source;
+    int documents = 0;
+    if (source.openCorpus(corpusPath) == TXMLdocvx::OpenOk)
+        documents = source.indexDocuments();
+    if (documents == 0) {
+        source.reset();
+        source.closeReader();
+        tell(messages, report, UserMessages::Kind::Warning,
+             translateFormat(QStringLiteral("Erreur: impossible de lire %s"), corpusPath));
+        outcome.result = annotationCorpusUnreadable;
+        return outcome;
+    }
+    outcome.documents = documents;
+    done(u"read");
+
+    // Field.
+    const QStringList choices = annotatableFields(source.fields());
+    const std::optional<TAnnotationFieldChoice> choice = chooseField(choices);
+    if (!choice || choice->position < 0 || choice->position >= choices.size()) {
+        source.reset();
+        source.closeReader();
+        tell(messages, report, UserMessages::Kind::Information, translateText(QStringLiteral("Opération annulée")));
+        outcome.result = annotationCancelled;
+        return outcome;
+    }
+    const QString sourceField = choices[choice->position];
+    outcome.indexField = indexFieldName(sourceField, choice->rename);
+    const bool newField = source.fieldIndex(outcome.indexField) < 0;
+    if (newField)
+        report.Out(paragraph(translateText(QStringLiteral("Champ annotation créé: ")) + outcome.indexField));
+
+    // Image.
+    step(u"img", QStringLiteral("Lecture fichier \"image\""));
+    const QString corpusKey = QFileInfo(corpusPath).completeBaseName();
+    const QString imageName = imageFileName(corpusKey, sourceField);
+    report.Out(paragraph(translateFormat(QStringLiteral("Lecture de %s"), imageName)));
+    TImageStream image;
+    const int imageDocuments = image.open(lexiconFolder + imageName);
+    if (imageDocuments == 0) {
+        source.closeReader();
+        tell(messages, report, UserMessages::Kind::Warning,
+             translateText(QStringLiteral("Erreur : une image numérique est vide")));
+        outcome.result = annotationImageMissing;
+        return outcome;
+    }
+    done(u"img");
+
+    // Matching entries.
+    step(u"prepa", QStringLiteral("Préparation de l'annotation"));
+    step(u"lexiq", QStringLiteral("Chargement des lexiques"));
+    lexicalResources().extras.clear();
+    loadExtras(lexiconFolder);
+    report.Out(paragraph(translateText(QStringLiteral("Lecture lexique \"extras\""))));
+    const TAnnotationEntries entries = buildEntries(validated, reportLexicon);
+    QString distribution = QStringLiteral("<p>") + translateText(QStringLiteral("Répartion des groupes par taille :"))
+        + QStringLiteral("</p><ul style=\"margin-left:33px;\">");
+    for (int k = 1; k <= 4; ++k)
+        distribution += QStringLiteral("<li>")
+            + translateFormat(QStringLiteral("%d groupes de taille %d"), entries.count(k), k) + QStringLiteral("</li>");
+    report.Out(distribution + QStringLiteral("</ul>"));
+    TTermMatcher matcher(entries);
+    done(u"lexiq");
+
+    // Output corpus.
+    TXMLdocvx output;
+    for (const auto &[name, value] : source.metadata())
+        output.addMetadata(name, value);
+    for (const QString &field : source.fields())
+        output.addField(field);
+    if (newField)
+        output.addField(outcome.indexField);
+    const QString tmpPath = withExtension(corpusPath, QStringLiteral(".tmp"));
+    if (!output.createCorpus(tmpPath)) {
+        source.closeReader();
+        tell(messages, report, UserMessages::Kind::Error, output.errorString());
+        outcome.result = annotationNotWritten;
+        return outcome;
+    }
+    done(u"prepa");
+
+    // Matching and writing, one document at a time.
+    step(u"index", QStringLiteral("Annotation..."));
+    report.Out(QStringLiteral("<p style=\"font-weight:bold;\">")
+               + translateFormat(QStringLiteral("Annotation du champ %d %s"), choice->position + 1, sourceField)
+               + QStringLiteral("</p>"));
+    progress.setMaximum(documents);
+    const int sourceFieldIndex = source.fieldIndex(sourceField);
+    const int indexFieldIndex = output.fieldIndex(outcome.indexField);
+    const int sourceFieldCount = source.fieldCount();
+    source.rewind();
+    QStringList references;
+    bool failed = false;
+    for (int d = 0; d < documents && !failed; ++d) {
+        const int number = d + 1;
+        if (d % 4 == 0) {
+            progress.setPosition(d);
+            progress.status(translateFormat(QStringLiteral("indexation XML %d"), number));
+        }
+        TDocumentMatches matches;
+        if (d < imageDocuments) {
+            image.nextDocument(&references);
+            matches = matcher.match(references);
+        }
+        const TIndexTermList terms = indexTermsOf(entries, matches);
+        if (terms.count() > kTermLimit) {
+            ++outcome.overLimit;
+            report.Out(warningParagraph(translateFormat(
+                QStringLiteral("ATTENTION : le document %d est annoté par %d termes (200 max)"), number, terms.count())));
+        }
+        if (!source.nextDocument()) {
+            failed = true;
+            break;
+        }
+        for (int f = 0; f < sourceFieldCount; ++f)
+            output.values()[f] = source.values()[f];
+        output.values()[indexFieldIndex] = terms.value();
+        if (terms.count() == 0) {
+            ++outcome.withoutTerm;
+            report.Out(warningParagraph(translateFormat(QStringLiteral("ERREUR : le document %d est annoté par 0 terme"), number)));
+            report.Out(QStringLiteral("<p style=\"margin-left:20px;font-size:8pt;font-style:italic;\">") + sourceField
+                       + QLatin1Char('=') + source.fieldValue(sourceFieldIndex) + QStringLiteral("</p>"));
+        } else if (terms.count() == 1) {
+            ++outcome.singleTerm;
+            report.Out(warningParagraph(
+                translateFormat(QStringLiteral("AVERTISSEMENT : document %d est annoté par 1 seul terme"), number)
+                + QStringLiteral(" : ") + terms.first()));
+        }
+        failed = !output.writeDocument();
+    }
+    source.closeReader();
+    done(u"index");
+
+    // Finalisation: the corpus is replaced only by a complete annotated copy.
+    step(u"fin", QStringLiteral("Finalisation"));
+    if (failed) {
+        output.reset();   // abandons the unfinished copy
+        tell(messages, report, UserMessages::Kind::Error,
+             translateFormat(QStringLiteral("Erreur: impossible de lire %s"), corpusPath));
+        outcome.result = annotationCorpusUnreadable;
+        return outcome;
+    }
+    if (!output.closeCorpus() || !isCompleteCorpus(tmpPath, documents) || !replaceCorpusFile(corpusPath, tmpPath)) {
+        const QString error = output.errorString();
+        tell(messages, report, UserMessages::Kind::Error,
+             translateFormat(QStringLiteral("Erreur : le fichier %s n'a pas pu être réécrit"), corpusPath)
+                 + (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
+        outcome.result = annotationNotWritten;
+        return outcome;
+    }
+    done(u"fin");
+    report.Out(QStringLiteral("<p style=\"margin-top:8px;\">") + translateText(QStringLiteral("Annotation achevée."))
+               + QStringLiteral("</p>"));
+    report.Out(paragraph(translateFormat(QStringLiteral("Fichier %s réécrit"), corpusPath)));
+    outcome.result = annotationDone;
+    return outcome;
+}
+
+QString annotationWarningText(const TAnnotationOutcome &outcome)
+{
+    if (outcome.withoutTerm == 0 && outcome.singleTerm == 0 && outcome.overLimit == 0)
+        return QString();
+    QString text = translateText(QStringLiteral("ATTENTION !"));
+    const std::pair<int, const char16_t *> lines[] = {
+        {outcome.withoutTerm, u"Il y a %d document(s) dont le champ annotation est vide"},
+        {outcome.singleTerm, u"Il y a %d document(s) dont le champ annotation ne comporte qu'un seul terme"},
+        {outcome.overLimit, u"Il y a %d document(s) dont le champ indexation contient plus de 200 termes, ce qui "
+                            u"l'empêchera d'être traité par Tavirene Process"},
+    };
+    for (const auto &[count, format] : lines)
+        if (count > 0)
+            text += QStringLiteral("\n\n") + translateFormat(QString::fromUtf16(format), count);
+    return text;
+}
+
+TAnnotationOutcome runAnnotationCommand(const TProjet &project, const QString &corpusPath,
+                                        const TAnnotationFieldChooser &chooseField,
+                                        ProgressSink &progress, UserMessages &messages)
+{
+    messages.message(UserMessages::Kind::Information,
+                     translateText(QStringLiteral("Pour la phase \"annotation\", n'oubliez pas de vous assurer que le lexique de référence est à jour.")));
+    THTMLSimpleReport report(project.folderLog + QStringLiteral("logbook-indexation.html"), languageCode(),
+                             QStringLiteral("Annotate Annotation ")
+                                 + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    report.Out(translateFormat(QStringLiteral("<p>Répertoire : %s</p><p>Corpus : %s</p>"), project.folderCorpusXML,
+                               corpusPath));
+    progress.status(translateFormat(QStringLiteral("Corpus %s"), QFileInfo(corpusPath).fileName()));
+    const TAnnotationOutcome outcome =
+        annotateCorpus(corpusPath, project.folderLexiques, report, chooseField, progress, messages);
+    report.close();
+    if (outcome.result == annotationDone) {
+        messages.message(UserMessages::Kind::Information, translateText(QStringLiteral("Annotation achevée.")));
+        const QString warning = annotationWarningText(outcome);
+        if (!warning.isEmpty())
+            messages.message(UserMessages::Kind::Warning, warning);
+    }
+    return outcome;
+}
