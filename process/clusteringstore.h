@@ -1,0 +1,60 @@
+// The Process tables of the clustering database for one indexation: descriptors, pairs,
+// cluster documents and trends. Every rewrite deletes the indexation's rows in one transaction,
+// runs "VACUUM", and inserts the new rows in a second one.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "process/cowordtypes.h"
+
+class SqliteDatabase;
+
+// One `trends` row of a descriptor.
+struct TrendRow
+{
+    QString desc;        // without the closing ";"
+    QString quad;        // "0".."4", "#" first when pm reaches the threshold
+    double pm = 0;
+    int32_t frqdic = 0;
+    std::array<int32_t, 4> fq {};
+    std::array<int32_t, 4> dq {};
+    std::array<double, 4> pq {};
+    int32_t nl1 = 0;
+};
+
+// The `pm` rows of one period as the compilation reads them.
+struct PeriodTrends
+{
+    float norm = 0;
+    bool hasNorm = false;
+    struct Row { QString desc; QString quad; float pm = 0; };
+    std::vector<Row> rows;
+};
+
+class ClusteringStore
+{
+public:
+    ClusteringStore(SqliteDatabase &database, const QString &indexation);
+
+    void writeDescriptors(const Dictionary &dictionary);
+    void writePairs(const PairTable &pairs, const Dictionary &dictionary);
+    // Rows in stored order as positions 1..; `cooc` reads back as 0.
+    Dictionary readDescriptors();
+    PairTable readPairs();
+
+    // A header row (-k, document count) then (k, document) per document, cluster k = 1...
+    void writeDocuments(const std::vector<std::vector<int32_t>> &documentsPerCluster);
+    std::vector<int32_t> readClusterDocuments(int32_t cluster);
+
+    void writeTrends(float norm, const std::vector<TrendRow> &rows);
+    PeriodTrends readTrends();
+
+private:
+    void deleteRows(const QString &deleteStatement);
+
+    SqliteDatabase &m_db;
+    QString m_indexation;
+};

@@ -1,0 +1,298 @@
+#include "process/clustersfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+
+#include "process/cooccurrence.h"
+
+namespace {
+
+void put32(QByteArray &out, int32_t value)
+{
+    char bytes[4];
+    qToLittleEndian<int32_t>(value, bytes);
+    out.append(bytes, 4);
+}
+
+int significantSlots(const std::array<int32_t, kLinkSumSlots> &sums)
+{
+    int count = kLinkSumSlots;
+    while (count > 0 && sums[count - 1] == 0)
+        --count;
+    return count;
+}
+
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    bool take32(int32_t &value)
+    {
+        if (m_pos + 4 > m_bytes.size())
+            return false;
+        value = qFromLittleEndian<int32_t>(m_bytes.data() + m_pos);
+        m_pos += 4;
+        return true;
+    }
+    bool take8(uint8_t &value)
+    {
+        if (m_pos + 1 > m_bytes.size())
+            return false;
+        value = static_cast<uint8_t>(m_bytes[m_pos++]);
+        return true;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+};
+
+bool decodeCluster(Reader &in, TCluster &cluster)
+{
+    int32_t termCount = 0;
+    if (!in.take32(termCount) || termCount < 0)
+        return false;
+    for (int32_t slot = 0; slot < termCount; ++slot) {
+        int32_t term = 0;
+        if (!in.take32(term))
+            return false;
+        if (slot < kClusterSlots)
+            cluster.terms[slot] = term;
+    }
+    cluster.termCount = termCount;
+    int32_t internalCount = 0;
+    if (!in.take32(cluster.minInternalEij) || !in.take32(cluster.sumInternalEij) || !in.take32(cluster.internalLinkCount)
+        || !in.take32(cluster.density) || !in.take32(cluster.centrality) || !in.take32(internalCount) || internalCount < 0)
+        return false;
+    for (int32_t i = 0; i < internalCount; ++i) {
+        TLienInterne link;
+        if (!in.take32(link.nd1) || !in.take32(link.nd2) || !in.take32(link.eij))
+            return false;
+        cluster.internalLinks.push_back(link);
+    }
+    int32_t externalCount = 0;
+    if (!in.take32(externalCount) || externalCount < 0)
+        return false;
+    for (int32_t i = 0; i < externalCount; ++i) {
+        TLienExt link;
+        if (!in.take32(link.inside) || !in.take32(link.outside) || !in.take32(link.value) || !in.take8(link.strong)
+            || !in.take32(link.target))
+            return false;
+        cluster.externalLinks.push_back(link);
+    }
+    for (auto *sums : { &cluster.strongSums, &cluster.weakSums }) {
+        int32_t count = 0;
+        if (!in.take32(count) || count < 0)
+            return false;
+        for (int32_t slot = 0; slot < count; ++slot) {
+            int32_t value = 0;
+            if (!in.take32(value))
+                return false;
+            if (slot < kLinkSumSlots)
+                (*sums)[slot] = value;
+        }
+    }
+    return true;
+}
+
+bool writeWhole(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray encodeClusters(const std::vector<TCluster> &clusters)
+{
+    QByteArray out;
+    for (const TCluster &cluster : clusters) {
+        put32(out, cluster.termCount);
+        for (int32_t slot = 0; slot < cluster.termCount; ++slot)
+            put32(out, cluster.terms[slot]);
+        put32(out, cluster.minInternalEij);
+        put32(out, cluster.sumInternalEij);
+        put32(out, cluster.internalLinkCount);
+        put32(out, cluster.density);
+        put32(out, cluster.centrality);
+        put32(out, static_cast<int32_t>(cluster.internalLinks.size()));
+        for (const TLienInterne &link : cluster.internalLinks) {
+            put32(out, link.nd1);
+            put32(out, link.nd2);
+            put32(out, link.eij);
+        }
+        put32(out, static_cast<int32_t>(cluster.externalLinks.size()));
+        for (const TLienExt &link : cluster.externalLinks) {
+            put32(out, link.inside);
+            put32(out, link.outside);
+            put32(out, link.value);
+            out.append(static_cast<char>(link.strong));
+            put32(out, link.target);
+        }
+        for (const auto *sums : { &cluster.strongSums, &cluster.weakSums }) {
+            const int count = significantSlots(*sums);
+            put32(out, count);
+            for (int slot = 0; slot < count; ++slot)
+                put32(out, (*sums)[slot]);
+        }
+    }
+    return out;
+}
+
+std::vector<TCluster> decodeClusters(QByteArrayView bytes)
+{
+    std::vector<TCluster> clusters;
+    Reader in(bytes);
+    while (!in.atEnd()) {
+        TCluster cluster;
+        if (!decodeCluster(in, cluster))
+            break;
+        clusters.push_back(std::move(cluster));
+    }
+    return clusters;
+}
+
+bool writeClustersFile(const QString &fileName, const std::vector<TCluster> &clusters, QString *error)
+{
+    return writeWhole(fileName, encodeClusters(clusters), error);
+}
+
+std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeClusters(file.readAll());
+}
+
+DocumentImages buildDocumentImages(const DocumentOccurrences &occurrences, int64_t *leftOut)
+{
+    DocumentImages images;
+    images.numbers.reserve(occurrences.numbers.size());
+    images.starts.reserve(occurrences.starts.size());
+    int64_t tooHigh = 0;
+    for (int32_t d = 0; d < occurrences.documentCount(); ++d) {
+        const auto numbers = occurrences.of(d);
+        const std::size_t kept = std::min<std::size_t>(numbers.size(), kImageCapacity);
+        for (std::size_t i = 0; i < kept; ++i) {
+            const int32_t number = numbers[i];
+            if (number > 0xFFFF)
+                ++tooHigh;
+            images.numbers.push_back(number > 0xFFFF ? 0 : static_cast<uint16_t>(number));
+        }
+        images.starts.push_back(static_cast<int64_t>(images.numbers.size()));
+    }
+    if (leftOut)
+        *leftOut = tooHigh;
+    return images;
+}
+
+bool writeDocumentImageFile(const QString &fileName, const DocumentImages &images, QString *error)
+{
+    QSaveFile file(fileName);
+    bool ok = file.open(QIODevice::WriteOnly);
+    QByteArray block;
+    constexpr int recordsPerBlock = 4096;
+    block.reserve(recordsPerBlock * kImageRecordSize);
+    for (int32_t d = 0; ok && d < images.count(); ++d) {
+        const auto image = images.of(d);
+        char record[kImageRecordSize] = {};
+        qToLittleEndian<uint16_t>(static_cast<uint16_t>(image.size()), record);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            qToLittleEndian<uint16_t>(image[i], record + 2 + 2 * i);
+        block.append(record, kImageRecordSize);
+        if (block.size() >= recordsPerBlock * kImageRecordSize || d + 1 == images.count()) {
+            ok = file.write(block) == block.size();
+            block.clear();
+        }
+    }
+    ok = ok && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+std::optional<DocumentImages> readDocumentImageFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    DocumentImages images;
+    const qint64 records = file.size() / kImageRecordSize;
+    images.starts.reserve(records + 1);
+    char record[kImageRecordSize];
+    for (qint64 r = 0; r < records; ++r) {
+        if (file.read(record, kImageRecordSize) != kImageRecordSize)
+            break;
+        const int count = std::min<int>(qFromLittleEndian<uint16_t>(record), kImageCapacity);
+        for (int i = 0; i < count; ++i)
+            images.numbers.push_back(qFromLittleEndian<uint16_t>(record + 2 + 2 * i));
+        images.starts.push_back(static_cast<int64_t>(images.numbers.size()));
+    }
+    return images;
+}
+
+std::vector<std::vector<int32_t>> clusterDocuments(const std::vector<TCluster> &clusters, const DocumentImages &images)
+{
+    // Documents holding each cluster term, every document once per term.
+    std::vector<int32_t> slotOfTerm(0x10000, -1);
+    std::vector<std::vector<int32_t>> holders;
+    for (const TCluster &cluster : clusters)
+        for (int32_t slot = 0; slot < cluster.termCount && slot < kClusterSlots; ++slot) {
+            const int32_t term = cluster.terms[slot];
+            if (term > 0 && term <= 0xFFFF && slotOfTerm[term] < 0) {
+                slotOfTerm[term] = static_cast<int32_t>(holders.size());
+                holders.emplace_back();
+            }
+        }
+    for (int32_t d = 0; d < images.count(); ++d)
+        for (uint16_t number : images.of(d)) {
+            const int32_t slot = number ? slotOfTerm[number] : -1;
+            if (slot >= 0 && (holders[slot].empty() || holders[slot].back() != d + 1))
+                holders[slot].push_back(d + 1);
+        }
+
+    std::vector<std::vector<int32_t>> documents(clusters.size());
+    std::vector<int32_t> firstPosition(images.count() + 1, -1);
+    std::vector<int32_t> secondPosition(images.count() + 1, -1);
+    std::vector<int32_t> touched;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const TCluster &cluster = clusters[k];
+        touched.clear();
+        for (int32_t position = 0; position < cluster.termCount && position < kClusterSlots; ++position) {
+            const int32_t term = cluster.terms[position];
+            if (term <= 0 || term > 0xFFFF || slotOfTerm[term] < 0)
+                continue;
+            for (int32_t d : holders[slotOfTerm[term]]) {
+                if (firstPosition[d] < 0) {
+                    firstPosition[d] = position;
+                    touched.push_back(d);
+                } else if (secondPosition[d] < 0 && firstPosition[d] != position) {
+                    secondPosition[d] = position;
+                }
+            }
+        }
+        struct Entry { int32_t first, second, document; };
+        std::vector<Entry> entries;
+        for (int32_t d : touched) {
+            if (secondPosition[d] >= 0)
+                entries.push_back({ firstPosition[d], secondPosition[d], d });
+            firstPosition[d] = secondPosition[d] = -1;
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return std::tie(a.first, a.second, a.document) < std::tie(b.first, b.second, b.document);
+        });
+        documents[k].reserve(entries.size());
+        for (const Entry &e : entries)
+            documents[k].push_back(e.document);
+    }
+    return documents;
+}

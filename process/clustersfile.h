@@ -1,0 +1,56 @@
+// The clusters file of an indexation (binary, little-endian, one entry per cluster) and the
+// document-image file (one 402-byte record per document: a 16-bit count and 200 16-bit
+// descriptor numbers).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "process/cowordtypes.h"
+
+QByteArray encodeClusters(const std::vector<TCluster> &clusters);
+// Entries up to the end of the data; a cut last entry is dropped.
+std::vector<TCluster> decodeClusters(QByteArrayView bytes);
+
+// Replaces the file; false with `error` set when it cannot be written.
+bool writeClustersFile(const QString &fileName, const std::vector<TCluster> &clusters, QString *error);
+// Nothing when the file cannot be opened.
+std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName);
+
+constexpr int kImageCapacity = 200;
+constexpr int kImageRecordSize = 2 + 2 * kImageCapacity;
+
+// The descriptor numbers of every document as its image holds them (at most 200 each).
+struct DocumentImages
+{
+    std::vector<uint16_t> numbers;
+    std::vector<int64_t> starts { 0 };
+
+    int32_t count() const { return static_cast<int32_t>(starts.size() - 1); }
+    std::span<const uint16_t> of(int32_t document) const
+    {
+        return { numbers.data() + starts[document], static_cast<std::size_t>(starts[document + 1] - starts[document]) };
+    }
+    void append(std::span<const uint16_t> image)
+    {
+        numbers.insert(numbers.end(), image.begin(), image.end());
+        starts.push_back(static_cast<int64_t>(numbers.size()));
+    }
+};
+
+struct DocumentOccurrences;
+
+// The first 200 occurrences of every document. A descriptor numbered above 65535 does not fit
+// an image: it is written as 0 and counted in `leftOut`.
+DocumentImages buildDocumentImages(const DocumentOccurrences &occurrences, int64_t *leftOut);
+
+bool writeDocumentImageFile(const QString &fileName, const DocumentImages &images, QString *error);
+std::optional<DocumentImages> readDocumentImageFile(const QString &fileName);
+
+// For every cluster, its documents (1-based) in the order of the pairwise term search: by the
+// first and then the second term position the document holds, then by document number. A
+// document belongs when it holds at least two of the cluster's terms.
+std::vector<std::vector<int32_t>> clusterDocuments(const std::vector<TCluster> &clusters, const DocumentImages &images);
