@@ -1,5 +1,7 @@
 #include "corpus/xmldocvx.h"
 
+#include "corpus/textcodec.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
@@ -74,6 +76,7 @@ QByteArray closeTag(const QString &name)
 
 // A read handle with a large buffer: the file is read in big blocks and searched in memory,
 // and the logical position (what the chunk rules move back and forth) is a place in the buffer.
+// The buffer is allocated once and only grows for a document longer than itself.
 class TXMLdocvx::ReadBuffer
 {
 public:
@@ -85,18 +88,17 @@ public:
     qint64 fileSize() const { return m_file.size(); }
     qint64 position() const { return m_start + m_pos; }
     // The bytes read but not yet consumed.
-    QByteArrayView available() const { return QByteArrayView(m_data).sliced(m_pos); }
+    QByteArrayView available() const { return QByteArrayView(m_data.constData() + m_pos, m_end - m_pos); }
     void advance(qsizetype count) { m_pos += count; }
 
     void seek(qint64 offset)
     {
-        if (offset >= m_start && offset <= m_start + m_data.size()) {
+        if (offset >= m_start && offset <= m_start + m_end) {
             m_pos = qsizetype(offset - m_start);
             return;
         }
-        m_data.clear();
         m_start = offset;
-        m_pos = 0;
+        m_pos = m_end = 0;
         m_file.seek(offset);
     }
 
@@ -104,15 +106,18 @@ public:
     bool readMore()
     {
         if (m_pos > 0) {
-            m_data.remove(0, m_pos);
+            memmove(m_data.data(), m_data.constData() + m_pos, size_t(m_end - m_pos));
             m_start += m_pos;
+            m_end -= m_pos;
             m_pos = 0;
         }
-        const qsizetype kept = m_data.size();
-        m_data.resize(kept + ReadChunk);
-        const qint64 got = m_file.read(m_data.data() + kept, ReadChunk);
-        m_data.resize(kept + qMax<qint64>(got, 0));
-        return got > 0;
+        if (m_data.size() - m_end < ReadChunk / 2)
+            m_data.resize(qMax(m_data.size() * 2, ReadChunk));
+        const qint64 got = m_file.read(m_data.data() + m_end, m_data.size() - m_end);
+        if (got <= 0)
+            return false;
+        m_end += qsizetype(got);
+        return true;
     }
 
     // At least `count` bytes available, or all that is left of the file.
@@ -125,9 +130,10 @@ public:
 
 private:
     QFile m_file;
-    QByteArray m_data;
+    QByteArray m_data;    // the buffer; bytes [0, m_end) hold the file from m_start on
     qint64 m_start = 0;   // file offset of m_data[0]
     qsizetype m_pos = 0;  // current position within m_data
+    qsizetype m_end = 0;
 };
 
 TXMLdocvx::TXMLdocvx()
@@ -144,6 +150,8 @@ void TXMLdocvx::reset()
     m_values.clear();
     m_fieldStartTags.clear();
     m_fieldEndTags.clear();
+    m_fieldNames.clear();
+    m_fieldNamesAreSimple = true;
     m_metadata.clear();
     m_offsets.clear();
     m_reader.reset();
@@ -156,6 +164,8 @@ void TXMLdocvx::addField(const QString &name)
     m_fields << name;
     m_fieldStartTags << openTag(name);
     m_fieldEndTags << closeTag(name);
+    m_fieldNames << name.toUtf8();
+    m_fieldNamesAreSimple = m_fieldNamesAreSimple && !name.contains(QLatin1Char('>'));
     m_values.resize(m_fields.size());
 }
 
@@ -315,14 +325,58 @@ bool TXMLdocvx::nextDocument()
     return fillFromDocument(document);
 }
 
+// The first start and end tag of every field, found in one pass over the tags of the document
+// instead of two searches of the whole text per field. Exact as long as no field name holds a
+// '>' (a tag is then the text from a '<' to the next '>'); such names take the plain searches.
+bool TXMLdocvx::findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const
+{
+    if (!m_fieldNamesAreSimple)
+        return false;
+    const qsizetype count = m_fields.size();
+    starts.fill(-1, count);
+    ends.fill(-1, count);
+    qsizetype missing = 2 * count;
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    for (const char *open = begin; missing > 0 && open < end;) {
+        open = static_cast<const char *>(memchr(open, '<', size_t(end - open)));
+        if (!open)
+            break;
+        const char *close = static_cast<const char *>(memchr(open + 1, '>', size_t(end - open - 1)));
+        if (!close)
+            break;
+        const bool isEnd = open[1] == '/';
+        const QByteArrayView name(open + 1 + isEnd, close - open - 1 - isEnd);
+        for (qsizetype i = 0; i < count; ++i) {
+            qsizetype &found = isEnd ? ends[i] : starts[i];
+            if (found < 0 && m_fieldNames[i] == name) {
+                found = open - begin;
+                --missing;
+            }
+        }
+        ++open;
+    }
+    return true;
+}
+
 bool TXMLdocvx::fillFromDocument(QByteArrayView document)
 {
     const QByteArrayView text = trimBytes(document);
     if (text.isEmpty())
         return false;
     m_values.resize(m_fields.size());
-    for (qsizetype i = 0; i < m_fields.size(); ++i)
-        m_values[i] = QString::fromUtf8(trimBytes(valueBetween(text, m_fieldStartTags[i], m_fieldEndTags[i])));
+    QList<qsizetype> starts;
+    QList<qsizetype> ends;
+    if (!findFieldTags(text, starts, ends)) {
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            m_values[i] = decodeUtf8(trimBytes(valueBetween(text, m_fieldStartTags[i], m_fieldEndTags[i])));
+        return true;
+    }
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const qsizetype from = starts[i] >= 0 ? starts[i] + m_fieldStartTags[i].size() : 0;
+        const QByteArrayView value = ends[i] > from ? text.sliced(from, ends[i] - from) : QByteArrayView();
+        m_values[i] = decodeUtf8(trimBytes(value));
+    }
     return true;
 }
 
@@ -414,7 +468,7 @@ bool TXMLdocvx::writeBytes(const QByteArray &bytes)
     if (m_writeBuffer.size() < WriteChunk)
         return true;
     const bool written = m_writer->write(m_writeBuffer) == m_writeBuffer.size();
-    m_writeBuffer.clear();
+    m_writeBuffer.resize(0);   // keeps the allocation for the next documents
     if (!written)
         m_error = m_writer->errorString();
     return written;

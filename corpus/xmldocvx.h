@@ -114,6 +114,7 @@ private:
     void setTags();
     void parseHeader(const QString &header);
     bool fillFromDocument(QByteArrayView document);
+    bool findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const;
     bool readDocumentBytes(QFile &file, int index, QByteArray &bytes) const;
     bool writeBytes(const QByteArray &bytes);
 
@@ -127,6 +128,8 @@ private:
     QStringList m_values;
     QList<QByteArray> m_fieldStartTags;
     QList<QByteArray> m_fieldEndTags;
+    QList<QByteArray> m_fieldNames;   // UTF-8
+    bool m_fieldNamesAreSimple = true;
     QList<qint64> m_offsets;
     int m_documentCount = 0;
 

@@ -182,6 +182,50 @@ TEST_F(XmlDocTest, DamagedFilesNeverCrash)
     EXPECT_EQ(readSequentially(path("utf.xml"))[0][1], QStringLiteral("u\uFFFD\uFFFDn"));
 }
 
+// Values full of stray tags read exactly as the plain rule says: the trimmed text between the
+// first start tag and the first end tag of the field in the document.
+TEST_F(XmlDocTest, StrayTagsInValuesFollowTheFirstOccurrenceRule)
+{
+    auto plainRule = [](const QString &document, const QString &field) {
+        const QString start = QLatin1Char('<') + field + QLatin1Char('>');
+        const qsizetype endAt = document.indexOf(QLatin1String("</") + field + QLatin1Char('>'));
+        const qsizetype startAt = document.indexOf(start);
+        const qsizetype from = startAt >= 0 ? startAt + start.size() : 0;
+        return endAt > from ? document.mid(from, endAt - from).trimmed() : QString();
+    };
+    const QStringList pieces = {QStringLiteral("<A>"), QStringLiteral("</A>"), QStringLiteral("<B>"),
+                                QStringLiteral("</B>"), QStringLiteral("<"), QStringLiteral(">"),
+                                QStringLiteral("</"), QStringLiteral("<<B>"), QStringLiteral("é"), QStringLiteral(" x ")};
+    for (const QStringList &fields : {QStringList{QStringLiteral("A"), QStringLiteral("B")},
+                                      QStringList{QStringLiteral("A"), QStringLiteral("B>")}}) {
+        QList<QStringList> documents;
+        for (int i = 0; i < 400; ++i) {
+            QStringList values;
+            for (int f = 0; f < 2; ++f) {
+                QString value;
+                for (int k = 0; k < (i * 7 + f * 3) % 6; ++k)
+                    value += pieces[(i * 13 + f * 5 + k * 11) % pieces.size()];
+                values << value;
+            }
+            documents << values;
+        }
+        const QString fileName = writeCorpus("stray.xml", fields, documents);
+        const QString text = QString::fromUtf8(readWholeFile(fileName));
+        TXMLdocvx doc;
+        ASSERT_EQ(doc.openCorpus(fileName), 0);
+        ASSERT_EQ(doc.fields(), fields);
+        qsizetype from = text.indexOf(QLatin1String("<article>"));
+        for (int i = 0; i < documents.size(); ++i) {
+            const qsizetype end = text.indexOf(QLatin1String("</article>"), from) + 10;
+            const QString document = text.mid(from, end - from);
+            from = end;
+            ASSERT_TRUE(doc.nextDocument());
+            for (int f = 0; f < 2; ++f)
+                ASSERT_EQ(doc.fieldValue(f), plainRule(document, fields[f])) << i << ' ' << f;
+        }
+    }
+}
+
 TEST_F(XmlDocTest, RandomAccessByOffsets)
 {
     const QString fileName = writeCorpus("r.xml", {QStringLiteral("A")},

@@ -1,0 +1,218 @@
+// Throughput of corpus reading and writing, measured on one generated corpus against
+// `cat FILE > /dev/null` on the same file in the same run.
+//
+//   bench_corpus [--benchmark_filter=...]
+//   TAVIRENE_BENCH_CORPUS_MB  size of the generated corpus (default 1024)
+//   TAVIRENE_BENCH_DIR        where it is written (default the temporary folder); removed at exit
+//
+// "cold" runs first drop the file from the page cache (posix_fadvise on this file only), so they
+// read from the disk; "warm" runs read it from memory. rss_MiB is the resident size after reading.
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "corpus/xmldocvx.h"
+
+namespace {
+
+const QStringList Fields = {QStringLiteral("Titre"), QStringLiteral("Auteurs"), QStringLiteral("Année"),
+                            QStringLiteral("Résumé"), QStringLiteral("Mots_clés")};
+
+QString benchFolder()
+{
+    const QByteArray folder = qgetenv("TAVIRENE_BENCH_DIR");
+    return folder.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(folder);
+}
+
+qint64 targetBytes()
+{
+    const qint64 megabytes = qEnvironmentVariableIntValue("TAVIRENE_BENCH_CORPUS_MB");
+    return (megabytes > 0 ? megabytes : 1024) * 1024 * 1024;
+}
+
+QString corpusPath()
+{
+    return benchFolder() + QStringLiteral("/tavirene-bench-corpus.xml");
+}
+
+// A pool of real-looking documents (accented words, a multi-line abstract), reused in turn.
+QList<QStringList> documentPool()
+{
+    static const QStringList words = {
+        QStringLiteral("analyse"), QStringLiteral("réseau"), QStringLiteral("co-occurrence"), QStringLiteral("thème"),
+        QStringLiteral("données"), QStringLiteral("corpus"), QStringLiteral("stratégique"), QStringLiteral("évolution"),
+        QStringLiteral("recherche"), QStringLiteral("méthode"), QStringLiteral("indexation"), QStringLiteral("modèle"),
+        QStringLiteral("of"), QStringLiteral("the"), QStringLiteral("science"), QStringLiteral("mapping")};
+    QRandomGenerator random(42);
+    auto sentence = [&](int length) {
+        QStringList picked;
+        for (int i = 0; i < length; ++i)
+            picked << words[random.bounded(int(words.size()))];
+        return picked.join(QLatin1Char(' '));
+    };
+    QList<QStringList> pool;
+    for (int i = 0; i < 512; ++i) {
+        pool << QStringList{sentence(8), sentence(3), QString::number(1990 + i % 35),
+                            sentence(80) + QStringLiteral(".\n") + sentence(60) + QLatin1Char('.'), sentence(6)};
+    }
+    return pool;
+}
+
+qint64 writeCorpus(const QString &fileName)
+{
+    static const QList<QStringList> pool = documentPool();
+    TXMLdocvx doc;
+    doc.addMetadata(QStringLiteral("Application"), QStringLiteral("TavirenePreformat XML"));
+    for (const QString &field : Fields)
+        doc.addField(field);
+    if (!doc.createCorpus(fileName))
+        qFatal("cannot create %s", qPrintable(fileName));
+    qint64 written = 0;
+    for (qsizetype i = 0; written < targetBytes(); ++i) {
+        doc.values() = pool[i % pool.size()];
+        doc.writeDocument();
+        for (const QString &value : doc.values())
+            written += value.size() + 30;   // a close guess; the real size is taken below
+    }
+    if (!doc.closeCorpus())
+        qFatal("cannot write %s: %s", qPrintable(fileName), qPrintable(doc.errorString()));
+    return QFile(fileName).size();
+}
+
+qint64 corpusSize()
+{
+    if (!QFile::exists(corpusPath()))
+        writeCorpus(corpusPath());
+    return QFile(corpusPath()).size();
+}
+
+// Writes the file's dirty pages and drops the file from the page cache.
+void dropFromCache(const QString &fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void prepare(benchmark::State &state, bool cold)
+{
+    state.PauseTiming();
+    if (cold)
+        dropFromCache(corpusPath());
+    state.ResumeTiming();
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+void BM_WriteDocument(benchmark::State &state)
+{
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes += writeCorpus(corpusPath());
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_Cat(benchmark::State &state, bool cold)
+{
+    const qint64 size = corpusSize();
+    const QByteArray command = "cat '" + QFile::encodeName(corpusPath()) + "' > /dev/null";
+    for (auto _ : state) {
+        prepare(state, cold);
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("cat failed");
+    }
+    state.SetBytesProcessed(size * state.iterations());
+}
+
+void BM_OpenCorpus(benchmark::State &state)
+{
+    corpusSize();
+    for (auto _ : state) {
+        TXMLdocvx doc;
+        benchmark::DoNotOptimize(doc.openCorpus(corpusPath()));
+        doc.closeReader();
+    }
+    state.SetBytesProcessed(TXMLdocvx::HeaderLimit * state.iterations());
+}
+
+void BM_IndexDocuments(benchmark::State &state, bool cold)
+{
+    const qint64 size = corpusSize();
+    for (auto _ : state) {
+        prepare(state, cold);
+        TXMLdocvx doc;
+        doc.openCorpus(corpusPath());
+        state.counters["documents"] = doc.indexDocuments();
+    }
+    state.SetBytesProcessed(size * state.iterations());
+    state.counters["rss_MiB"] = residentMiB();
+}
+
+void BM_NextDocument(benchmark::State &state, bool cold)
+{
+    const qint64 size = corpusSize();
+    for (auto _ : state) {
+        prepare(state, cold);
+        TXMLdocvx doc;
+        doc.openCorpus(corpusPath());
+        qint64 documents = 0;
+        while (doc.nextDocument())
+            ++documents;
+        state.counters["documents"] = double(documents);
+    }
+    state.SetBytesProcessed(size * state.iterations());
+    state.counters["rss_MiB"] = residentMiB();
+}
+
+void BM_ReadDocument(benchmark::State &state)
+{
+    corpusSize();
+    TXMLdocvx doc;
+    doc.openCorpus(corpusPath());
+    const int count = doc.indexDocuments();
+    doc.closeReader();
+    QRandomGenerator random(7);
+    for (auto _ : state)
+        doc.readDocument(random.bounded(count));
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteDocument)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, cold, true)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_IndexDocuments, cold, true)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NextDocument, cold, true)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, warm, false)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_IndexDocuments, warm, false)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NextDocument, warm, false)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCorpus)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QFile::remove(corpusPath());
+    return 0;
+}
