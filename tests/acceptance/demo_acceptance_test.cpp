@@ -1,0 +1,333 @@
+// Acceptance test of the whole road of a corpus: `tavirene-batch demo` on a small slice of the
+// real demo corpus (200 changelog entries for each of four periods), then checks of what a user
+// relies on: the documents of every period, the terms extracted, validated and annotated, the
+// clusters, every result file and every logbook.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QXmlStreamReader>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include "app/sqlitedb.h"
+#include "corpus/xmldocvx.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+const QStringList periods = {QStringLiteral("2015-2016"), QStringLiteral("2017-2018"),
+                             QStringLiteral("2019-2020"), QStringLiteral("2021-2023")};
+constexpr int documentsPerPeriod = 200;
+constexpr int documentImageRecordSize = 402;
+
+struct BatchResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+BatchResult runBatch(const QStringList &arguments)
+{
+    QProcess batch;
+    batch.start(QString::fromLocal8Bit(qgetenv("TAVIRENE_BATCH")), arguments);
+    BatchResult result;
+    if (!batch.waitForFinished(600000) || batch.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = batch.exitCode();
+    result.out = QString::fromUtf8(batch.readAllStandardOutput());
+    result.err = QString::fromUtf8(batch.readAllStandardError());
+    return result;
+}
+
+QString corpusKey(const QString &period) { return QStringLiteral("changelog-") + period; }
+QString indexation(const QString &period) { return corpusKey(period) + QStringLiteral("\u00d7text"); }
+
+// The text of every document of a corpus under `field`, read through the corpus reader.
+QStringList fieldValues(const QString &corpusFile, const QString &field)
+{
+    TXMLdocvx corpus;
+    QStringList values;
+    if (corpus.openCorpus(corpusFile) != TXMLdocvx::OpenOk)
+        return values;
+    const int index = corpus.fieldIndex(field);
+    while (index >= 0 && corpus.nextDocument())
+        values << corpus.fieldValue(index);
+    corpus.closeReader();
+    return values;
+}
+
+// One cluster of a clusters file: its descriptor numbers, centre first.
+using ClusterTerms = QList<qint32>;
+
+// Reads a clusters file entry by entry to its very end; a malformed file gives no cluster.
+QList<ClusterTerms> readClustersFile(const QString &fileName)
+{
+    const QByteArray bytes = readWholeFile(fileName);
+    qsizetype position = 0;
+    bool broken = false;
+    auto take = [&](qsizetype size) -> const char * {
+        if (broken || position + size > bytes.size()) {
+            broken = true;
+            return nullptr;
+        }
+        position += size;
+        return bytes.constData() + position - size;
+    };
+    auto int32 = [&]() -> qint32 {
+        const char *data = take(4);
+        return data ? qFromLittleEndian<qint32>(data) : 0;
+    };
+    QList<ClusterTerms> clusters;
+    while (!broken && position < bytes.size()) {
+        ClusterTerms terms;
+        const qint32 count = int32();
+        if (count < 1 || count > 20)
+            return {};
+        for (int i = 0; i < count; ++i)
+            terms << int32();
+        take(5 * 4);                 // minimum and sum of internal eij, links, density, centrality
+        take(qsizetype(int32()) * 12);   // internal links
+        take(qsizetype(int32()) * 17);   // external links
+        for (int sums = 0; sums < 2; ++sums) {
+            const qint32 slots = int32();
+            if (slots < 0 || slots > 21)
+                return {};
+            take(qsizetype(slots) * 4);
+        }
+        clusters << terms;
+    }
+    return broken ? QList<ClusterTerms>{} : clusters;
+}
+
+class DemoPipeline : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        userDir = new ScopedUserDir;
+        root = userDir->path() + QStringLiteral("Démo/");
+        const BatchResult init = runBatch({QStringLiteral("init")});
+        ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
+        firstRun = runBatch({QStringLiteral("demo"), root, QStringLiteral("--corpus"),
+                             fixturesFolder() + QStringLiteral("demo/changelog-sample.txt")});
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete userDir;
+        userDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(firstRun.exitCode, 0) << firstRun.err.toStdString();
+    }
+
+    static QString corpusFile(const QString &period)
+    {
+        return root + QStringLiteral("CorpusXML/") + corpusKey(period) + QStringLiteral(".xml");
+    }
+
+    static QString clusteringFile(const QString &name) { return root + QStringLiteral("Clustering/") + name; }
+
+    // The descriptor texts of an indexation by descriptor number (position 0 unused).
+    static QStringList descriptors(const QString &period)
+    {
+        SqliteDatabase database(clusteringFile(QStringLiteral("clustering.db")));
+        SqliteStatement rows = database.prepare(QStringLiteral("SELECT mot FROM descripteurs WHERE indexation=?;"));
+        rows.bind(1, indexation(period));
+        QStringList texts{QString()};
+        while (rows.step())
+            texts << rows.columnText(0);
+        return texts;
+    }
+
+    // Types of the lexicon rows holding exactly these words ("V", "C", "M", "S"...).
+    static QStringList lexiconTypes(const QStringList &words)
+    {
+        SqliteDatabase database(root + QStringLiteral("Lexiques/lexiques.db"));
+        SqliteStatement rows = database.prepare(QStringLiteral(
+            "SELECT type FROM lexiques WHERE taille=? AND mot1=? AND mot2=? AND mot3=? AND mot4=?;"));
+        rows.bind(1, int(words.size()));
+        for (int i = 0; i < 4; ++i)
+            rows.bind(i + 2, words.value(i));
+        QStringList types;
+        while (rows.step())
+            types << rows.columnText(0);
+        return types;
+    }
+
+    static inline ScopedUserDir *userDir = nullptr;
+    static inline QString root;
+    static inline BatchResult firstRun;
+};
+
+TEST_F(DemoPipeline, SucceedsQuietly)
+{
+    EXPECT_EQ(firstRun.out, QString());
+    EXPECT_EQ(firstRun.err, QString());
+}
+
+TEST_F(DemoPipeline, EveryPeriodKeepsItsDocumentsAndGetsAnnotated)
+{
+    for (const QString &period : periods) {
+        SCOPED_TRACE(period.toStdString());
+        const QStringList texts = fieldValues(corpusFile(period), QStringLiteral("text"));
+        const QStringList index = fieldValues(corpusFile(period), QStringLiteral("index_text"));
+        EXPECT_EQ(texts.size(), documentsPerPeriod);
+        ASSERT_EQ(index.size(), documentsPerPeriod);
+        // Short changelog entries may hold no validated term, but most documents must get some.
+        const qsizetype annotated = std::count_if(index.cbegin(), index.cend(), [](const QString &value) {
+            return value.endsWith(QLatin1Char(';'));
+        });
+        EXPECT_GT(annotated, documentsPerPeriod / 2);
+        EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("CorpusXML/") + corpusKey(period) + QStringLiteral(".bak")));
+    }
+}
+
+TEST_F(DemoPipeline, WellKnownTermsAreValidatedAndAnnotated)
+{
+    // A term of the imported list, one validated from the candidates by its count, and
+    // synonyms of the imported report list, which documents get as their preferential term.
+    struct Case
+    {
+        const char *words;            // as the lexicon holds them
+        const char *lexiconType;      // V validated, M preferential term of the report lexicon
+        const char *pattern;          // documents whose text matches...
+        const char *indexTerm;        // ...hold this term in their index field
+    };
+    const Case cases[] = {
+        {"ASYNCIO", "V", "\\basyncio\\b", "ASYNCIO;"},
+        {"MEMORY LEAK", "V", "\\bmemory leak\\b", "MEMORY LEAK;"},
+        {"ERROR MESSAGE", "V", "\\berror message\\b", "ERROR MESSAGE;"},
+        {"MACOS", "M", "\\b(mac os x|os x)\\b", "MACOS;"},
+        {"SSL", "M", "\\btls\\b", "SSL;"},
+    };
+    for (const Case &term : cases) {
+        SCOPED_TRACE(term.words);
+        EXPECT_TRUE(lexiconTypes(QString::fromUtf8(term.words).split(QLatin1Char(' ')))
+                        .contains(QString::fromUtf8(term.lexiconType)));
+        const QRegularExpression pattern(QString::fromUtf8(term.pattern), QRegularExpression::CaseInsensitiveOption);
+        int matchingDocuments = 0;
+        for (const QString &period : periods) {
+            const QStringList texts = fieldValues(corpusFile(period), QStringLiteral("text"));
+            const QStringList index = fieldValues(corpusFile(period), QStringLiteral("index_text"));
+            for (qsizetype d = 0; d < texts.size() && d < index.size(); ++d) {
+                if (!pattern.match(texts[d]).hasMatch())
+                    continue;
+                ++matchingDocuments;
+                EXPECT_TRUE(index[d].split(QLatin1Char(';')).contains(QString::fromUtf8(term.indexTerm).chopped(1)))
+                    << period.toStdString() << " document " << d + 1 << ": " << index[d].toStdString();
+            }
+        }
+        EXPECT_GT(matchingDocuments, 0);
+    }
+}
+
+TEST_F(DemoPipeline, EveryPeriodHasClustersAroundItsDominantTerms)
+{
+    // Terms that dominate the sample of a period: each must be a term of one of its clusters.
+    const QMap<QString, QStringList> dominant = {
+        {QStringLiteral("2015-2016"), {QStringLiteral("ASYNCIO;")}},
+        {QStringLiteral("2017-2018"), {QStringLiteral("ASYNCIO;")}},
+        {QStringLiteral("2019-2020"), {QStringLiteral("ASYNCIO;")}},
+        {QStringLiteral("2021-2023"), {QStringLiteral("MULTIPHASE INITIALIZATION;")}},
+    };
+    for (const QString &period : periods) {
+        SCOPED_TRACE(period.toStdString());
+        const QList<ClusterTerms> clusters = readClustersFile(clusteringFile(indexation(period) + QStringLiteral(".clusters")));
+        const QStringList texts = descriptors(period);
+        ASSERT_FALSE(clusters.isEmpty());
+        QStringList clusterTerms;
+        for (const ClusterTerms &cluster : clusters)
+            for (qint32 number : cluster) {
+                ASSERT_GT(number, 0);
+                ASSERT_LT(number, texts.size());
+                clusterTerms << texts[number];
+            }
+        for (const QString &term : dominant.value(period))
+            EXPECT_TRUE(clusterTerms.contains(term)) << term.toStdString() << " not in " << clusterTerms.join(QLatin1Char(' ')).toStdString();
+
+        const BatchResult results = runBatch({QStringLiteral("results"), QStringLiteral("Démo"), indexation(period)});
+        EXPECT_EQ(results.exitCode, 0) << results.err.toStdString();
+        EXPECT_EQ(results.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), clusters.size());
+    }
+}
+
+TEST_F(DemoPipeline, EveryResultFileExistsAndReadsBack)
+{
+    for (const QString &period : periods) {
+        SCOPED_TRACE(period.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("CorpusSource/") + corpusKey(period) + QStringLiteral(".txt")));
+        const QByteArray image = readWholeFile(root + QStringLiteral("Lexiques/") + indexation(period) + QStringLiteral(".vxdim"));
+        ASSERT_GE(image.size(), 4);
+        EXPECT_EQ(qFromLittleEndian<qint32>(image.constData()), documentsPerPeriod);
+        EXPECT_EQ(QFileInfo(clusteringFile(indexation(period) + QStringLiteral(".dim"))).size(),
+                  qint64(documentsPerPeriod) * documentImageRecordSize);
+    }
+    for (const char *name : {"VX_langue.vxx", "VX_vide_1.vxx", "VX_vide_2.vxx", "lex-extras.txt"})
+        EXPECT_GT(QFileInfo(root + QStringLiteral("Lexiques/") + QString::fromUtf8(name)).size(), 0) << name;
+
+    // The viewer data set names its dynamics file and the four periods in order.
+    QSettings dataSet(clusteringFile(QStringLiteral("VXV_text.tavviewer")), QSettings::IniFormat);
+    dataSet.beginGroup(QStringLiteral("Jeu Tavirene Viewer"));
+    EXPECT_EQ(dataSet.value(QStringLiteral("visu")).toString(), QStringLiteral("VXV_text.csv"));
+    for (int k = 0; k < periods.size(); ++k)
+        EXPECT_EQ(dataSet.value(QString::number(k + 1)).toString(), indexation(periods[k]));
+
+    // Dynamics file: line 7 gives the number of merged descriptors and of periods, one line each after line 10.
+    const QList<QByteArray> lines = readWholeFile(clusteringFile(QStringLiteral("VXV_text.csv"))).split('\n');
+    ASSERT_GT(lines.size(), 10);
+    const QList<QByteArray> counts = lines[6].trimmed().split(';');
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts[1].toInt(), periods.size());
+    EXPECT_GT(counts[0].toInt(), 0);
+    const qsizetype descriptorLines = std::count_if(lines.cbegin() + 10, lines.cend(), [](const QByteArray &line) {
+        return !line.trimmed().isEmpty();
+    });
+    EXPECT_EQ(descriptorLines, counts[0].toInt());
+}
+
+TEST_F(DemoPipeline, EveryLogbookIsWellFormedXhtml)
+{
+    for (const char *name : {"logbook-preformat.html", "logbook-extract.html", "logbook-indexation.html", "logbook-process.html"}) {
+        SCOPED_TRACE(name);
+        QByteArray page = readWholeFile(root + QStringLiteral("Log/") + QString::fromUtf8(name));
+        ASSERT_FALSE(page.isEmpty());
+        QXmlStreamReader reader(page);
+        int elements = 0;
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement)
+                ++elements;
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " at line " << reader.lineNumber();
+        EXPECT_GT(elements, 3);
+    }
+}
+
+// Runs last: the demo refreshes the same project and gives the same results again.
+TEST_F(DemoPipeline, RunningAgainGivesTheSameResults)
+{
+    auto snapshot = [] {
+        QStringList state;
+        for (const QString &period : periods)
+            state << runBatch({QStringLiteral("results"), QStringLiteral("Démo"), indexation(period)}).out
+                  << fieldValues(corpusFile(period), QStringLiteral("index_text")).join(QLatin1Char('\n'));
+        SqliteDatabase database(root + QStringLiteral("Lexiques/lexiques.db"));
+        SqliteStatement rows = database.prepare(QStringLiteral("SELECT type, COUNT(*) FROM lexiques GROUP BY type ORDER BY type;"));
+        while (rows.step())
+            state << rows.columnText(0) + QLatin1Char('=') + QString::number(rows.columnInt(1));
+        return state;
+    };
+    const QStringList before = snapshot();
+    const BatchResult again = runBatch({QStringLiteral("demo"), root, QStringLiteral("--corpus"),
+                                        fixturesFolder() + QStringLiteral("demo/changelog-sample.txt")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, QString());
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
