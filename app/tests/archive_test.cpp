@@ -1,0 +1,195 @@
+// Project archives: export and import round trip, renaming on a name clash, archives without
+// a description, and entries that would be written outside the destination.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <zip.h>
+
+#include "app/archive.h"
+#include "app/feedback.h"
+#include "app/projet.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class RecordedMessages : public UserMessages
+{
+public:
+    void message(Kind, const QString &text) override { texts << text; }
+    QStringList texts;
+};
+
+// name -> (content, compression method) of every entry of an archive.
+QMap<QString, QPair<QByteArray, int>> archiveEntries(const QString &path)
+{
+    QMap<QString, QPair<QByteArray, int>> entries;
+    int errorCode = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
+    if (!archive)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+        QByteArray content(qsizetype(stat.size), '\0');
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        zip_fread(file, content.data(), stat.size);
+        zip_fclose(file);
+        entries.insert(QString::fromUtf8(stat.name), {content, int(stat.comp_method)});
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+void writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries)
+{
+    int errorCode = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
+    ASSERT_NE(archive, nullptr);
+    for (const auto &entry : entries)
+        ASSERT_GE(zip_file_add(archive, entry.first.constData(),
+                               zip_source_buffer(archive, entry.second.constData(), entry.second.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+class ProjectArchive : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_project.nom = QStringLiteral("Cartes");
+        m_project.langue = QStringLiteral("en");
+        m_project.commentaire = QStringLiteral("Corpus d'essai");
+        m_project.note = QStringLiteral("première ligne\nnom=piège\r\n\ttroisième");
+        m_project.setFolderRoot(m_work.filePath(QStringLiteral("projet")));
+        createProjectFolders(m_project.folderRoot);
+        m_files = {{QStringLiteral("CorpusXML/articles.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"},
+                   {QStringLiteral("Lexiques/lexiques.db"), QByteArray("SQLite format 3\0\x01\x02", 19)},
+                   {QStringLiteral("Log/logbook-preformat.html"), "<html>été</html>"},
+                   {QStringLiteral("Notes projet 1.pdf"), "%PDF-1.4"}};
+        for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+            writeWholeFile(m_project.folderRoot + it.key(), it.value());
+        m_project.idp = insertProject(m_project);
+    }
+
+    QString exported()
+    {
+        const ArchiveExport result = exportProject(m_project, m_work.filePath(QStringLiteral("sauvegarde")), silentProgress());
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        return result.archivePath;
+    }
+
+    ScopedUserDir m_user;
+    QTemporaryDir m_work;
+    TProjet m_project;
+    QMap<QString, QByteArray> m_files;
+};
+
+} // namespace
+
+TEST_F(ProjectArchive, ExportHoldsTheDescriptionAndEveryFileDeflated)
+{
+    const QString archive = exported();
+    EXPECT_EQ(archive, m_work.filePath(QStringLiteral("sauvegarde.zip")));
+    EXPECT_EQ(archiveFileName(QStringLiteral("a.ZIP")), QStringLiteral("a.ZIP"));
+
+    const auto entries = archiveEntries(archive);
+    EXPECT_EQ(entries.keys(), QStringList({u"CorpusXML/articles.xml"_qs, u"Lexiques/lexiques.db"_qs,
+                                           u"Log/logbook-preformat.html"_qs, u"Notes projet 1.pdf"_qs,
+                                           u"commentaire.txt"_qs, u"definitions.ini"_qs, u"note.txt"_qs}));
+    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+        EXPECT_EQ(entries.value(it.key()).first, it.value()) << it.key().toStdString();
+    for (const auto &entry : entries)
+        EXPECT_EQ(entry.second, ZIP_CM_DEFLATE);
+    EXPECT_EQ(entries.value(u"note.txt"_qs).first, m_project.note.toUtf8());
+    EXPECT_TRUE(entries.value(u"definitions.ini"_qs).first.contains("nom=Cartes"));
+    // The staged description files do not stay in the per-user folder.
+    for (const char *name : {"definitions.ini", "commentaire.txt", "note.txt"})
+        EXPECT_FALSE(QFile::exists(m_user.path() + QLatin1String(name))) << name;
+}
+
+TEST_F(ProjectArchive, ImportingTwiceGivesTwoProjectsTheSecondRenamed)
+{
+    const QString archive = exported();
+    deleteProject(m_project.idp);
+
+    RecordedMessages messages;
+    const QString first = m_work.filePath(QStringLiteral("copie1"));
+    const ArchiveImport imported = importProject(archive, first, silentProgress(), messages);
+    ASSERT_TRUE(imported.ok) << imported.error.toStdString();
+    EXPECT_FALSE(imported.renamed);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(imported.project.nom, m_project.nom);
+    EXPECT_EQ(imported.project.langue, QStringLiteral("en"));
+    EXPECT_EQ(imported.project.commentaire, m_project.commentaire);
+    EXPECT_EQ(imported.project.note, m_project.note);
+    EXPECT_EQ(imported.project.folderRoot, first + u'/');
+    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+        EXPECT_EQ(readWholeFile(imported.project.folderRoot + it.key()), it.value()) << it.key().toStdString();
+    for (const char *name : {"definitions.ini", "commentaire.txt", "note.txt"})
+        EXPECT_FALSE(QFile::exists(imported.project.folderRoot + QLatin1String(name))) << name;
+    EXPECT_TRUE(QFileInfo(imported.project.folderClustering).isDir());
+
+    const ArchiveImport again = importProject(archive, m_work.filePath(QStringLiteral("copie2")), silentProgress(), messages);
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_TRUE(again.renamed);
+    EXPECT_EQ(messages.texts, QStringList(u"Un projet de même nom existait déjà !"_qs));
+    EXPECT_TRUE(again.project.nom.startsWith(QStringLiteral("Cartes importé ")));
+    const QList<TProjet> projects = listProjects();
+    ASSERT_EQ(projects.size(), 2);
+    EXPECT_NE(projects[0].nom, projects[1].nom);
+}
+
+TEST_F(ProjectArchive, ArchiveWithoutDescriptionImportsUnderTheTemporaryName)
+{
+    const QString archive = m_work.filePath(QStringLiteral("nu.zip"));
+    writeZip(archive, {{"CorpusSource/a.txt", "a\tb\n"}});
+    RecordedMessages messages;
+    const ArchiveImport imported = importProject(archive, m_work.filePath(QStringLiteral("nu")), silentProgress(), messages);
+    ASSERT_TRUE(imported.ok) << imported.error.toStdString();
+    EXPECT_EQ(imported.project.nom, QStringLiteral("--- Nom temporaire ---"));
+    EXPECT_EQ(imported.project.langue, QStringLiteral("fr"));
+    EXPECT_TRUE(imported.project.commentaire.isEmpty());
+    EXPECT_TRUE(imported.project.note.isEmpty());
+    EXPECT_EQ(readWholeFile(imported.project.folderCorpusSource + QStringLiteral("a.txt")), QByteArray("a\tb\n"));
+
+    writeWholeFile(m_work.filePath(QStringLiteral("faux.zip")), "PK\x03\x04 not really");
+    const ArchiveImport broken = importProject(m_work.filePath(QStringLiteral("faux.zip")), m_work.filePath(QStringLiteral("x")),
+                                               silentProgress(), messages);
+    EXPECT_FALSE(broken.ok);
+    EXPECT_FALSE(broken.error.isEmpty());
+    EXPECT_EQ(listProjects().size(), 2);   // the fixture's project and the temporary one
+}
+
+TEST_F(ProjectArchive, EntriesLeavingTheDestinationAreRefusedAndNothingIsWritten)
+{
+    const QString outside = m_work.filePath(QStringLiteral("dehors"));
+    QDir().mkpath(outside);
+    const QByteArray names[] = {"../evil.txt", "Log/../../evil.txt", "..\\evil.txt", "/tmp/evil-absolute.txt",
+                                "C:/evil.txt", "a/b/../../../evil.txt"};
+    for (const QByteArray &name : names) {
+        const QString archive = m_work.filePath(QStringLiteral("piege.zip"));
+        writeZip(archive, {{"ok.txt", "fine"}, {name, "evil"}});
+        const QString destination = m_work.filePath(QStringLiteral("dest/inner"));
+        QString error;
+        EXPECT_FALSE(extractArchive(archive, destination, silentProgress(), error)) << name.constData();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(name).replace(u'\\', u'/'))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(destination + QStringLiteral("/ok.txt")));
+        EXPECT_TRUE(QDir(m_work.filePath(QStringLiteral("dest"))).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(QFile::exists(m_work.filePath(QStringLiteral("evil.txt"))));
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/evil-absolute.txt")));
+
+    // A link already inside the destination does not lead the extraction elsewhere.
+    const QString destination = m_work.filePath(QStringLiteral("lien"));
+    QDir().mkpath(destination);
+    ASSERT_TRUE(QFile::link(outside, destination + QStringLiteral("/Log")));
+    const QString archive = m_work.filePath(QStringLiteral("lien.zip"));
+    writeZip(archive, {{"Log/evil.txt", "evil"}});
+    QString error;
+    EXPECT_FALSE(extractArchive(archive, destination, silentProgress(), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(outside).entryList(QDir::Files).isEmpty());
+}
