@@ -132,7 +132,7 @@ int buildTranslationDatabase(const QString &sourceFolder, const QString &databas
     const QString temporary = databaseFile + QStringLiteral(".tmp");
     QFile::remove(temporary);
     int count = 0;
-    {
+    try {
         SqliteDatabase db(temporary);
         for (const QString &statement : databaseCreationStatements(dbLangues))
             db.exec(statement);
@@ -146,6 +146,9 @@ int buildTranslationDatabase(const QString &sourceFolder, const QString &databas
             }
         }
         transaction.commit();
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
     }
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(databaseFile).constData()) != 0) {
         QFile::remove(temporary);
