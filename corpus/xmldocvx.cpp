@@ -1,5 +1,6 @@
 #include "corpus/xmldocvx.h"
 
+#include "corpus/filereadbuffer.h"
 #include "corpus/textcodec.h"
 
 #include <QFile>
@@ -12,8 +13,6 @@ const char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 
 // The indexing chunk: chunks end on their last '>' so that no tag is ever split between two.
 constexpr qsizetype IndexChunk = 8192;
-// Bytes read from disk at a time; documents longer than this simply grow the buffer.
-constexpr qsizetype ReadChunk = 1 << 20;
 // Written documents are gathered up to this size before each write.
 constexpr qsizetype WriteChunk = 1 << 20;
 
@@ -73,68 +72,6 @@ QByteArray closeTag(const QString &name)
 }
 
 } // namespace
-
-// A read handle with a large buffer: the file is read in big blocks and searched in memory,
-// and the logical position (what the chunk rules move back and forth) is a place in the buffer.
-// The buffer is allocated once and only grows for a document longer than itself.
-class TXMLdocvx::ReadBuffer
-{
-public:
-    bool open(const QString &fileName)
-    {
-        m_file.setFileName(fileName);
-        return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    qint64 fileSize() const { return m_file.size(); }
-    qint64 position() const { return m_start + m_pos; }
-    // The bytes read but not yet consumed.
-    QByteArrayView available() const { return QByteArrayView(m_data.constData() + m_pos, m_end - m_pos); }
-    void advance(qsizetype count) { m_pos += count; }
-
-    void seek(qint64 offset)
-    {
-        if (offset >= m_start && offset <= m_start + m_end) {
-            m_pos = qsizetype(offset - m_start);
-            return;
-        }
-        m_start = offset;
-        m_pos = m_end = 0;
-        m_file.seek(offset);
-    }
-
-    // Reads one more block after the available bytes; false at the end of the file.
-    bool readMore()
-    {
-        if (m_pos > 0) {
-            memmove(m_data.data(), m_data.constData() + m_pos, size_t(m_end - m_pos));
-            m_start += m_pos;
-            m_end -= m_pos;
-            m_pos = 0;
-        }
-        if (m_data.size() - m_end < ReadChunk / 2)
-            m_data.resize(qMax(m_data.size() * 2, ReadChunk));
-        const qint64 got = m_file.read(m_data.data() + m_end, m_data.size() - m_end);
-        if (got <= 0)
-            return false;
-        m_end += qsizetype(got);
-        return true;
-    }
-
-    // At least `count` bytes available, or all that is left of the file.
-    QByteArrayView ensure(qsizetype count)
-    {
-        while (available().size() < count && readMore()) {
-        }
-        return available().first(qMin(count, available().size()));
-    }
-
-private:
-    QFile m_file;
-    QByteArray m_data;    // the buffer; bytes [0, m_end) hold the file from m_start on
-    qint64 m_start = 0;   // file offset of m_data[0]
-    qsizetype m_pos = 0;  // current position within m_data
-    qsizetype m_end = 0;
-};
 
 TXMLdocvx::TXMLdocvx()
     : m_rootName(QStringLiteral("body")), m_documentName(QStringLiteral("article"))
@@ -202,7 +139,7 @@ void TXMLdocvx::setTags()
 int TXMLdocvx::openCorpus(const QString &fileName)
 {
     m_writer.reset();
-    m_reader = std::make_unique<ReadBuffer>();
+    m_reader = std::make_unique<FileReadBuffer>();
     if (!m_reader->open(fileName)) {
         m_reader.reset();
         return OpenCannotRead;

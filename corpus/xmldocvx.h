@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <memory>
 
+class FileReadBuffer;
 class QFile;
 class QSaveFile;
 
@@ -109,8 +110,6 @@ public:
     qint64 documentOffset(int index) const { return m_offsets.value(index, -1); }
 
 private:
-    class ReadBuffer;
-
     void setTags();
     void parseHeader(const QString &header);
     bool fillFromDocument(QByteArrayView document);
@@ -133,7 +132,7 @@ private:
     QList<qint64> m_offsets;
     int m_documentCount = 0;
 
-    std::unique_ptr<ReadBuffer> m_reader;
+    std::unique_ptr<FileReadBuffer> m_reader;
     std::unique_ptr<QSaveFile> m_writer;
     QByteArray m_writeBuffer;
     QString m_error;
