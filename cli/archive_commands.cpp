@@ -1,7 +1,72 @@
-// tavirene-batch commands of the archive operations.
+// tavirene-batch commands of the archive operations: "archive export" and "archive import".
+#include <QDir>
+#include <stdexcept>
+
+#include "app/archive.h"
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
 #include "cli/commandtable.h"
+
+namespace {
+
+template <typename Body>
+int guardedArchive(Body body)
+{
+    try {
+        return body();
+    } catch (const SqliteError &error) {
+        return cliFail(error.message());
+    } catch (const std::exception &error) {
+        return cliFail(QString::fromUtf8(error.what()));
+    }
+}
+
+int archiveExport(const QStringList &words)
+{
+    const CliArgs args(words, {});
+    if (!args.error().isEmpty() || args.positional().size() != 2)
+        return cliFail(QStringLiteral("usage: archive export PROJECT FILE.zip"));
+    if (!userFolderExists())
+        return cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
+    return guardedArchive([&] {
+        const auto project = findProject(args.positional(0));
+        if (!project)
+            return cliFail(QStringLiteral("no project named \"%1\"").arg(args.positional(0)));
+        const ArchiveExport result = exportProject(*project, QDir().absoluteFilePath(args.positional(1)), silentProgress());
+        if (!result.ok)
+            return cliFail(result.error);
+        cliOut() << "archive\t" << result.archivePath << Qt::endl;
+        return 0;
+    });
+}
+
+int archiveImport(const QStringList &words)
+{
+    const CliArgs args(words, {});
+    if (!args.error().isEmpty() || args.positional().size() != 2)
+        return cliFail(QStringLiteral("usage: archive import FILE.zip DESTDIR"));
+    if (!userFolderExists())
+        return cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
+    return guardedArchive([&] {
+        TerminalMessages messages;
+        const ArchiveImport result = importProject(args.positional(0), QDir().absoluteFilePath(args.positional(1)),
+                                                   silentProgress(), messages);
+        if (!result.ok)
+            return cliFail(result.error);
+        cliOut() << "project\t" << result.project.nom << '\t' << result.project.idp << '\t' << result.project.folderRoot
+                 << Qt::endl;
+        return 0;
+    });
+}
+
+} // namespace
 
 void addArchiveCommands(CommandTable &table)
 {
-    Q_UNUSED(table);
+    table.insert(QStringLiteral("archive export"),
+                 {QStringLiteral("archive export PROJECT FILE.zip   the project's folder tree and description in one ZIP"),
+                  archiveExport});
+    table.insert(QStringLiteral("archive import"),
+                 {QStringLiteral("archive import FILE.zip DESTDIR   unpack an archive and register its project"), archiveImport});
 }
