@@ -1,0 +1,418 @@
+#include "corpus/textconvert.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <functional>
+
+#include "app/feedback.h"
+#include "app/htmllogbook.h"
+#include "app/projet.h"
+#include "app/vxglobal.h"
+#include "corpus/sourcetext.h"
+#include "corpus/xmldocvx.h"
+
+namespace {
+
+const QString AutoNumField = QStringLiteral("AutoNum");
+constexpr int ProgressEvery = 1024;
+
+// A name written into a corpus must never come out empty, even when the translation table
+// lacks it: the French name stands in.
+QString translatedName(const QString &french)
+{
+    const QString translated = translateText(french);
+    return translated.isEmpty() ? french : translated;
+}
+
+QString paragraph(const QString &text)
+{
+    return QLatin1String("<p>") + text + QLatin1String("</p>");
+}
+
+QString numberedList(const QStringList &items)
+{
+    QString list = QStringLiteral("<ol>");
+    for (const QString &item : items)
+        list += QLatin1String("<li>") + item.toHtmlEscaped() + QLatin1String("</li>");
+    return list + QLatin1String("</ol>");
+}
+
+QString structureName(SourceStructure structure)
+{
+    return translatedName(structure == SourceStructure::Tagged ? QStringLiteral("texte balisé")
+                                                               : QStringLiteral("texte délimité"));
+}
+
+QStringList cutRecord(const QString &record, const TextSourceOptions &options)
+{
+    return options.quotedFields ? splitQuotedRecord(record, options.separator) : splitLine(record, options.separator);
+}
+
+// Cuts a tagged text, fed line by line, into documents: each occurrence of the document tag
+// starts one, which runs to the next occurrence; text before the first is ignored, and a text
+// without the tag is one document. Occurrences are searched again one character after each
+// hit. Only the document being read is held, unless no tag has been seen yet.
+class TaggedDocumentSplitter
+{
+public:
+    // Without `onDocument` the splitter only counts the tags and keeps no text.
+    TaggedDocumentSplitter(const QString &tag, std::function<void(QStringView)> onDocument)
+        : m_tag(tag), m_onDocument(std::move(onDocument))
+    {
+    }
+
+    void addLine(const QString &line)
+    {
+        if (!m_firstLine)
+            m_text += u'\n';
+        m_firstLine = false;
+        m_text += line;
+        if (m_tag.isEmpty()) {
+            if (!m_onDocument)
+                m_text.clear();
+            return;
+        }
+        for (qsizetype hit; (hit = m_text.indexOf(m_tag, m_searchFrom)) >= 0;) {
+            ++m_tagCount;
+            if (m_seenTag && m_onDocument)
+                m_onDocument(QStringView(m_text).first(hit));
+            m_seenTag = true;
+            m_text.remove(0, hit);
+            m_searchFrom = 1;
+        }
+        // Nothing more to find before the last tag-length characters.
+        m_searchFrom = qMax(m_searchFrom, m_text.size() - m_tag.size() + 1);
+        if (!m_onDocument)
+            dropCountedText();
+    }
+
+    // The last document, or the whole text when it holds no tag.
+    void finish()
+    {
+        if (m_onDocument)
+            m_onDocument(m_text);
+        m_text.clear();
+    }
+
+    qint64 tagCount() const { return m_tagCount; }
+
+private:
+    // Counting only: nothing but the start of a tag cut by the line end is needed.
+    void dropCountedText()
+    {
+        const qsizetype keep = qMin(m_text.size(), m_tag.size() - 1);
+        const qsizetype drop = m_text.size() - keep;
+        m_text.remove(0, drop);
+        m_searchFrom = qMax<qsizetype>(0, m_searchFrom - drop);
+    }
+
+    QString m_tag;
+    std::function<void(QStringView)> m_onDocument;
+    QString m_text;
+    qsizetype m_searchFrom = 0;
+    qint64 m_tagCount = 0;
+    bool m_seenTag = false;
+    bool m_firstLine = true;
+};
+
+// The value of each field entry in a tagged document: the text after the entry's tag up to the
+// tag of the next entry in the list (kept or not), or to the document's end for the last one.
+QStringList taggedValues(QStringView document, const QList<TextFieldEntry> &fields)
+{
+    QStringList values;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString &tag = fields[i].sourceName;
+        const qsizetype at = tag.isEmpty() ? -1 : document.indexOf(tag);
+        if (at < 0) {
+            values << QString();
+            continue;
+        }
+        const qsizetype from = at + tag.size();
+        qsizetype to = document.size();
+        if (i + 1 < fields.size() && !fields[i + 1].sourceName.isEmpty()) {
+            const qsizetype next = document.indexOf(fields[i + 1].sourceName, from);
+            if (next >= 0)
+                to = next;
+        }
+        values << document.sliced(from, to - from).trimmed().toString();
+    }
+    return values;
+}
+
+struct ConversionRun
+{
+    const TextConversion &conversion;
+    THTMLSimpleReport *report;
+    ProgressSink &progress;
+    TXMLdocvx doc;
+    QList<int> keptColumns;   // index of each kept entry in the field list
+    int documents = 0;
+
+    void out(const QString &text)
+    {
+        if (report)
+            report->Out(text);
+    }
+
+    void writeDocument(const QStringList &pieces, bool warnEmpty)
+    {
+        ++documents;
+        QStringList &values = doc.values();
+        for (qsizetype k = 0; k < keptColumns.size(); ++k) {
+            values[k] = pieces.value(keptColumns[k]);
+            if (warnEmpty && values[k].isEmpty()) {
+                out(QLatin1String("<br />")
+                    + translateFormat(QStringLiteral("Avertissement : document n° %d : champ vide %s"), documents,
+                                      conversion.fields[keptColumns[k]].outputName.toHtmlEscaped()));
+            }
+        }
+        if (conversion.numbering)
+            values[keptColumns.size()] = QString::number(documents);
+        doc.writeDocument();
+        if (documents % ProgressEvery == 0)
+            progress.setPosition(documents);
+    }
+};
+
+qint64 countDataRecords(SourceTextReader &reader)
+{
+    qint64 records = 0;
+    while (reader.skipNonBlankRecord())
+        ++records;
+    return qMax<qint64>(records - 1, 0);   // the header line names the columns
+}
+
+qint64 countTags(SourceTextReader &reader, const QString &tag)
+{
+    TaggedDocumentSplitter counter(tag, nullptr);
+    QString line;
+    while (reader.readRecord(line))
+        counter.addLine(line);
+    counter.finish();
+    return counter.tagCount();
+}
+
+} // namespace
+
+QChar separatorForName(const QString &frenchName)
+{
+    if (frenchName == QLatin1String("virgule"))
+        return u',';
+    if (frenchName == QLatin1String("point-virgule"))
+        return u';';
+    return u'\t';
+}
+
+bool quotedFieldsByDefault(const QString &sourcePath)
+{
+    return QFileInfo(sourcePath).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+}
+
+QString cleanFieldName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral(" \"#*/:;<=>?\\|");
+    QString cleaned;
+    for (QChar ch : name) {
+        if (!forbidden.contains(ch))
+            cleaned += ch;
+    }
+    return cleaned;
+}
+
+QList<TextFieldEntry> fieldEntriesFor(const QStringList &sourceNames)
+{
+    QList<TextFieldEntry> entries;
+    for (const QString &name : sourceNames)
+        entries.append({cleanFieldName(name), name, false});
+    return entries;
+}
+
+bool renameFieldEntry(TextFieldEntry &entry, const QString &answer)
+{
+    const QString name = cleanFieldName(answer);
+    if (name.size() < 2)
+        return false;
+    if (name != entry.outputName)
+        entry.kept = true;
+    entry.outputName = name;
+    return true;
+}
+
+bool addFieldTag(TextSourceOptions &options, QList<TextFieldEntry> &fields, const QString &tag)
+{
+    if (tag.isEmpty() || options.fieldTags.contains(tag))
+        return false;
+    options.fieldTags << tag;
+    fields << fieldEntriesFor({tag});
+    return true;
+}
+
+void removeFieldTag(TextSourceOptions &options, QList<TextFieldEntry> &fields, int index)
+{
+    if (index < 0 || index >= options.fieldTags.size())
+        return;
+    options.fieldTags.removeAt(index);
+    fields = fieldEntriesFor(options.fieldTags);
+}
+
+TextPreview loadTextPreview(const QString &sourcePath, const TextSourceOptions &options)
+{
+    TextPreview preview;
+    SourceTextReader reader;
+    if (!reader.open(sourcePath, options.encoding, &preview.error))
+        return preview;
+    const bool delimited = options.structure == SourceStructure::Delimited;
+    reader.setQuoting(delimited && options.quotedFields, options.separator);
+    QString record;
+    while (preview.lines.size() < TextPreview::LineLimit
+           && (delimited ? reader.readNonBlankRecord(record) : reader.readRecord(record)))
+        preview.lines << record;
+    preview.convertible = preview.lines.size() >= 3;
+    if (!preview.convertible) {
+        preview.lines.clear();
+        return preview;
+    }
+    if (!delimited) {
+        preview.fields = fieldEntriesFor(options.fieldTags);
+        return preview;
+    }
+    for (const QString &line : std::as_const(preview.lines))
+        preview.rows << cutRecord(line, options);
+    preview.columnCount = int(preview.rows.first().size());
+    for (QStringList &row : preview.rows)
+        row.resize(preview.columnCount);
+    preview.fields = fieldEntriesFor(preview.rows.first());
+    return preview;
+}
+
+QString proposedOutputName(const QString &sourcePath)
+{
+    return QFileInfo(sourcePath).completeBaseName() + QLatin1String(".xml");
+}
+
+QString outputPathForAnswer(const TProjet &project, const QString &answer)
+{
+    QString name = answer.trimmed();
+    if (name.isEmpty())
+        return {};
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1String(".xml");
+    return project.folderCorpusXML + QFileInfo(name).fileName();
+}
+
+TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimpleReport *report, ProgressSink &progress)
+{
+    TextConversionResult result;
+    const TextSourceOptions &options = conversion.options;
+    const bool tagged = options.structure == SourceStructure::Tagged;
+    SourceTextReader reader;
+    if (!reader.open(conversion.sourcePath, options.encoding, &result.error))
+        return result;
+    reader.setQuoting(!tagged && options.quotedFields, options.separator);
+    const qint64 announced = tagged ? countTags(reader, options.documentTag) : countDataRecords(reader);
+    reader.open(conversion.sourcePath, options.encoding, &result.error);
+    reader.setQuoting(!tagged && options.quotedFields, options.separator);
+    const QString encodingName = sourceEncodingName(reader.encoding());
+    const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+
+    ConversionRun run{conversion, report, progress, {}, {}, 0};
+    QStringList sourceNames;
+    QStringList keptNames;
+    for (qsizetype i = 0; i < conversion.fields.size(); ++i) {
+        sourceNames << conversion.fields[i].sourceName;
+        if (conversion.fields[i].kept) {
+            run.keptColumns << int(i);
+            keptNames << conversion.fields[i].outputName;
+        }
+    }
+
+    const QString sourcePath = conversion.sourcePath.toHtmlEscaped();
+    run.out(paragraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath)));
+    run.out(paragraph(translateFormat(QStringLiteral("Format %s"), encodingName)));
+    run.out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(sourceNames));
+    run.out(paragraph(translateFormat(QStringLiteral("Fichier cible : %s"), conversion.outputPath.toHtmlEscaped())));
+    run.out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(keptNames));
+    run.out(paragraph(translatedName(QStringLiteral("Application")) + QLatin1String("=Tavirene")));
+    run.out(paragraph(translatedName(QStringLiteral("Document_source_original")) + u'=' + sourcePath));
+    if (!tagged)
+        run.out(paragraph(translatedName(QStringLiteral("Nombre_documents")) + u'=' + QString::number(announced)));
+    run.out(paragraph(translateFormat(QStringLiteral("Format %s"), structureName(options.structure))));
+    run.out(paragraph(translatedName(QStringLiteral("Encodage")) + u' ' + encodingName));
+    run.out(paragraph(translatedName(QStringLiteral("Date")) + u'=' + now.toHtmlEscaped()));
+
+    TXMLdocvx &doc = run.doc;
+    doc.addMetadata(translatedName(QStringLiteral("Application")), QStringLiteral("TavirenePreformat XML"));
+    doc.addMetadata(translatedName(QStringLiteral("Document_source_original")), conversion.sourcePath);
+    if (!tagged)
+        doc.addMetadata(translatedName(QStringLiteral("Nombre_documents")), QString::number(announced));
+    doc.addMetadata(translatedName(QStringLiteral("Format_initial")), structureName(options.structure));
+    doc.addMetadata(translatedName(QStringLiteral("Encodage")), encodingName);
+    doc.addMetadata(translatedName(QStringLiteral("Date")), now);
+    doc.addMetadata(translatedName(QStringLiteral("Compte")), QString::number(announced));
+    for (const QString &name : std::as_const(keptNames))
+        doc.addField(name);
+    if (conversion.numbering) {
+        doc.addField(AutoNumField);
+        run.out(paragraph(AutoNumField));
+    }
+    if (!doc.createCorpus(conversion.outputPath)) {
+        result.error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s : %s"), conversion.outputPath,
+                                       doc.errorString());
+        return result;
+    }
+
+    progress.setMaximum(announced);
+    QString record;
+    if (tagged) {
+        TaggedDocumentSplitter splitter(options.documentTag, [&](QStringView document) {
+            run.writeDocument(taggedValues(document, conversion.fields), false);
+        });
+        while (reader.readRecord(record))
+            splitter.addLine(record);
+        splitter.finish();
+    } else if (reader.readNonBlankRecord(record)) {   // the header line names the columns
+        while (reader.readNonBlankRecord(record))
+            run.writeDocument(cutRecord(record, options), true);
+    }
+    progress.setPosition(announced);
+
+    if (!doc.closeCorpus()) {
+        result.error = translateFormat(QStringLiteral("Erreur d'écriture du fichier %s : %s"), conversion.outputPath,
+                                       doc.errorString());
+        return result;
+    }
+    result.ok = true;
+    result.documents = run.documents;
+    return result;
+}
+
+int convertTextSource(const TProjet &project, const TextConversion &conversion, ProgressSink &progress,
+                      UserMessages &messages)
+{
+    if (QFileInfo::exists(conversion.outputPath)
+        && !messages.ask(translateFormat(QStringLiteral("Le fichier %s existe déjà. Voulez-vous le remplacer ?"),
+                                         QFileInfo(conversion.outputPath).fileName()),
+                         true))
+        return -1;
+    THTMLSimpleReport report(project.folderLog + QLatin1String("logbook-preformat.html"), languageCode(),
+                             QStringLiteral("Tavirene"));
+    const TextConversionResult result = writeTextCorpus(conversion, &report, progress);
+    report.close();
+    if (!result.ok) {
+        messages.message(UserMessages::Kind::Error, result.error);
+        return -1;
+    }
+    messages.message(UserMessages::Kind::Information,
+                     translateFormat(QStringLiteral("%d documents traités. Seuls les premiers sont affichés ici."),
+                                     result.documents));
+    if (result.documents == 1) {
+        messages.message(UserMessages::Kind::Warning,
+                         QStringLiteral("Attention, il y a un seul document résultant ! Vous ne pourrez pas utiliser le module Tavirene Process."));
+    } else if (result.documents > 1 && result.documents < 10) {
+        messages.message(UserMessages::Kind::Warning,
+                         QStringLiteral("Attention, il y a très peu de documents résultants !"));
+    }
+    return result.documents;
+}

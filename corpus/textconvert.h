@@ -1,0 +1,111 @@
+// Conversion of delimited and tagged source texts into corpus XML files: the choices of the
+// Preformat window (structure, encoding, separator, tags, fields), the preview of the source,
+// and the conversion with its report in the Preformat logbook.
+//
+// Everything here takes plain parameters, so the Preformat window and tavirene-batch drive the
+// same code. The source is read as a stream: memory holds one line (or one tagged document).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "corpus/textcodec.h"
+
+class ProgressSink;
+class UserMessages;
+class THTMLSimpleReport;
+struct TProjet;
+
+enum class SourceStructure { Delimited, Tagged };
+
+struct TextSourceOptions
+{
+    SourceStructure structure = SourceStructure::Delimited;
+    SourceEncoding encoding = SourceEncoding::Ansi;
+    QChar separator = u'\t';   // tab, ',' or ';'
+    // "champs entre guillemets": quoted fields may hold separators, line breaks and doubled
+    // quotes. Off, a line is cut at every separator.
+    bool quotedFields = false;
+    QString documentTag;
+    QStringList fieldTags;   // distinct, in order
+};
+
+// One column or tag of the source: kept fields are written under their output name.
+struct TextFieldEntry
+{
+    QString outputName;
+    QString sourceName;
+    bool kept = false;
+};
+
+// The separators offered: "tabulation", "virgule", "point-virgule".
+QChar separatorForName(const QString &frenchName);
+// On for ".csv" sources, whose exporters quote fields; off for ".txt".
+bool quotedFieldsByDefault(const QString &sourcePath);
+
+// Removes the characters a field name cannot hold: blank, double quote, # * / : ; < = > ?
+// backslash and |.
+QString cleanFieldName(const QString &name);
+// One entry per source name, output name cleaned, none kept.
+QList<TextFieldEntry> fieldEntriesFor(const QStringList &sourceNames);
+// Applies a new output name (cleaned). False, and nothing changes, when fewer than two
+// characters remain: the caller asks again. A name that differs from the previous one also
+// keeps the field.
+bool renameFieldEntry(TextFieldEntry &entry, const QString &answer);
+
+// Tagged structure: adds a field tag (and its field entry) when it is not there yet.
+bool addFieldTag(TextSourceOptions &options, QList<TextFieldEntry> &fields, const QString &tag);
+// Removes a field tag; the field entries are rebuilt from the remaining tags.
+void removeFieldTag(TextSourceOptions &options, QList<TextFieldEntry> &fields, int index);
+
+// The first lines of the source, as the Preformat window shows them.
+struct TextPreview
+{
+    static constexpr int LineLimit = 500;
+
+    QStringList lines;          // tagged: the text view; delimited: the records read
+    QList<QStringList> rows;    // delimited: each record cut at the separator
+    int columnCount = 0;        // delimited: the header's number of values
+    QList<TextFieldEntry> fields;
+    bool convertible = false;   // at least 3 lines: a conversion may start
+    QString error;              // the source cannot be read
+};
+
+// Reads at most the first 500 lines (delimited: records, blank lines left out) and rebuilds
+// the field list: the header's cells (delimited) or the field tags (tagged).
+TextPreview loadTextPreview(const QString &sourcePath, const TextSourceOptions &options);
+
+struct TextConversion
+{
+    QString sourcePath;
+    QString outputPath;   // the corpus file to write
+    TextSourceOptions options;
+    QList<TextFieldEntry> fields;
+    bool numbering = false;   // "ajouter un champ de numérotation": the field "AutoNum"
+};
+
+struct TextConversionResult
+{
+    bool ok = false;
+    int documents = 0;
+    QString error;   // why nothing (or not everything) was written
+};
+
+// The name proposed for the output: the source's file name with the extension ".xml".
+QString proposedOutputName(const QString &sourcePath);
+// The output path for the user's answer in the project's CorpusXML folder ("" stops: the
+// answer was empty); an answer without extension gets ".xml".
+QString outputPathForAnswer(const TProjet &project, const QString &answer);
+
+// Writes the corpus and, when `report` is given, the report's paragraphs (Preformat logbook).
+// The delimited header line names the columns and is not a document; blank lines are no
+// documents; a tagged source is converted whole.
+TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimpleReport *report,
+                                     ProgressSink &progress);
+
+// The whole conversion once the output path is known: asks before replacing an existing
+// file, writes the Preformat logbook of `project`, converts, and tells the result and its
+// warnings. Returns the number of documents written, or -1 when stopped or failed.
+int convertTextSource(const TProjet &project, const TextConversion &conversion, ProgressSink &progress,
+                      UserMessages &messages);
