@@ -1,7 +1,166 @@
-// tavirene-batch commands of the process subsystem.
+// tavirene-batch commands of the process subsystem: a co-word analysis run ("process"), the
+// compilation of analysed corpora as periods ("compile") and the list of clusters ("results").
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "app/inifile.h"
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
 #include "cli/commandtable.h"
+#include "process/clusterresults.h"
+#include "process/periods.h"
+#include "process/processrun.h"
+
+namespace {
+
+template <typename Body>
+int guarded(Body body)
+{
+    try {
+        return body();
+    } catch (const SqliteError &error) {
+        return cliFail(error.message());
+    } catch (const std::exception &error) {
+        return cliFail(QString::fromUtf8(error.what()));
+    }
+}
+
+std::optional<TProjet> projectNamed(const QString &name)
+{
+    if (!userFolderExists()) {
+        cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
+        return std::nullopt;
+    }
+    auto project = findProject(name);
+    if (!project) {
+        cliFail(QStringLiteral("no project named \"%1\"").arg(name));
+        return std::nullopt;
+    }
+    setCurrentProject(project);
+    return project;
+}
+
+// A slider: the option when given, else the stored position raised to the slider's minimum.
+bool sliderValue(const CliArgs &args, const IniFile &settings, const QString &key, int minimum, int maximum, int *value)
+{
+    *value = std::max(minimum, settings.readInteger(QStringLiteral("Process"), key, 0));
+    if (!args.has(key))
+        return true;
+    bool ok = false;
+    *value = args.value(key).toInt(&ok);
+    return ok && *value >= minimum && *value <= maximum;
+}
+
+const QString kProcessUsage = QStringLiteral(
+    "process PROJECT CORPUS.xml --field index_F [--mode auto|semi|expert] [--minoc N] [--mincooc N] [--mindesc N] [--maxdesc N] [--matrix]");
+
+int process(const QStringList &words)
+{
+    const CliArgs args(words, { QStringLiteral("matrix") });
+    if (!args.error().isEmpty() || args.positional().size() != 2 || !args.has(QStringLiteral("field")))
+        return cliFail(QStringLiteral("usage: ") + kProcessUsage);
+    const auto project = projectNamed(args.positional(0));
+    if (!project)
+        return 2;
+
+    ProcessRunRequest request;
+    request.project = *project;
+    const QString corpus = args.positional(1);
+    request.corpusPath = QFileInfo(corpus).isAbsolute() || QFileInfo::exists(corpus) ? QFileInfo(corpus).absoluteFilePath()
+                                                                                   : project->folderCorpusXML + corpus;
+    if (!QFileInfo::exists(request.corpusPath))
+        return cliFail(QStringLiteral("no corpus file %1").arg(request.corpusPath));
+    request.field = args.value(QStringLiteral("field"));
+    if (request.field.startsWith(QStringLiteral("index_")))
+        request.field = request.field.mid(6);
+
+    const QString mode = args.value(QStringLiteral("mode"), QStringLiteral("auto"));
+    if (mode == QStringLiteral("auto"))
+        request.settings.mode = ProcessMode::Auto;
+    else if (mode == QStringLiteral("semi"))
+        request.settings.mode = ProcessMode::Semi;
+    else if (mode == QStringLiteral("expert"))
+        request.settings.mode = ProcessMode::Expert;
+    else
+        return cliFail(QStringLiteral("--mode must be auto, semi or expert"));
+    const IniFile settings(iniFileName());
+    if (!sliderValue(args, settings, QStringLiteral("minoc"), 1, 100, &request.settings.minoc)
+        || !sliderValue(args, settings, QStringLiteral("mincooc"), 1, 100, &request.settings.mincooc)
+        || !sliderValue(args, settings, QStringLiteral("mindesc"), 3, 15, &request.settings.mindesc)
+        || !sliderValue(args, settings, QStringLiteral("maxdesc"), 3, 20, &request.settings.maxdesc))
+        return cliFail(QStringLiteral("--minoc and --mincooc take 1 to 100, --mindesc 3 to 15, --maxdesc 3 to 20"));
+    request.settings.matrix = args.has(QStringLiteral("matrix"));
+
+    return guarded([&] {
+        TerminalProgress progress;
+        TerminalMessages messages;
+        ProcessRunFigures figures;
+        const int code = runProcess(request, progress, messages, &figures);
+        if (code != 0)
+            return cliFail(QStringLiteral("process stopped (code %1)").arg(code), 1);
+        cliOut() << "indexation\t" << indexationName(request.corpusPath, request.field) << '\n'
+                 << "documents\t" << figures.documents << '\n'
+                 << "descriptors\t" << figures.descriptors << '\n'
+                 << "pairs\t" << figures.pairs << '\n'
+                 << "clusters\t" << figures.clusters << '\n'
+                 << "noisy documents\t" << figures.noisyDocuments << '\n';
+        for (const StageTime &stage : figures.stageTimes)
+            cliOut() << "time\t" << stage.stage << '\t' << QString::number(stage.seconds, 'f', 3) << '\n';
+        cliOut().flush();
+        return 0;
+    });
+}
+
+int compile(const QStringList &words)
+{
+    const CliArgs args(words, {});
+    if (!args.error().isEmpty() || args.positional().size() < 2)
+        return cliFail(QStringLiteral("usage: compile PROJECT INDEXATION1 INDEXATION2 ..."));
+    const auto project = projectNamed(args.positional(0));
+    if (!project)
+        return 2;
+    return guarded([&] {
+        TerminalProgress progress;
+        TerminalMessages messages;
+        const QStringList names = args.positional().mid(1);
+        if (!compilePeriods(*project, names, progress, messages))
+            return 1;
+        const DataSetFiles files = dataSetFiles(project->folderClustering, names);
+        cliOut() << "dynamics\t" << files.dynamicsFile << '\n' << "data set\t" << files.dataSetFile << Qt::endl;
+        return 0;
+    });
+}
+
+int results(const QStringList &words)
+{
+    const CliArgs args(words, {});
+    if (!args.error().isEmpty() || args.positional().size() != 2)
+        return cliFail(QStringLiteral("usage: results PROJECT INDEXATION"));
+    const auto project = projectNamed(args.positional(0));
+    if (!project)
+        return 2;
+    return guarded([&] {
+        const auto summaries = clusterSummaries(*project, args.positional(1));
+        if (!summaries)
+            return cliFail(QStringLiteral("no clusters file for %1").arg(args.positional(1)), 1);
+        QTextStream &out = cliOut();
+        for (const ClusterSummary &cluster : *summaries)
+            out << cluster.number << '\t' << cluster.centrality << '\t' << cluster.density << '\t' << cluster.quadrant << '\t'
+                << cluster.documents << '\t' << cluster.terms.join(QStringLiteral("; ")) << '\n';
+        out.flush();
+        return 0;
+    });
+}
+
+} // namespace
 
 void addProcessCommands(CommandTable &table)
 {
-    Q_UNUSED(table);
+    table.insert(QStringLiteral("process"), { kProcessUsage, process });
+    table.insert(QStringLiteral("compile"), { QStringLiteral("compile PROJECT INDEXATION1 INDEXATION2 ..."), compile });
+    table.insert(QStringLiteral("results"),
+                 { QStringLiteral("results PROJECT INDEXATION   (per cluster: number, centrality, density, quadrant, documents, terms)"),
+                   results });
 }

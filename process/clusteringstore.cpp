@@ -106,6 +106,22 @@ std::vector<int32_t> ClusteringStore::readClusterDocuments(int32_t cluster)
     return documents;
 }
 
+std::vector<std::vector<int32_t>> ClusteringStore::readAllClusterDocuments()
+{
+    std::vector<std::vector<int32_t>> documents;
+    SqliteStatement select = m_db.prepare(QStringLiteral("SELECT cluster,document FROM documents WHERE indexation=?;"));
+    select.bind(1, m_indexation);
+    while (select.step()) {
+        const int32_t cluster = select.columnInt(0);
+        if (cluster <= 0)
+            continue;
+        if (cluster > static_cast<int32_t>(documents.size()))
+            documents.resize(cluster);
+        documents[cluster - 1].push_back(select.columnInt(1));
+    }
+    return documents;
+}
+
 void ClusteringStore::writeTrends(float norm, const std::vector<TrendRow> &rows)
 {
     deleteRows(QStringLiteral("DELETE FROM trends WHERE indexation=?;"));

@@ -48,6 +48,9 @@ public:
     // A header row (-k, document count) then (k, document) per document, cluster k = 1...
     void writeDocuments(const std::vector<std::vector<int32_t>> &documentsPerCluster);
     std::vector<int32_t> readClusterDocuments(int32_t cluster);
+    // The documents of every cluster 1..max in stored order, read in one pass (the same rows as
+    // one query per cluster, without a table scan per cluster).
+    std::vector<std::vector<int32_t>> readAllClusterDocuments();
 
     void writeTrends(float norm, const std::vector<TrendRow> &rows);
     PeriodTrends readTrends();

@@ -2,11 +2,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <cmath>
 
 #include "app/feedback.h"
+#include "app/htmllogbook.h"
+#include "app/projet.h"
+#include "app/sqlitedb.h"
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 #include "process/occurrences.h"
@@ -200,4 +204,24 @@ QStringList refreshPeriods(SqliteDatabase &database, const QString &folderCluste
         compileViewerDataSet(database, folderClustering, names, progress, messages, logbook);
     }
     return names;
+}
+
+bool compilePeriods(const TProjet &project, const QStringList &names, ProgressSink &progress, UserMessages &messages)
+{
+    const QString folder = project.folderClustering;
+    for (const QString &name : names)
+        if (!QFileInfo::exists(folder + name + QStringLiteral(".clusters")) || !QFileInfo::exists(folder + name + QStringLiteral(".dim"))) {
+            messages.message(UserMessages::Kind::Error,
+                             translateFormat(QStringLiteral("Il manque un ou des fichiers nécessaires dans %s"), folder));
+            return false;
+        }
+    THTMLLogbook logbook(project.folderLog + QStringLiteral("logbook-process.html"), QStringLiteral("Tavirene Process logbook"),
+                         QStringLiteral("Process - ") + translateText(QStringLiteral("Compilation corpus pour tendances")),
+                         userFolder() + QStringLiteral("jquery.min.js"), userFolder() + QStringLiteral("styles.css"),
+                         logbookHistoryMax(), languageCode());
+    SqliteDatabase database = openDatabase(dbClustering, project);
+    const bool compiled = compileViewerDataSet(database, folder, names, progress, messages,
+                                               [&](const QString &html) { logbook.add(html); });
+    logbook.close();
+    return compiled;
 }

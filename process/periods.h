@@ -58,3 +58,9 @@ bool compileViewerDataSet(SqliteDatabase &database, const QString &folderCluster
 // single analysed corpus, compiles it as periods 1 and 2. Returns the period names.
 QStringList refreshPeriods(SqliteDatabase &database, const QString &folderClustering, ProgressSink &progress,
                            UserMessages &messages, const LogbookWriter &logbook);
+
+struct TProjet;
+
+// The compile button: checks that every selected period has its ".clusters" and ".dim" files,
+// opens the Process logbook for a "Compilation corpus pour tendances" entry and compiles.
+bool compilePeriods(const TProjet &project, const QStringList &names, ProgressSink &progress, UserMessages &messages);

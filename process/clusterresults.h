@@ -1,0 +1,23 @@
+// The clusters of an analysed corpus as a list: what `tavirene-batch results` prints.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct TProjet;
+
+struct ClusterSummary
+{
+    int32_t number = 0;
+    int32_t centrality = 0;
+    int32_t density = 0;
+    int quadrant = 0;
+    int32_t documents = 0;    // from the cluster's header row of `documents`
+    QStringList terms;        // without their closing ";"
+};
+
+// Nothing when the clusters file of the indexation cannot be read.
+std::optional<std::vector<ClusterSummary>> clusterSummaries(const TProjet &project, const QString &indexation);

@@ -1,0 +1,485 @@
+#include "process/processrun.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "app/feedback.h"
+#include "app/htmllogbook.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
+#include "app/windows1252.h"
+#include "corpus/xmldocvx.h"
+#include "process/clustering.h"
+#include "process/clusteringstore.h"
+#include "process/clustersfile.h"
+#include "process/cooccurrence.h"
+#include "process/occurrences.h"
+#include "process/periods.h"
+#include "process/runreport.h"
+#include "process/strategicdiagram.h"
+
+namespace {
+
+const QChar kCross(0x00D7);
+const QString kIndexPrefix = QStringLiteral("index_");
+
+QString tr(const char16_t *text)
+{
+    return translateText(QString::fromUtf16(text));
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// A stage that cannot go on: its message is given, the run stops.
+struct RunStopped
+{
+    int code;
+};
+
+class ProcessRun
+{
+public:
+    ProcessRun(const ProcessRunRequest &request, ProgressSink &progress, UserMessages &messages, ProcessRunFigures &figures)
+        : m_request(request), m_progress(progress), m_messages(messages), m_figures(figures),
+          m_indexation(indexationName(request.corpusPath, request.field)),
+          m_indexationPath(indexationPath(request.corpusPath, request.field)),
+          m_clustering(request.project.folderClustering)
+    {
+    }
+
+    int run();
+
+private:
+    QString resultPath(const QString &suffix) const { return m_clustering + m_indexation + suffix; }
+    void log(const QString &html) { m_logbook->add(html); }
+    void stepDone(const QString &key, const QString &text)
+    {
+        if (!text.isEmpty())
+            m_progress.status(text);
+        m_progress.stepDone(key);
+    }
+    void timeStage(const QString &stage)
+    {
+        m_figures.stageTimes.push_back({ stage, m_stageTimer.restart() / 1000.0 });
+    }
+    [[noreturn]] void fail(UserMessages::Kind kind, const QString &text, int code)
+    {
+        m_messages.message(kind, text);
+        throw RunStopped { code };
+    }
+
+    void readCorpus();
+    void buildDictionary();
+    void buildPairs();
+    void writeMatrixFile(const PairTable &pairsInOrder, int32_t retained);
+    void logDictionaryAndPairs();
+    void aggregateClusters();
+    void referenceDocuments();
+    void computeAttractionPowers();
+    void writeNoisyDocuments(const std::vector<int32_t> &noisy);
+    void concatenate();
+    void report();
+
+    const ProcessRunRequest &m_request;
+    ProgressSink &m_progress;
+    UserMessages &m_messages;
+    ProcessRunFigures &m_figures;
+    const QString m_indexation;
+    const QString m_indexationPath;
+    const QString m_clustering;
+    QElapsedTimer m_stageTimer;
+
+    std::unique_ptr<THTMLLogbook> m_logbook;
+    SqliteDatabase m_db;
+    std::unique_ptr<ClusteringStore> m_store;
+
+    // What the corpus gives: every index field of every document, and the chosen one cut.
+    CorpusIndexFields m_fields;
+    DictionaryBuilder m_builder;
+    Dictionary m_dictionary;
+    DocumentOccurrences m_occurrences;
+    PairTable m_pairs;
+    int32_t m_noisy = 0;
+};
+
+void ProcessRun::readCorpus()
+{
+    TXMLdocvx corpus;
+    if (corpus.openCorpus(m_request.corpusPath) != TXMLdocvx::OpenOk)
+        fail(UserMessages::Kind::Warning,
+             tr(u"Le fichier est inaccessible. Causes possibles  - il est utilisé par une autre application, - le contenu du lecteur a changé"), 3);
+    const int chosen = corpus.fieldIndex(kIndexPrefix + m_request.field);
+    if (chosen < 0)
+        fail(UserMessages::Kind::Error, tr(u"Vous n'avez pas choisi le champ d'indexation"), 1);
+    std::vector<int> indexFields;
+    for (int f = 0; f < corpus.fieldCount(); ++f)
+        if (corpus.fields()[f].startsWith(kIndexPrefix)) {
+            indexFields.push_back(f);
+            m_fields.names << corpus.fields()[f];
+            if (f == chosen)
+                m_fields.chosen = static_cast<int>(indexFields.size()) - 1;
+        }
+    m_fields.values.resize(indexFields.size());
+    int32_t documents = 0;
+    while (corpus.nextDocument()) {
+        m_builder.addDocument(corpus.values()[chosen]);
+        for (std::size_t i = 0; i < indexFields.size(); ++i)
+            m_fields.values[i].push_back(std::move(corpus.values()[indexFields[i]]));
+        if (++documents % 8192 == 0)
+            m_progress.setPosition(documents);
+    }
+    corpus.closeReader();
+    m_figures.documents = documents;
+}
+
+void ProcessRun::buildDictionary()
+{
+    const int32_t d = m_figures.documents;
+    if (m_request.settings.mode == ProcessMode::Auto) {
+        m_figures.minoc = autoMinOccurrences(d);
+        m_figures.mincooc = autoMinCooccurrences(d);
+    } else {
+        m_figures.minoc = m_request.settings.minoc;
+        m_figures.mincooc = m_request.settings.mincooc;
+    }
+    m_progress.status(tr(u"Tri lexique"));
+    m_dictionary = m_builder.finish(m_occurrences);
+    m_figures.descriptors = static_cast<int32_t>(m_dictionary.size()) - 1;
+    m_progress.status(translateFormat(QStringLiteral("Ecriture lexique %s"), m_indexationPath + QStringLiteral(".dic")));
+    m_store->writeDescriptors(m_dictionary);
+    stepDone(QStringLiteral("dico"), translateFormat(QStringLiteral("%d descripteurs"), m_figures.descriptors));
+}
+
+void ProcessRun::buildPairs()
+{
+    m_progress.stepStarted(QStringLiteral("cooc"));
+    m_progress.status(tr(u"Traitement co-occurrences"));
+    m_progress.status(translateFormat(QStringLiteral("%d descripteurs réextraits en listes"),
+                                      static_cast<qlonglong>(m_occurrences.numbers.size())));
+    const int32_t retained = retainedDescriptorCount(m_dictionary, m_figures.minoc);
+    m_progress.status(translateFormat(QStringLiteral("Matrice de taille %d, soit %d éléments"), retained,
+                                      static_cast<qlonglong>(retained) * (retained - 1) / 2));
+    m_progress.status(tr(u"Détermination des co-occurrences..."));
+    m_progress.status(tr(u"Calcul des coefficients d'association"));
+    m_pairs = countPairs(m_dictionary, m_occurrences, retained, m_figures.mincooc);
+    m_figures.pairs = static_cast<int32_t>(m_pairs.size()) - 1;
+    m_progress.status(tr(u"Tableau de paires"));
+    m_progress.status(translateFormat(QStringLiteral("%d paires"), m_figures.pairs));
+    if (m_request.settings.matrix)
+        writeMatrixFile(m_pairs, retained);
+    m_progress.status(translateFormat(QStringLiteral("Tri des %d paires par Eij décroissant"), m_figures.pairs));
+    sortPairsByEij(m_pairs);
+    stepDone(QStringLiteral("cooc"), translateFormat(QStringLiteral("%d paires de termes"), m_figures.pairs));
+}
+
+void ProcessRun::writeMatrixFile(const PairTable &pairsInOrder, int32_t retained)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("Matrice %1 dimension %2").arg(m_indexation).arg(retained) + crlf + u'\t';
+    for (int32_t j = 2; j <= retained; ++j)
+        text += withoutClosingSemicolon(m_dictionary[j].mot) + u'\t';
+    text += crlf;
+    std::size_t next = 1;
+    for (int32_t i = 1; i < retained; ++i) {
+        text += withoutClosingSemicolon(m_dictionary[i].mot) + u'\t' + QString(i - 1, u'\t');
+        for (int32_t j = i + 1; j <= retained; ++j) {
+            int32_t eij = 0;
+            if (next < pairsInOrder.size() && pairsInOrder[next].nd1 == i && pairsInOrder[next].nd2 == j)
+                eij = pairsInOrder[next++].eij;
+            text += QString::number(eij) + u'\t';
+        }
+        text += crlf;
+    }
+    QSaveFile file(m_clustering + m_indexation + QStringLiteral("-matrix.txt"));
+    const QByteArray bytes = encodeSingleByteText(text);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        fail(UserMessages::Kind::Error, file.errorString(), 4);
+}
+
+void ProcessRun::logDictionaryAndPairs()
+{
+    log(QStringLiteral("<h2>") + tr(u"Lexique") + u' ' + translateFormat(QStringLiteral("%d descripteurs"), m_figures.descriptors)
+        + QStringLiteral("</h2><ul>"));
+    for (int32_t i = 1; i <= std::min(19, m_figures.descriptors); ++i)
+        log(QStringLiteral("<li>") + m_dictionary[i].mot + QStringLiteral(" (x ") + QString::number(m_dictionary[i].freq)
+            + QStringLiteral(")</li>"));
+    log(QStringLiteral("</ul>"));
+    log(QStringLiteral("<h2>") + tr(u"Paires") + u' ' + translateFormat(QStringLiteral("%d paires"), m_figures.pairs)
+        + QStringLiteral("</h2><ul>"));
+    for (int32_t p = 1; p <= std::min(19, m_figures.pairs); ++p)
+        log(QStringLiteral("<li>") + m_dictionary[m_pairs[p].nd1].mot + QStringLiteral(" == ") + m_dictionary[m_pairs[p].nd2].mot
+            + QStringLiteral("</li>"));
+    log(QStringLiteral("</ul>"));
+}
+
+void ProcessRun::aggregateClusters()
+{
+    m_progress.stepStarted(QStringLiteral("clus"));
+    m_progress.status(tr(u"Clusterisation"));
+    // The pair table was built just now: without pairs there is nothing to aggregate, and the
+    // stored pairs could only be an earlier run's.
+    if (m_figures.pairs == 0)
+        fail(UserMessages::Kind::Error, tr(u"Erreur lors du chargement des paires "), 5);
+    AggregationSettings settings { m_request.settings.mode, m_request.settings.mindesc, m_request.settings.maxdesc };
+    AggregationResult result = aggregate(m_dictionary, m_pairs, settings, m_progress, m_messages);
+    if (result.code != 0)
+        throw RunStopped { 6 };   // "min >= max" was shown; no later stage may use older files
+    m_figures.sizeMin = result.sizeMin;
+    m_figures.sizeMax = result.sizeMax;
+    m_figures.clusters = static_cast<int32_t>(result.clusters.size());
+
+    QFile::remove(resultPath(QStringLiteral(".clt")));
+    QString error;
+    if (!writeClustersFile(resultPath(QStringLiteral(".clusters")), result.clusters, &error))
+        fail(UserMessages::Kind::Error, error, 4);
+    m_store->writePairs(m_pairs, m_dictionary);
+    m_store->writeDescriptors(m_dictionary);
+
+    const QString created = translateFormat(QStringLiteral("%d clusters créés"), m_figures.clusters);
+    stepDone(QStringLiteral("clus"), created);
+    m_progress.status(QString::number(m_figures.clusters) + QStringLiteral(" clusters"));
+    log(QStringLiteral("<h2>") + created + QStringLiteral("</h2>"));
+    log(QStringLiteral("<p>") + tr(u"Paramètres") + QStringLiteral("</p><ul>"));
+    log(QStringLiteral("<li>") + translateFormat(QStringLiteral("fréquence min %d"), m_figures.minoc) + QStringLiteral("</li>"));
+    log(QStringLiteral("<li>") + translateFormat(QStringLiteral("co-occurrence min %d"), m_figures.mincooc) + QStringLiteral("</li>"));
+    log(QStringLiteral("<li>") + translateFormat(QStringLiteral("taille min %d"), m_figures.sizeMin) + QStringLiteral("</li>"));
+    log(QStringLiteral("<li>") + translateFormat(QStringLiteral("taille max %d"), m_figures.sizeMax) + QStringLiteral("</li></ul>"));
+    m_progress.status(tr(u"Clusterisation terminée"));
+}
+
+void ProcessRun::referenceDocuments()
+{
+    m_progress.stepStarted(QStringLiteral("refe"));
+    log(QStringLiteral("<h2>") + translateFormat(QStringLiteral("%d documents"), m_figures.documents) + QStringLiteral("</h2>"));
+    if (m_figures.descriptors == 0)
+        fail(UserMessages::Kind::Error, tr(u"Erreur lors du chargement du lexique descripteurs "), 5);
+
+    const QString imageFile = resultPath(QStringLiteral(".dim"));
+    m_progress.status(tr(u"Extraction des keywords"));
+    int64_t leftOut = 0;
+    const DocumentImages images = buildDocumentImages(m_occurrences, &leftOut);
+    if (leftOut > 0)
+        log(QStringLiteral("<p>") + translateFormat(QStringLiteral("%d occurrences de descripteurs numérotés au-delà de 65535 sont absentes des images de documents"),
+                                                    static_cast<qlonglong>(leftOut)) + QStringLiteral("</p>"));
+    m_progress.status(tr(u"Ecriture fichier image ") + imageFile);
+    QString error;
+    if (!writeDocumentImageFile(imageFile, images, &error))
+        fail(UserMessages::Kind::Error, error, 4);
+
+    const auto clusters = readClustersFile(resultPath(QStringLiteral(".clusters")));
+    if (!clusters)
+        fail(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), resultPath(QStringLiteral(".clusters"))), 4);
+    const auto documents = clusterDocuments(*clusters, images);
+    for (std::size_t k = 0; k < documents.size(); ++k)
+        m_progress.status(tr(u"Cluster ") + QString::number(k + 1));
+    m_store->writeDocuments(documents);
+    m_progress.status(tr(u"Clusterisation terminée"));
+    stepDone(QStringLiteral("refe"), tr(u"référencement des ") + translateFormat(QStringLiteral("%d documents"), m_figures.documents));
+    m_dictionary.clear();
+    m_pairs.clear();
+    m_occurrences = DocumentOccurrences();
+}
+
+void ProcessRun::computeAttractionPowers()
+{
+    m_progress.stepStarted(QStringLiteral("attr"));
+    const QString clustersFile = resultPath(QStringLiteral(".clusters"));
+    QString corpusXml = m_request.corpusPath;
+    corpusXml = corpusXml.left(corpusXml.size() - QFileInfo(corpusXml).suffix().size()) + QStringLiteral("xml");
+    if (!QFileInfo::exists(corpusXml) || !QFileInfo::exists(clustersFile)) {
+        m_progress.status(tr(u"Il manque un ou des fichiers nécessaires"));
+        return;
+    }
+    m_progress.status(tr(u"Calcul des pouvoirs d'attraction..."));
+    const Dictionary dictionary = m_store->readDescriptors();
+    if (dictionary.size() < 2) {
+        m_progress.status(tr(u"Erreur lors de la lecture du fichier de descripteurs"));
+        return;
+    }
+    m_progress.status(QString::number(dictionary.size() - 1) + tr(u" descripteurs lus depuis le dictionnaire DIC"));
+    const std::vector<TCluster> clusters = readClustersFile(clustersFile).value_or(std::vector<TCluster>());
+    if (clusters.empty()) {
+        m_progress.status(tr(u"Erreur lors de la lecture du fichier de clusters, code =") + QStringLiteral("-1"));
+        return;
+    }
+    m_progress.status(QString::number(clusters.size()) + tr(u" clusters lus"));
+    const auto images = readDocumentImageFile(resultPath(QStringLiteral(".dim")));
+    if (!images || images->count() == 0) {
+        m_progress.status(tr(u"Erreur lors de la lecture du fichier doc-image"));
+        return;
+    }
+    m_progress.status(tr(u"Calcul..."));
+    const StrategicDiagram diagram = placeClusters(clusters);
+    std::vector<std::vector<int32_t>> documentsOfClusters = m_store->readAllClusterDocuments();
+    // Clusters 1, 2, ... up to the first without documents.
+    for (std::size_t k = 0; k < documentsOfClusters.size(); ++k)
+        if (documentsOfClusters[k].empty()) {
+            documentsOfClusters.resize(k);
+            break;
+        }
+    const AttractionResult result = computeAttraction(dictionary, clusters, diagram, documentsOfClusters, *images);
+
+    m_noisy = static_cast<int32_t>(result.noisyDocuments.size());
+    m_figures.noisyDocuments = m_noisy;
+    writeNoisyDocuments(result.noisyDocuments);
+    QString noisyList;
+    for (int32_t d : result.noisyDocuments)
+        noisyList += u' ' + QString::number(d);
+    log(QStringLiteral("<h2>") + tr(u"Documents bruyants (absents de tout quadrant):") + QStringLiteral("</h2><p>") + noisyList
+        + QStringLiteral("</p>"));
+    QString absent;
+    for (int32_t descriptor : result.descriptorsOutsideQuadrants)
+        absent += dictionary[descriptor].mot + u' ';
+    log(QStringLiteral("<h2>") + tr(u"Descripteurs absents de tout quadrant:") + QStringLiteral("</h2><p>") + absent + QStringLiteral("</p>"));
+    if (result.someQuadrantEmpty)
+        m_messages.message(UserMessages::Kind::Warning, tr(u"Avertissement : au moins un quadrant ne contient aucun cluster."));
+    if (result.unknownOccurrence)
+        m_progress.status(tr(u"Erreur dans \"APC.OccurrenceUnique\""));
+    log(QStringLiteral("<h2>Norme = ") + fixedNumber(result.norm, 3) + QStringLiteral("</h2>"));
+    log(QStringLiteral("<h2>") + translateFormat(QStringLiteral("Seuil : %s"), fixedNumber(static_cast<double>(result.threshold), 3))
+        + QStringLiteral("</h2>"));
+    m_store->writeTrends(result.norm, trendRows(result, dictionary));
+    stepDone(QStringLiteral("attr"), tr(u"Finalisation"));
+}
+
+void ProcessRun::writeNoisyDocuments(const std::vector<int32_t> &noisy)
+{
+    TXMLdocvx source;
+    if (source.openCorpus(m_request.corpusPath) != TXMLdocvx::OpenOk)
+        return;
+    TXMLdocvx out;
+    out.addMetadata(QStringLiteral("Date"), nowText());
+    out.addMetadata(QStringLiteral("Documents_bruyants"), m_indexationPath + QStringLiteral("xml"));
+    for (const QString &field : source.fields())
+        out.addField(field);
+    QString fileName = m_indexationPath + QStringLiteral("_bruyants.xml");
+    fileName.remove(kCross);
+    if (!out.createCorpus(fileName))
+        fail(UserMessages::Kind::Error, out.errorString(), 4);
+    std::size_t next = 0;
+    for (int32_t d = 1; next < noisy.size() && source.nextDocument(); ++d) {
+        if (noisy[next] != d)
+            continue;
+        ++next;
+        out.values() = source.values();
+        out.writeDocument();
+    }
+    source.closeReader();
+    if (!out.closeCorpus())
+        fail(UserMessages::Kind::Error, out.errorString(), 4);
+}
+
+void ProcessRun::concatenate()
+{
+    m_progress.stepStarted(QStringLiteral("conc"));
+    refreshPeriods(m_db, m_clustering, m_progress, m_messages, [this](const QString &html) { log(html); });
+    m_progress.stepDone(QStringLiteral("conc"));
+}
+
+void ProcessRun::report()
+{
+    m_progress.setPosition(0);
+    m_progress.status(QString());
+    m_progress.stepStarted(QStringLiteral("repo"));
+    RunReportInput input { m_request.corpusPath, resultPath(QStringLiteral(".clusters")), m_figures.documents,
+                           m_noisy, &m_fields };
+    writeRunReport(input, *m_store, m_progress, m_messages, [this](const QString &html) { log(html); });
+    stepDone(QStringLiteral("repo"), tr(u"Rapport achevé"));
+}
+
+int ProcessRun::run()
+{
+    if (m_request.field.isEmpty()) {
+        m_messages.message(UserMessages::Kind::Error, tr(u"Vous n'avez pas choisi le champ d'indexation"));
+        return 1;
+    }
+    if (m_request.corpusPath.contains(kCross)) {
+        m_messages.message(UserMessages::Kind::Error, translateFormat(QStringLiteral("Le nom du corpus ne doit pas contenir %s"), QString(kCross)));
+        return 2;
+    }
+    m_stageTimer.start();
+    copyReportSupportFiles(m_request.project.folderCorpusXML);
+    m_logbook = std::make_unique<THTMLLogbook>(
+        m_request.project.folderLog + QStringLiteral("logbook-process.html"), QStringLiteral("Tavirene Process logbook"),
+        QStringLiteral("Process - ") + tr(u"Agrégation") + u' ' + m_indexation, userFolder() + QStringLiteral("jquery.min.js"),
+        userFolder() + QStringLiteral("styles.css"), logbookHistoryMax(), languageCode());
+    log(QStringLiteral("<p>") + m_indexationPath + u' ' + nowText() + QStringLiteral("</p>"));
+    try {
+        m_db = openDatabase(dbClustering, m_request.project);
+        m_store = std::make_unique<ClusteringStore>(m_db, m_indexation);
+
+        m_progress.stepStarted(QStringLiteral("dico"));
+        m_progress.status(tr(u"Traitement dictionnaire et paires"));
+        readCorpus();
+        timeStage(QStringLiteral("read corpus"));
+        buildDictionary();
+        timeStage(QStringLiteral("dictionary"));
+        buildPairs();
+        timeStage(QStringLiteral("pairs"));
+        logDictionaryAndPairs();
+        aggregateClusters();
+        timeStage(QStringLiteral("clusters"));
+        referenceDocuments();
+        timeStage(QStringLiteral("documents"));
+        computeAttractionPowers();
+        timeStage(QStringLiteral("attraction"));
+        concatenate();
+        timeStage(QStringLiteral("periods"));
+        report();
+        timeStage(QStringLiteral("report"));
+    } catch (const RunStopped &stopped) {
+        m_logbook->close();
+        return stopped.code;
+    } catch (const SqliteError &error) {
+        m_messages.message(UserMessages::Kind::Error, error.message());
+        m_logbook->close();
+        return 7;
+    } catch (const std::runtime_error &error) {
+        m_messages.message(UserMessages::Kind::Error, QString::fromUtf8(error.what()));
+        m_logbook->close();
+        return 7;
+    }
+    m_logbook->close();
+    m_messages.message(UserMessages::Kind::Information, tr(u"Terminé."));
+    return 0;
+}
+
+} // namespace
+
+QString indexationPath(const QString &corpusPath, const QString &field)
+{
+    const QString suffix = QFileInfo(corpusPath).suffix();
+    const QString base = suffix.isEmpty() ? corpusPath : corpusPath.left(corpusPath.size() - suffix.size() - 1);
+    return base + kCross + field;
+}
+
+QString indexationName(const QString &corpusPath, const QString &field)
+{
+    return QFileInfo(indexationPath(corpusPath, field)).fileName();
+}
+
+int runProcess(const ProcessRunRequest &request, ProgressSink &progress, UserMessages &messages, ProcessRunFigures *figures)
+{
+    ProcessRunFigures local;
+    ProcessRun run(request, progress, messages, figures ? *figures : local);
+    return run.run();
+}
+
+QStringList indexFieldsOf(const QString &corpusPath)
+{
+    TXMLdocvx corpus;
+    QStringList names;
+    if (corpus.openCorpus(corpusPath) != TXMLdocvx::OpenOk)
+        return names;
+    for (const QString &field : corpus.fields())
+        if (field.startsWith(kIndexPrefix))
+            names << field.mid(kIndexPrefix.size(), 100);
+    corpus.closeReader();
+    return names;
+}

@@ -1,0 +1,205 @@
+#include "process/runreport.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
+#include <algorithm>
+
+#include "app/feedback.h"
+#include "app/vxglobal.h"
+#include "process/clusteringstore.h"
+#include "process/clustersfile.h"
+#include "process/descendingquicksort.h"
+#include "process/occurrences.h"
+#include "process/strategicdiagram.h"
+
+namespace {
+
+QString tr(const char16_t *text)
+{
+    return translateText(QString::fromUtf16(text));
+}
+
+QString percent(int64_t part, int64_t whole)
+{
+    return QString::number(whole > 0 ? static_cast<double>(part) * 100.0 / static_cast<double>(whole) : 0.0, 'f', 1);
+}
+
+// Calls take(piece) for every piece closed by ";" (without it, untrimmed).
+template<typename Take>
+void forEachPiece(QStringView text, Take &&take)
+{
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos < text.size(); ++pos)
+        if (text[pos] == u';') {
+            take(text.sliced(start, pos - start));
+            start = pos + 1;
+        }
+}
+
+QString anchorPrefix()
+{
+    QString prefix;
+    for (int i = 0; i < 4; ++i)
+        prefix += QChar(u'a' + QRandomGenerator::global()->bounded(26));
+    return prefix;
+}
+
+} // namespace
+
+std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms,
+                                                         const std::vector<QString> &fieldValues)
+{
+    struct Term { int32_t cluster; int32_t slot; };
+    QHash<QString, Term> termOf;
+    for (std::size_t k = 0; k < clusterTerms.size(); ++k)
+        for (qsizetype slot = 0; slot < clusterTerms[k].size(); ++slot)
+            if (!termOf.contains(clusterTerms[k][slot]))
+                termOf.insert(clusterTerms[k][slot], { static_cast<int32_t>(k), static_cast<int32_t>(slot) });
+
+    std::vector<std::vector<int32_t>> documents(clusterTerms.size());
+    std::vector<std::pair<int32_t, int32_t>> hits;
+    for (std::size_t d = 0; d < fieldValues.size(); ++d) {
+        hits.clear();
+        forEachPiece(fieldValues[d], [&](QStringView piece) {
+            const auto found = termOf.constFind(descriptorKey(QString(piece.toString() + u';')));
+            if (found != termOf.cend())
+                hits.emplace_back(found->cluster, found->slot);
+        });
+        std::sort(hits.begin(), hits.end());
+        hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+        for (std::size_t h = 0; h + 1 < hits.size(); ++h)
+            if (hits[h].first == hits[h + 1].first
+                && (documents[hits[h].first].empty() || documents[hits[h].first].back() != int32_t(d) + 1))
+                documents[hits[h].first].push_back(static_cast<int32_t>(d) + 1);
+    }
+    return documents;
+}
+
+std::vector<ItemCount> countFieldItems(const std::vector<QString> &fieldValues, const std::vector<int32_t> &documents)
+{
+    std::vector<ItemCount> items;
+    QHash<QString, std::size_t> indexOf;
+    for (int32_t d : documents) {
+        if (d < 1 || d > int32_t(fieldValues.size()))
+            continue;
+        forEachPiece(fieldValues[d - 1], [&](QStringView piece) {
+            const QString item = piece.toString();
+            auto found = indexOf.constFind(item);
+            if (found == indexOf.cend()) {
+                indexOf.insert(item, items.size());
+                items.push_back({ item, 1 });
+            } else {
+                ++items[*found].count;
+            }
+        });
+    }
+    descendingQuickSort(items, [](const ItemCount &item) { return item.count; });
+    return items;
+}
+
+bool writeRunReport(const RunReportInput &input, ClusteringStore &store, ProgressSink &progress, UserMessages &messages,
+                    const std::function<void(const QString &)> &logbook)
+{
+    const std::vector<TCluster> clusters = readClustersFile(input.clustersFile).value_or(std::vector<TCluster>());
+    if (clusters.empty()) {
+        messages.message(UserMessages::Kind::Error, tr(u"Impossible de lire le fichier des clusters"));
+        return false;
+    }
+    const StrategicDiagram diagram = placeClusters(clusters);
+    const Dictionary dictionary = store.readDescriptors();
+    auto textOf = [&](int32_t descriptor) {
+        return descriptor > 0 && descriptor < int32_t(dictionary.size()) ? dictionary[descriptor].mot : QString();
+    };
+    std::vector<QStringList> terms;
+    for (const TCluster &cluster : clusters) {
+        QStringList texts;
+        for (int32_t slot = 0; slot < cluster.termCount && slot < kClusterSlots; ++slot)
+            texts << textOf(cluster.terms[slot]);
+        terms.push_back(texts);
+    }
+    static const std::vector<QString> noValues;
+    const CorpusIndexFields *fields = input.fields;
+    const std::vector<QString> &chosenValues = fields && fields->chosen >= 0 ? fields->values[fields->chosen] : noValues;
+    const auto documents = reportClusterDocuments(terms, chosenValues);
+    const int32_t total = input.documents;
+
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    logbook(QStringLiteral("<h1>Process<br />Clusters &nbsp;&nbsp;") + now + QStringLiteral("</h1>"));
+    auto row = [&](const QString &label, const QString &value) {
+        logbook(QStringLiteral("<tr><td class=\"tar\">") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>"));
+    };
+    logbook(QStringLiteral("<table>"));
+    logbook(QStringLiteral("<tr><td class=\"tar\">Corpus </td><td>") + input.corpusPath + QStringLiteral("</td></tr>"));
+    row(tr(u"Nombre de documents"), QString::number(total));
+    row(tr(u"Nombre de clusters"), QString::number(clusters.size()));
+    row(tr(u"Nombre de descripteurs"), QString::number(dictionary.size() - 1));
+    row(tr(u"Centralité médiane"), QString::number(diagram.medianCentrality));
+    row(tr(u"Densité médiane"), QString::number(diagram.medianDensity));
+    row(tr(u"Nombre de documents bruyants"), QString::number(input.noisyDocuments));
+    logbook(QStringLiteral("</table>"));
+
+    logbook(QStringLiteral("<p>&nbsp;</p><table><tr><td class=\"tac\">Cluster ID</td><td class=\"tac\">") + tr(u"Mot central")
+            + QStringLiteral("</td><td class=\"tac\">") + tr(u"Distance<br />centralité<br />/ médiane")
+            + QStringLiteral("</td><td class=\"tac\">") + tr(u"Distance<br />densité<br />/ médiane")
+            + QStringLiteral("</td><td class=\"tac\">") + tr(u"Nombre<br />mots<br />constructeurs")
+            + QStringLiteral("</td><td class=\"tac\">") + tr(u"Nombre<br />documents<br />rattachés")
+            + QStringLiteral("</td><td class=\"tac\">") + tr(u"Couverture<br />du corpus") + QStringLiteral("</td><td>Quadrant</td></tr>"));
+    const QString prefix = anchorPrefix();
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        const TCluster &cluster = clusters[i];
+        const QString quadrant = QString::number(diagram.quadrants[i]);
+        const qsizetype count = static_cast<qsizetype>(documents[i].size());
+        logbook(QStringLiteral("<tr><td class=\"tac\">") + QString::number(i + 1) + QStringLiteral("</td><td><a href=\"#") + prefix
+                + QString::number(i) + QStringLiteral("\">") + withoutClosingSemicolon(terms[i].value(0)) + QStringLiteral("</a></td>")
+                + QStringLiteral("<td class=\"tac\">") + QString::number(cluster.centrality - diagram.medianCentrality) + QStringLiteral("</td>")
+                + QStringLiteral("<td class=\"tac\">") + QString::number(cluster.density - diagram.medianDensity) + QStringLiteral("</td>")
+                + QStringLiteral("<td class=\"tac\">") + QString::number(cluster.termCount) + QStringLiteral("</td><td class=\"tac\">")
+                + QString::number(count) + QStringLiteral("</td><td class=\"tac\">") + percent(count, total)
+                + QStringLiteral("%</td><td class=\"tac\"><img src=\"q") + quadrant + QStringLiteral(".png\" alt=\"") + quadrant
+                + QStringLiteral("\" /></td></tr>"));
+    }
+    logbook(QStringLiteral("</table>"));
+
+    logbook(QStringLiteral("<h1>") + tr(u"Analyse du contenu de tous les champs des documents des clusters") + QStringLiteral("</h1>"));
+    const QString documentsFormat = tr(u"<p><b>%d documents (%.1f%%) rattachés :</b> %s</p>").replace(QStringLiteral("%.1f"), QStringLiteral("%s"));
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        const QString number = QString::number(i + 1);
+        const QString centre = terms[i].value(0);
+        progress.status(number + QStringLiteral(", ") + centre);
+        logbook(QStringLiteral("<h2><a name=\"") + prefix + QString::number(i) + QStringLiteral("\"></a>CLUSTER ") + number
+                + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot;</h2>"));
+        logbook(QStringLiteral("<p><b>") + tr(u"Termes constructeurs") + QStringLiteral("</b> :") + QStringLiteral(" ")
+                + terms[i].join(QStringLiteral(" ")) + QStringLiteral("</p>"));
+        QString list;
+        for (int32_t d : documents[i])
+            list += QString::number(d) + QStringLiteral(", ");
+        logbook(formatText(documentsFormat, { static_cast<qlonglong>(documents[i].size()),
+                                              percent(static_cast<int64_t>(documents[i].size()), total), list }));
+        if (!fields)
+            continue;
+        for (qsizetype f = 0; f < fields->names.size(); ++f) {
+            logbook(QStringLiteral("<h3>Cluster ") + number + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot; : ")
+                    + tr(u"champ") + QStringLiteral(" &quot;") + fields->names[f].mid(6) + QStringLiteral("&quot;</h3>"));
+            const std::vector<ItemCount> items = countFieldItems(fields->values[f], documents[i]);
+            QString html = QStringLiteral("<p><b>") + QString::number(items.size()) + QStringLiteral("</b> items ");
+            if (!items.empty()) {
+                if (items.size() > 10)
+                    html += tr(u"dont suivent les 10 premiers:");
+                html += QStringLiteral("</p><table style=\"margin-left:20px;\"><tr><td>") + tr(u"Terme") + QStringLiteral("</td><td>")
+                        + tr(u"Fréquence") + QStringLiteral("</td><td>") + tr(u"Couverture dans sous-corpus cluster")
+                        + QStringLiteral("</td><td>") + tr(u"Couverture dans corpus entier") + QStringLiteral("</td></tr>");
+                for (std::size_t r = 0; r < items.size() && r < 10; ++r)
+                    html += QStringLiteral("<tr><td>") + items[r].item + QStringLiteral("</td><td class=\"tac\">")
+                            + QString::number(items[r].count) + QStringLiteral("</td><td class=\"tac\">")
+                            + percent(items[r].count, static_cast<int64_t>(documents[i].size()))
+                            + QStringLiteral("%</td><td class=\"tac\">") + percent(items[r].count, total) + QStringLiteral("%</td></tr>");
+                html += QStringLiteral("</table>");
+            } else {
+                html += QStringLiteral("</p>");
+            }
+            logbook(html);
+        }
+    }
+    return true;
+}
