@@ -1,6 +1,7 @@
 // Term lists in and out of the workbench.
 #include "extract/termlists.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSaveFile>
@@ -9,6 +10,7 @@
 
 #include "app/feedback.h"
 #include "app/htmllogbook.h"
+#include "app/projet.h"
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 #include "corpus/textcodec.h"
@@ -572,5 +574,35 @@ bool exportCorpusAsTable(const QString &corpusPath, const QString &tablePath, Us
                          translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), tablePath));
         return false;
     }
+    return true;
+}
+
+bool importTermListFile(const TProjet &project, const QString &path, bool reportList, TListEncoding encoding,
+                        UserMessages &messages)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages.message(UserMessages::Kind::Error, file.errorString() + QStringLiteral(" : ") + path);
+        return false;
+    }
+    const QString text = decodeListText(file.readAll(), encoding);
+    TWorkbench bench;
+    bench.open(project.folderLexiques, QString(), silentProgress(), messages);
+    const bool accepted = reportList
+        ? importReportList(bench, text, path, project.folderLog, messages).accepted
+        : importPlainList(bench, text, messages).accepted;
+    return accepted && bench.save(messages);
+}
+
+bool exportLexiconFile(const TProjet &project, TLexiconExport kind, const QString &path, UserMessages &messages)
+{
+    TWorkbench bench;
+    bench.open(project.folderLexiques, QString(), silentProgress(), messages);
+    if (!writeUtf8BomFile(path, lexiconExportText(bench, kind))) {
+        messages.message(UserMessages::Kind::Error,
+                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), path));
+        return false;
+    }
+    messages.message(UserMessages::Kind::Information, lexiconExportMessage(kind, path));
     return true;
 }

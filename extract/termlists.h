@@ -10,6 +10,7 @@
 #include <optional>
 
 class TWorkbench;
+struct TProjet;
 class UserMessages;
 struct TGroupe;
 
@@ -78,3 +79,10 @@ bool writeUtf8BomFile(const QString &path, const QString &text);
 // failure the box "Erreur: impossible de créer le fichier %s" (or the corpus reading error)
 // goes to `messages` and false is returned.
 bool exportCorpusAsTable(const QString &corpusPath, const QString &tablePath, UserMessages &messages);
+
+// The batch forms of the workbench's import and export buttons, on the project's lexicons
+// without a corpus: the workbench is opened, the list imported and the lexicons saved; or the
+// lexicon written to `path` (UTF-8 with byte-order mark). False after telling `messages` why.
+bool importTermListFile(const TProjet &project, const QString &path, bool reportList, TListEncoding encoding,
+                        UserMessages &messages);
+bool exportLexiconFile(const TProjet &project, TLexiconExport kind, const QString &path, UserMessages &messages);
