@@ -255,7 +255,12 @@ void addExtraWord(const QString &word)
 
 int saveExtras(const QString &folder)
 {
-    const QStringList words = lexicalResources().extras.sortedWords();
+    return saveExtras(folder, lexicalResources().extras);
+}
+
+int saveExtras(const QString &folder, const TWordSet &extras)
+{
+    const QStringList words = extras.sortedWords();
     QSaveFile file(folder + QStringView(kExtrasFile));
     if (!file.open(QIODevice::WriteOnly))
         return -1;

@@ -122,6 +122,7 @@ int loadExtras(const QString &folder);
 void addExtraWord(const QString &word);
 // The number of entries written, or -1 when the file cannot be written.
 int saveExtras(const QString &folder);
+int saveExtras(const QString &folder, const TWordSet &extras);
 
 // The corpus key of a corpus file: its name without folder and without extension.
 QString corpusKeyOf(const QString &corpusFile);

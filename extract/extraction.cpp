@@ -1,0 +1,871 @@
+#include "extract/extraction.h"
+
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <queue>
+#include <string_view>
+
+#include "app/windows1252.h"
+#include "extract/extractionimage.h"
+
+// ---------------------------------------------------------------------------------------------
+// Character sets
+
+namespace {
+
+std::array<uint8_t, 256> singleByteFlags()
+{
+    using namespace ExtractionChars;
+    std::array<uint8_t, 256> table{};
+    for (int code : {9, 39, 43, 126, 127, 129, 131, 132})
+        table[code] |= Blank;
+    for (int code = 134; code <= 180; ++code)
+        table[code] |= Blank;
+    for (int code = 182; code <= 191; ++code)
+        table[code] |= Blank;
+    for (int code = '0'; code <= '9'; ++code)
+        table[code] |= Digit;
+    for (char16_t ch : std::u16string_view(u"!\"(),.:;<=>?[\\]^{|}`"))
+        table[ch] |= Punctuation;
+    for (int code : {133, 145, 146, 147, 148, 152, 171, 180, 187})
+        table[code] |= Punctuation;
+    return table;
+}
+
+const std::array<uint8_t, 65536> &charFlagTable()
+{
+    static const std::unique_ptr<std::array<uint8_t, 65536>> table = [] {
+        const std::array<uint8_t, 256> single = singleByteFlags();
+        auto built = std::make_unique<std::array<uint8_t, 65536>>();
+        for (unsigned code = 0; code < 65536; ++code) {
+            uint8_t value = 0;
+            if (code < 256) {
+                value = single[code];
+            } else {
+                // Real Unicode text carries the typographic characters themselves.
+                const int singleByte = unicodeToWindows1252(char16_t(code));
+                if (singleByte >= 128 && singleByte < 160 && !QChar(char16_t(code)).isLetter())
+                    value = single[singleByte];
+            }
+            (*built)[code] = value;
+        }
+        return built;
+    }();
+    return *table;
+}
+
+inline bool isTrimmed(char16_t ch)
+{
+    return ch <= u' ';
+}
+
+inline bool isCapital(QChar ch)
+{
+    return ch.unicode() >= u'A' && ch.unicode() <= u'Z';
+}
+
+// FNV-1a over the UTF-16 code units; the interning table of the second stage uses it.
+inline uint64_t hashWord(const char16_t *begin, const char16_t *end)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char16_t *p = begin; p != end; ++p)
+        hash = (hash ^ *p) * 0x100000001b3ull;
+    return hash;
+}
+
+inline uint64_t mix64(uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return x;
+}
+
+} // namespace
+
+uint8_t ExtractionChars::flags(char16_t ch)
+{
+    return charFlagTable()[ch];
+}
+
+QStringView trimmedText(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text[begin].unicode()))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1].unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool utf16Less(QStringView a, QStringView b)
+{
+    return std::u16string_view(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()))
+        < std::u16string_view(reinterpret_cast<const char16_t *>(b.utf16()), size_t(b.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text preparation
+
+QString joinUnitermes(QStringView text)
+{
+    // Runs of spaces count as one before trimming.
+    QString collapsed;
+    collapsed.reserve(text.size());
+    for (QChar ch : text) {
+        if (ch == u' ' && collapsed.endsWith(u' '))
+            continue;
+        collapsed += ch;
+    }
+    const QStringView trimmed = trimmedText(collapsed);
+    if (trimmed.isEmpty())
+        return QString();
+
+    // Apostrophes and backquotes go, joiners become one underscore, none at the ends.
+    QString joined;
+    joined.reserve(trimmed.size());
+    for (QChar ch : trimmed) {
+        if (ch == u'\'' || ch == u'`')
+            continue;
+        if (ch == u' ' || ch == u'-' || ch == u'.')
+            ch = u'_';
+        if (ch == u'_' && (joined.isEmpty() || joined.endsWith(u'_')))
+            continue;
+        joined += ch;
+    }
+    if (joined.endsWith(u'_'))
+        joined.chop(1);
+
+    // An underscore next to a term separator goes; underscores never stand side by side here,
+    // so one pass reaches what repeated replacement would.
+    QString result;
+    result.reserve(joined.size());
+    const auto isSeparator = [&](qsizetype i) {
+        return i >= 0 && i < joined.size() && (joined[i] == u',' || joined[i] == u';');
+    };
+    for (qsizetype i = 0; i < joined.size(); ++i) {
+        if (joined[i] == u'_' && (isSeparator(i - 1) || isSeparator(i + 1)))
+            continue;
+        result += joined[i];
+    }
+    return result;
+}
+
+namespace {
+
+// Blank and digit characters become spaces, CR a space and LF a full stop, every punctuation
+// mark stands between spaces, and runs of spaces shrink to one.
+void separateTokens(QStringView text, bool removeDigits, QString &out)
+{
+    const auto &table = charFlagTable();
+    const uint8_t blankMask = ExtractionChars::Blank | (removeDigits ? ExtractionChars::Digit : 0);
+    out.resize(text.size() * 3 + 1);
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *o = begin;
+    bool lastSpace = false;
+    for (QChar qch : text) {
+        char16_t ch = qch.unicode();
+        uint8_t flags = table[ch];
+        if (ch == u'\r') {
+            ch = u' ';
+            flags = 0;
+        } else if (ch == u'\n') {
+            ch = u'.';
+            flags = ExtractionChars::Punctuation;
+        }
+        if (flags & blankMask)
+            ch = u' ';
+        if (ch == u' ') {
+            if (!lastSpace)
+                *o++ = u' ';
+            lastSpace = true;
+        } else if (flags & ExtractionChars::Punctuation) {
+            if (!lastSpace)
+                *o++ = u' ';
+            *o++ = ch;
+            *o++ = u' ';
+            lastSpace = true;
+        } else {
+            *o++ = ch;
+            lastSpace = false;
+        }
+    }
+    out.resize(o - begin);
+}
+
+} // namespace
+
+QStringList detectProperNouns(QStringView source, const TWordSet &stopWords1)
+{
+    QString text = source.toString();
+    char16_t *t = reinterpret_cast<char16_t *>(text.data());
+    const qsizetype size = text.size();
+    if (size > 0 && t[0] >= u'A' && t[0] <= u'Z')
+        t[0] = char16_t(t[0] + 32);
+    // Each sentence end takes the capital of the next sentence down, searching on to the end of
+    // the text; the capitals passed over by an earlier search hold none left before it.
+    qsizetype searchFrom = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        switch (t[i]) {
+        case u'\'':
+        case u'|':
+            t[i] = u' ';
+            break;
+        case u'"': case u'(': case u')': case u'*': case u',': case u'/':
+        case u':': case u';': case u'[': case u']': case u'{': case u'}':
+            t[i] = u'|';
+            break;
+        case u'\n': case u'\r': case u'!': case u'.': case u'?': {
+            t[i] = u'|';
+            qsizetype j = std::max(i, searchFrom);
+            while (j < size && !(t[j] >= u'A' && t[j] <= u'Z'))
+                ++j;
+            if (j < size)
+                t[j] = char16_t(t[j] + 32);
+            searchFrom = j + 1;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    QStringList found;
+    const QStringView trimmed = trimmedText(text);
+    for (QStringView phrase : trimmed.tokenize(u'|', Qt::SkipEmptyParts)) {
+        phrase = trimmedText(phrase);
+        if (phrase.isEmpty())
+            continue;
+        // Runs of capitalised words: words are separated by single spaces once runs of spaces
+        // are shrunk, so empty pieces between spaces are skipped.
+        QList<QStringView> words;
+        for (QStringView word : phrase.tokenize(u' ', Qt::SkipEmptyParts))
+            words.append(word);
+        for (qsizetype w = 0; w < words.size();) {
+            if (!isCapital(words[w].front())) {
+                ++w;
+                continue;
+            }
+            qsizetype last = w;
+            while (last + 1 < words.size() && isCapital(words[last + 1].front()))
+                ++last;
+            QStringList run;
+            for (qsizetype k = w; k <= last; ++k)
+                run.append(words[k].toString());
+            w = last + 1;
+            const QString runText = trimmedText(run.join(u' ')).toString();
+            if (runText.size() <= 2)
+                continue;
+            // Stop words are dropped at both ends only: an inner one belongs to the name.
+            QStringList normalised = normalise(runText).split(u' ');
+            while (!normalised.isEmpty() && stopWords1.contains(normalised.front()))
+                normalised.removeFirst();
+            while (!normalised.isEmpty() && stopWords1.contains(normalised.back()))
+                normalised.removeLast();
+            const QString noun = trimmedText(normalised.join(u' ')).toString();
+            if (noun.size() > 2)
+                found.append(noun);
+        }
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The extractor
+
+namespace {
+
+constexpr int kNoWord = -1;
+
+// Open addressing from a tuple of word ids to a candidate index.
+template <int N>
+class TupleMap
+{
+public:
+    using Key = std::array<int32_t, N>;
+
+    TupleMap() { m_slots.resize(1024); }
+
+    // The value of `key`, inserting `fresh()` when it is new.
+    template <typename Fresh>
+    int32_t findOrInsert(const Key &key, Fresh &&fresh)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        size_t index = slotOf(key);
+        while (m_slots[index].value >= 0) {
+            if (m_slots[index].key == key)
+                return m_slots[index].value;
+            index = (index + 1) & (m_slots.size() - 1);
+        }
+        const int32_t value = fresh();
+        m_slots[index] = Slot{key, value};
+        ++m_count;
+        return value;
+    }
+
+private:
+    struct Slot
+    {
+        Key key{};
+        int32_t value = -1;
+    };
+
+    size_t slotOf(const Key &key) const
+    {
+        uint64_t hash = 0;
+        for (int32_t word : key)
+            hash = mix64(hash ^ uint32_t(word)) + 0x9e3779b97f4a7c15ull;
+        return size_t(hash) & (m_slots.size() - 1);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.value < 0)
+                continue;
+            size_t index = slotOf(slot.key);
+            while (m_slots[index].value >= 0)
+                index = (index + 1) & (m_slots.size() - 1);
+            m_slots[index] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+struct Candidate
+{
+    std::array<int32_t, 4> words{kNoWord, kNoWord, kNoWord, kNoWord};   // as first met
+    int32_t occ = 0;
+    QString key;   // the words concatenated
+};
+
+} // namespace
+
+class TTermExtractor::Impl
+{
+public:
+    Impl(const TExtractionSettings &settings, TLexicalResources &resources);
+
+    void prepare(QStringView fieldText, TPreparedDocument &prepared) const;
+    void process(const TPreparedDocument &prepared, QByteArray &imageEntry);
+    QStringList properNouns() const { return m_properNounTexts; }
+    TGroupesParTaille candidates() const;
+
+private:
+    struct Word
+    {
+        QString text;
+        uint64_t hash = 0;
+        QByteArray imageBytes;      // length byte and UTF-8 text, cut to fit
+        int32_t reference = kNoWord;   // the lexicon's reference form, when the lexicon holds it
+        bool stopWord = false;
+        bool verb = false;
+        bool extraAdded = false;
+        uint32_t seenInDocument = 0;   // stamp of the last document holding it
+    };
+    struct Phrase   // a proper noun or a splitter as word ids
+    {
+        std::vector<int32_t> words;
+        int32_t joined = kNoWord;   // proper nouns: the words joined by underscores
+    };
+
+    int32_t intern(QStringView text, uint64_t hash);
+    int32_t intern(QStringView text)
+    {
+        const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
+        return intern(text, hashWord(p, p + text.size()));
+    }
+    void describe(int32_t id);
+    bool wordsOf(QStringView phrase, std::vector<int32_t> &words);
+    void markSeen(int32_t id) { m_words[id].seenInDocument = m_documentStamp; }
+    bool seen(int32_t id) const { return m_words[id].seenInDocument == m_documentStamp; }
+
+    void addProperNoun(const QString &noun);
+    void isolateProperNouns(std::vector<int32_t> &tokens);
+    void cutAtSplitters(std::vector<int32_t> &tokens);
+    // Replaces every whole-word occurrence of `phrase` by `replacement`; false when none.
+    bool replacePhrase(std::vector<int32_t> &tokens, const std::vector<int32_t> &phrase,
+                       std::initializer_list<int32_t> replacement);
+    void handleVerbs(std::vector<int32_t> &tokens);
+    void writeImage(const std::vector<int32_t> &forms, QByteArray &imageEntry);
+    void count(const std::vector<int32_t> &forms);
+    template <int N>
+    void countSize(const int32_t *references, size_t length);
+    int32_t candidateFor(int size, const int32_t *words);
+
+    const TExtractionSettings m_settings;
+    TLexicalResources &m_resources;
+
+    std::vector<Word> m_words;
+    std::vector<int32_t> m_slots;   // id + 1, 0 when free
+    int32_t m_break = kNoWord;
+
+    std::vector<Phrase> m_splitters;   // stop-word list 2, most words first
+    std::vector<Phrase> m_properNouns;
+    QStringList m_properNounTexts;
+    QHash<QString, int> m_properNounIndex;
+    QHash<int32_t, std::vector<int32_t>> m_properNounsByFirstWord;
+    uint32_t m_documentStamp = 0;
+
+    std::array<std::vector<Candidate>, 4> m_candidates;
+    std::vector<int32_t> m_singleByWord;   // size 1: word id -> candidate
+    TupleMap<2> m_pairs;
+    TupleMap<3> m_triples;
+    TupleMap<4> m_quadruples;
+    std::array<QHash<QString, int32_t>, 4> m_byKey;
+
+    // Scratch space kept between documents.
+    std::vector<int32_t> m_tokens;
+    std::vector<int32_t> m_scratch;
+    std::vector<int32_t> m_references;
+};
+
+TTermExtractor::Impl::Impl(const TExtractionSettings &settings, TLexicalResources &resources)
+    : m_settings(settings), m_resources(resources)
+{
+    m_slots.assign(1 << 16, 0);
+    m_break = intern(u"|");
+
+    // Splitters with more words come first; the list order holds within each count, and
+    // six words or more count as one group.
+    std::array<std::vector<Phrase>, 6> byWordCount;
+    for (const QString &entry : resources.vide2) {
+        Phrase phrase;
+        if (!wordsOf(entry, phrase.words))
+            continue;   // a double or an outer space: it can never stand between single spaces
+        byWordCount[std::min<size_t>(phrase.words.size(), 6) - 1].push_back(std::move(phrase));
+    }
+    for (int n = 5; n >= 0; --n)
+        for (Phrase &phrase : byWordCount[n])
+            m_splitters.push_back(std::move(phrase));
+}
+
+bool TTermExtractor::Impl::wordsOf(QStringView phrase, std::vector<int32_t> &words)
+{
+    words.clear();
+    for (QStringView word : phrase.tokenize(u' ')) {
+        if (word.isEmpty())
+            return false;
+        words.push_back(intern(word));
+    }
+    return !words.empty();
+}
+
+int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
+{
+    size_t mask = m_slots.size() - 1;
+    size_t index = size_t(mix64(hash)) & mask;
+    while (int32_t slot = m_slots[index]) {
+        const Word &word = m_words[slot - 1];
+        if (word.hash == hash && word.text == text)
+            return slot - 1;
+        index = (index + 1) & mask;
+    }
+    const int32_t id = int32_t(m_words.size());
+    m_words.push_back(Word{text.toString(), hash, {}, kNoWord, false, false, false, 0});
+    m_slots[index] = id + 1;
+    if (m_words.size() * 2 > m_slots.size()) {
+        m_slots.assign(m_slots.size() * 2, 0);
+        mask = m_slots.size() - 1;
+        for (size_t w = 0; w < m_words.size(); ++w) {
+            size_t i = size_t(mix64(m_words[w].hash)) & mask;
+            while (m_slots[i])
+                i = (i + 1) & mask;
+            m_slots[i] = int32_t(w + 1);
+        }
+    }
+    describe(id);
+    return id;
+}
+
+// What the lexicon folder says of a word, looked up once per distinct word.
+void TTermExtractor::Impl::describe(int32_t id)
+{
+    const QString text = m_words[id].text;
+    QByteArray image;
+    appendImageString(image, text);
+    m_words[id].imageBytes = image;
+    m_words[id].stopWord = m_resources.vide1.contains(text);
+    if (const TLexicLangObject *entry = m_resources.langue.find(text)) {
+        m_words[id].verb = entry->cat == catVerbe;
+        const int32_t reference = intern(entry->termeref);   // may grow m_words
+        m_words[id].reference = reference;
+    }
+}
+
+void TTermExtractor::Impl::prepare(QStringView fieldText, TPreparedDocument &prepared) const
+{
+    prepared.emptyField = true;
+    prepared.text.clear();
+    prepared.tokenEnds.clear();
+    prepared.tokenHashes.clear();
+    prepared.properNouns.clear();
+
+    QString joined;
+    if (m_settings.unitermes) {
+        joined = joinUnitermes(fieldText);
+        fieldText = joined;
+    }
+    if (fieldText.isEmpty())
+        return;
+    prepared.emptyField = false;
+
+    QString &text = prepared.text;
+    separateTokens(fieldText, m_settings.removeDigits, text);
+    if (m_settings.properNouns)
+        prepared.properNouns = detectProperNouns(text, m_resources.vide1);
+    normaliseInPlace(text);
+
+    // Tokens are the pieces between single spaces of the trimmed text; the text keeps each
+    // token followed by one space.
+    const QStringView kept = trimmedText(text);
+    const qsizetype offset = kept.data() - text.constData();
+    text = kept.toString();
+    Q_UNUSED(offset);
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    const char16_t *start = begin;
+    for (const char16_t *p = begin; p <= end; ++p) {
+        if (p != end && *p != u' ')
+            continue;
+        if (p > start) {
+            prepared.tokenEnds.push_back(uint32_t(p - begin));
+            prepared.tokenHashes.push_back(hashWord(start, p));
+        }
+        start = p + 1;
+    }
+}
+
+void TTermExtractor::Impl::addProperNoun(const QString &noun)
+{
+    if (m_properNounIndex.contains(noun))
+        return;
+    Phrase phrase;
+    if (!wordsOf(noun, phrase.words))
+        return;
+    QString joined = noun;
+    joined.replace(u' ', u'_');
+    phrase.joined = intern(joined);
+    const int32_t index = int32_t(m_properNouns.size());
+    m_properNounIndex.insert(noun, index);
+    m_properNounTexts.append(noun);
+    m_properNounsByFirstWord[phrase.words.front()].push_back(index);
+    m_properNouns.push_back(std::move(phrase));
+}
+
+bool TTermExtractor::Impl::replacePhrase(std::vector<int32_t> &tokens, const std::vector<int32_t> &phrase,
+                                         std::initializer_list<int32_t> replacement)
+{
+    const size_t length = phrase.size();
+    if (tokens.size() < length)
+        return false;
+    // Quick test before copying: is there a match at all?
+    size_t first = 0;
+    for (;; ++first) {
+        if (first + length > tokens.size())
+            return false;
+        if (std::equal(phrase.begin(), phrase.end(), tokens.begin() + first))
+            break;
+    }
+    m_scratch.assign(tokens.begin(), tokens.begin() + first);
+    size_t i = first;
+    while (i < tokens.size()) {
+        if (i + length <= tokens.size() && std::equal(phrase.begin(), phrase.end(), tokens.begin() + i)) {
+            m_scratch.insert(m_scratch.end(), replacement.begin(), replacement.end());
+            i += length;
+        } else {
+            m_scratch.push_back(tokens[i++]);
+        }
+    }
+    tokens.swap(m_scratch);
+    return true;
+}
+
+// Proper nouns are tried in list order, as passes over the whole text would; only those whose
+// first word stands in the document can match, and a joined noun that appears may let a later
+// one match in its turn.
+void TTermExtractor::Impl::isolateProperNouns(std::vector<int32_t> &tokens)
+{
+    std::priority_queue<int32_t, std::vector<int32_t>, std::greater<int32_t>> pending;
+    for (int32_t id : tokens) {
+        if (seen(id))
+            continue;
+        markSeen(id);
+        const auto found = m_properNounsByFirstWord.constFind(id);
+        if (found != m_properNounsByFirstWord.cend())
+            for (int32_t index : *found)
+                pending.push(index);
+    }
+    int32_t done = -1;
+    while (!pending.empty()) {
+        const int32_t index = pending.top();
+        pending.pop();
+        if (index == done)
+            continue;
+        done = index;
+        const Phrase &noun = m_properNouns[index];
+        if (!replacePhrase(tokens, noun.words, {m_break, noun.joined, m_break}))
+            continue;
+        markSeen(m_break);
+        if (seen(noun.joined))
+            continue;
+        markSeen(noun.joined);
+        const auto found = m_properNounsByFirstWord.constFind(noun.joined);
+        if (found != m_properNounsByFirstWord.cend())
+            for (int32_t later : *found)
+                if (later > index)
+                    pending.push(later);
+    }
+}
+
+void TTermExtractor::Impl::cutAtSplitters(std::vector<int32_t> &tokens)
+{
+    for (const Phrase &splitter : m_splitters) {
+        if (!seen(splitter.words.front()))
+            continue;
+        if (replacePhrase(tokens, splitter.words, {m_break}))
+            markSeen(m_break);
+    }
+}
+
+void TTermExtractor::Impl::handleVerbs(std::vector<int32_t> &tokens)
+{
+    // The last token of the field is never examined.
+    m_scratch.clear();
+    const size_t last = tokens.size() - 1;
+    for (size_t p = 0; p < tokens.size(); ++p) {
+        const int32_t id = tokens[p];
+        if (p == last || !m_words[id].verb) {
+            m_scratch.push_back(id);
+            continue;
+        }
+        const bool breakBefore = !m_scratch.empty() && m_scratch.back() != m_break;
+        switch (m_settings.verbs) {
+        case TVerbChoice::supprimer:
+            m_scratch.push_back(m_break);
+            break;
+        case TVerbChoice::infinitif:
+            if (breakBefore)
+                m_scratch.push_back(m_break);
+            m_scratch.push_back(m_words[id].reference);
+            break;
+        case TVerbChoice::ignorer:
+            if (breakBefore)
+                m_scratch.push_back(m_break);
+            m_scratch.push_back(id);
+            break;
+        }
+    }
+    tokens.swap(m_scratch);
+}
+
+void TTermExtractor::Impl::process(const TPreparedDocument &prepared, QByteArray &imageEntry)
+{
+    for (const QString &noun : prepared.properNouns)
+        addProperNoun(noun);
+
+    ++m_documentStamp;
+    std::vector<int32_t> &tokens = m_tokens;
+    tokens.clear();
+    const QStringView text = prepared.text;
+    uint32_t start = 0;
+    for (size_t t = 0; t < prepared.tokenEnds.size(); ++t) {
+        const uint32_t end = prepared.tokenEnds[t];
+        tokens.push_back(intern(text.sliced(start, end - start), prepared.tokenHashes[t]));
+        start = end + 1;
+    }
+
+    if (!m_properNouns.empty())
+        isolateProperNouns(tokens);
+    for (int32_t id : tokens)
+        markSeen(id);
+    cutAtSplitters(tokens);
+
+    // Runs of breaks shrink to one; stop words go.
+    size_t kept = 0;
+    for (int32_t id : tokens) {
+        if (id == m_break && kept > 0 && tokens[kept - 1] == m_break)
+            continue;
+        tokens[kept++] = id;
+    }
+    tokens.resize(kept);
+    if (m_settings.stopWords)
+        std::erase_if(tokens, [&](int32_t id) { return m_words[id].stopWord; });
+    if (!tokens.empty())
+        handleVerbs(tokens);
+
+    const auto firstWord = std::find_if(tokens.begin(), tokens.end(), [&](int32_t id) { return id != m_break; });
+    tokens.erase(tokens.begin(), firstWord);
+    if (!tokens.empty() && tokens.back() != m_break)
+        tokens.push_back(m_break);
+
+    writeImage(tokens, imageEntry);
+    if (!tokens.empty())
+        count(tokens);
+}
+
+void TTermExtractor::Impl::writeImage(const std::vector<int32_t> &forms, QByteArray &imageEntry)
+{
+    appendImageInt32(imageEntry, qint32(forms.size()));
+    m_references.clear();
+    for (int32_t id : forms) {
+        imageEntry.append(m_words[id].imageBytes);
+        Word &word = m_words[id];
+        if (id == m_break || word.reference != kNoWord) {
+            m_references.push_back(id == m_break ? id : word.reference);
+        } else {
+            m_references.push_back(id);
+            if (!word.extraAdded) {
+                word.extraAdded = true;
+                m_resources.extras.add(word.text);
+            }
+        }
+    }
+    for (int32_t id : m_references)
+        imageEntry.append(m_words[id].imageBytes);
+}
+
+void TTermExtractor::Impl::count(const std::vector<int32_t> &forms)
+{
+    size_t segmentStart = 0;
+    for (size_t p = 0; p < forms.size(); ++p) {
+        if (p == 0 || forms[p] != m_break)
+            continue;
+        const int32_t *references = m_references.data() + segmentStart;
+        const size_t length = p - segmentStart;
+        if (m_settings.thresholds[0] > 0)
+            countSize<1>(references, length);
+        if (m_settings.thresholds[1] > 0)
+            countSize<2>(references, length);
+        if (m_settings.thresholds[2] > 0)
+            countSize<3>(references, length);
+        if (m_settings.thresholds[3] > 0)
+            countSize<4>(references, length);
+        segmentStart = p + 1;
+    }
+}
+
+int32_t TTermExtractor::Impl::candidateFor(int size, const int32_t *words)
+{
+    // A new word tuple may still share its concatenated key with a group already met.
+    QString key;
+    for (int i = 0; i < size; ++i)
+        key += m_words[words[i]].text;
+    std::vector<Candidate> &list = m_candidates[size - 1];
+    const auto found = m_byKey[size - 1].constFind(key);
+    if (found != m_byKey[size - 1].cend())
+        return *found;
+    Candidate candidate;
+    std::copy(words, words + size, candidate.words.begin());
+    candidate.key = key;
+    list.push_back(std::move(candidate));
+    const int32_t index = int32_t(list.size() - 1);
+    m_byKey[size - 1].insert(key, index);
+    return index;
+}
+
+template <int N>
+void TTermExtractor::Impl::countSize(const int32_t *references, size_t length)
+{
+    if (length < size_t(N))
+        return;
+    std::vector<Candidate> &list = m_candidates[N - 1];
+    for (size_t i = 0; i + N <= length; ++i) {
+        const int32_t *words = references + i;
+        int32_t index;
+        if constexpr (N == 1) {
+            if (m_singleByWord.size() <= size_t(words[0]))
+                m_singleByWord.resize(m_words.size(), -1);
+            index = m_singleByWord[words[0]];
+            if (index < 0)
+                index = m_singleByWord[words[0]] = candidateFor(1, words);
+        } else {
+            typename TupleMap<N>::Key key;
+            std::copy(words, words + N, key.begin());
+            if constexpr (N == 2)
+                index = m_pairs.findOrInsert(key, [&] { return candidateFor(N, words); });
+            else if constexpr (N == 3)
+                index = m_triples.findOrInsert(key, [&] { return candidateFor(N, words); });
+            else
+                index = m_quadruples.findOrInsert(key, [&] { return candidateFor(N, words); });
+        }
+        ++list[index].occ;
+    }
+}
+
+TGroupesParTaille TTermExtractor::Impl::candidates() const
+{
+    TGroupesParTaille lists;
+    for (int size = 1; size <= 4; ++size) {
+        const std::vector<Candidate> &candidates = m_candidates[size - 1];
+        std::vector<int32_t> order(candidates.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int32_t(i);
+        std::sort(order.begin(), order.end(),
+                  [&](int32_t a, int32_t b) { return utf16Less(candidates[a].key, candidates[b].key); });
+        QList<TGroupe> &list = lists[size - 1];
+        list.reserve(qsizetype(order.size()));
+        for (int32_t index : order) {
+            const Candidate &candidate = candidates[index];
+            TGroupe group;
+            for (int w = 0; w < size; ++w)
+                group.mot(w) = m_words[candidate.words[w]].text;
+            group.taille = uint8_t(size);
+            group.occ = candidate.occ;
+            list.append(group);
+        }
+    }
+    return lists;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TTermExtractor::TTermExtractor(const TExtractionSettings &settings, TLexicalResources &resources)
+    : m_impl(std::make_unique<Impl>(settings, resources))
+{
+}
+
+TTermExtractor::~TTermExtractor() = default;
+
+void TTermExtractor::prepare(QStringView fieldText, TPreparedDocument &prepared) const
+{
+    m_impl->prepare(fieldText, prepared);
+}
+
+void TTermExtractor::process(const TPreparedDocument &prepared, QByteArray &imageEntry)
+{
+    m_impl->process(prepared, imageEntry);
+}
+
+void TTermExtractor::addDocument(QStringView fieldText, QByteArray &imageEntry)
+{
+    TPreparedDocument prepared;
+    prepare(fieldText, prepared);
+    process(prepared, imageEntry);
+}
+
+QStringList TTermExtractor::properNouns() const
+{
+    return m_impl->properNouns();
+}
+
+TGroupesParTaille TTermExtractor::candidates() const
+{
+    return m_impl->candidates();
+}
+
+void applyFrequencyFilter(TGroupesParTaille &candidates, const std::array<int, 4> &thresholds)
+{
+    for (int k = 0; k < 4; ++k)
+        candidates[k].removeIf([&](const TGroupe &group) { return group.occ < thresholds[k]; });
+}
