@@ -4,6 +4,7 @@
 
 bool FileReadBuffer::open(const QString &fileName)
 {
+    m_file.close();
     m_file.setFileName(fileName);
     m_start = m_pos = m_end = 0;
     return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);

@@ -212,10 +212,14 @@ bool quotedFieldsByDefault(const QString &sourcePath)
 
 QString cleanFieldName(const QString &name)
 {
-    static const QString forbidden = QStringLiteral(" \"#*/:;<=>?\\|");
+    // Beyond the characters no tag may hold, the comma and the parentheses go too: the corpus
+    // header lists the field names between parentheses, separated by commas, so a name holding
+    // one of them would read back as other fields. Control characters (a line break inside a
+    // quoted header cell) go with them.
+    static const QString forbidden = QStringLiteral(" \"#*/:;<=>?\\|,()");
     QString cleaned;
     for (QChar ch : name) {
-        if (!forbidden.contains(ch))
+        if (!forbidden.contains(ch) && ch.unicode() >= 0x20 && ch.unicode() != 0x7F)
             cleaned += ch;
     }
     return cleaned;

@@ -45,7 +45,8 @@ QChar separatorForName(const QString &frenchName);
 bool quotedFieldsByDefault(const QString &sourcePath);
 
 // Removes the characters a field name cannot hold: blank, double quote, # * / : ; < = > ?
-// backslash and |.
+// backslash, |, and also the comma, the parentheses and control characters, which would
+// break the field list of the corpus header.
 QString cleanFieldName(const QString &name);
 // One entry per source name, output name cleaned, none kept.
 QList<TextFieldEntry> fieldEntriesFor(const QStringList &sourceNames);

@@ -1,0 +1,300 @@
+// Delimited and tagged conversion: documents, metadata, fields and numbering, the report, the
+// preview, and the conversion around them (replacing, warnings, failures).
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/feedback.h"
+#include "app/htmllogbook.h"
+#include "app/projet.h"
+#include "corpus/textconvert.h"
+#include "corpus/xmldocvx.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class RecordingMessages : public UserMessages
+{
+public:
+    void message(Kind kind, const QString &text) override { messages << text; kinds << kind; }
+    bool ask(const QString &question, bool) override
+    {
+        questions << question;
+        return answer;
+    }
+    QStringList messages;
+    QList<Kind> kinds;
+    QStringList questions;
+    bool answer = true;
+};
+
+struct Corpus
+{
+    QStringList fields;
+    QList<QStringList> documents;
+    TXMLdocvx doc;
+};
+
+class TextConvertTest : public ::testing::Test
+{
+protected:
+    QString source(const char *name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + QLatin1String(name);
+        writeWholeFile(path, bytes);
+        return path;
+    }
+
+    // Converts with every column or tag kept under its cleaned name.
+    TextConversionResult convert(const QString &sourcePath, const TextSourceOptions &options, bool numbering = false,
+                                 THTMLSimpleReport *report = nullptr)
+    {
+        TextConversion conversion;
+        conversion.sourcePath = sourcePath;
+        conversion.outputPath = output();
+        conversion.options = options;
+        conversion.fields = loadTextPreview(sourcePath, options).fields;
+        for (TextFieldEntry &entry : conversion.fields)
+            entry.kept = true;
+        conversion.numbering = numbering;
+        return writeTextCorpus(conversion, report, silentProgress());
+    }
+
+    QString output() const { return m_dir.path() + QStringLiteral("/out.xml"); }
+
+    void read(Corpus &corpus)
+    {
+        ASSERT_EQ(corpus.doc.openCorpus(output()), 0);
+        corpus.fields = corpus.doc.fields();
+        while (corpus.doc.nextDocument())
+            corpus.documents << corpus.doc.values();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+TEST_F(TextConvertTest, DelimitedHeaderNamesTheColumnsAndIsNoDocument)
+{
+    const QString path = source("notices.txt", "Titre\tAuteur principal\tAnnée\t\r\n"
+                                               "Un\tDupont\t2001\t\r\n"
+                                               "\r\n"
+                                               "Deux\t\t2002\r\n"
+                                               "Trois\tMartin\r\n");
+    const QString reportPath = m_dir.path() + QStringLiteral("/report.html");
+    THTMLSimpleReport report(reportPath, QStringLiteral("fr"), QStringLiteral("Tavirene"));
+    TextSourceOptions options;
+    options.encoding = SourceEncoding::Utf8;
+    const TextConversionResult result = convert(path, options, true, &report);
+    report.close();
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.documents, 3);
+
+    Corpus corpus;
+    read(corpus);
+    EXPECT_EQ(corpus.fields, texts({"Titre", "Auteurprincipal", "Année", "AutoNum"}));
+    EXPECT_EQ(corpus.documents, QList<QStringList>({texts({"Un", "Dupont", "2001", "1"}),
+                                                    texts({"Deux", "", "2002", "2"}),
+                                                    texts({"Trois", "Martin", "", "3"})}));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Compte")), QStringLiteral("3"));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Nombre_documents")), QStringLiteral("3"));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Format_initial")), QStringLiteral("texte délimité"));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Encodage")), QStringLiteral("UTF8"));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Document_source_original")), path);
+    QStringList names;
+    for (const auto &item : corpus.doc.metadata())
+        names << item.first;
+    EXPECT_EQ(names, texts({"Application", "Document_source_original", "Nombre_documents", "Format_initial",
+                            "Encodage", "Date", "Compte"}));
+
+    const QString page = QString::fromUtf8(readWholeFile(reportPath));
+    for (const char *expected : {"<p>Fichier source : ", "<li>Auteur principal</li>", "<li>Auteurprincipal</li>",
+                                 "<p>Nombre_documents=3</p>", "<p>Format texte délimité</p>", "<p>Encodage UTF8</p>",
+                                 "<p>AutoNum</p>", "<br />Avertissement : document n° 2 : champ vide Auteurprincipal",
+                                 "<br />Avertissement : document n° 3 : champ vide Année"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(TextConvertTest, QuotedCsvFields)
+{
+    const QString path = source("export.csv", "id,\"Title, full\",abstract\n"
+                                              "1,\"Co-word analysis, revisited\",\"Line one\nline \"\"two\"\"\"\n"
+                                              "2,plain,\"\"\n");
+    TextSourceOptions options;
+    options.separator = u',';
+    options.encoding = SourceEncoding::Utf8;
+    options.quotedFields = quotedFieldsByDefault(path);
+    ASSERT_TRUE(options.quotedFields);
+    const TextConversionResult result = convert(path, options);
+    ASSERT_TRUE(result.ok);
+    Corpus corpus;
+    read(corpus);
+    EXPECT_EQ(corpus.fields, texts({"id", "Titlefull", "abstract"}));
+    EXPECT_EQ(corpus.documents, QList<QStringList>({texts({"1", "Co-word analysis, revisited", "Line one\nline \"two\""}),
+                                                    texts({"2", "plain", ""})}));
+    EXPECT_FALSE(quotedFieldsByDefault(QStringLiteral("/x/notices.TXT")));
+}
+
+TEST_F(TextConvertTest, EncodingChoiceAndByteOrderMark)
+{
+    const struct { const char *name; QByteArray bytes; SourceEncoding chosen; const char *value; const char *encoding; } cases[] = {
+        {"ansi", "h\na\ncaf\xe9\n\x80uro\n", SourceEncoding::Ansi, "café", "ANSI"},
+        {"bom", "\xef\xbb\xbfh\na\ncaf\xc3\xa9\n", SourceEncoding::Ansi, "café", "UTF8"},
+        {"bad utf-8", "h\na\ncaf\xe9\n", SourceEncoding::Utf8, "caf\xef\xbf\xbd", "UTF8"},
+        {"ascii", "h\na\ncaf\xe9\n", SourceEncoding::Ascii, "caf\xef\xbf\xbd", "ASCII"},
+    };
+    for (const auto &c : cases) {
+        TextSourceOptions options;
+        options.encoding = c.chosen;
+        ASSERT_TRUE(convert(source("enc.txt", c.bytes), options).ok) << c.name;
+        Corpus corpus;
+        read(corpus);
+        ASSERT_GE(corpus.documents.size(), 2) << c.name;
+        EXPECT_EQ(corpus.documents[1][0], QString::fromUtf8(c.value)) << c.name;
+        EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Encodage")), QLatin1String(c.encoding)) << c.name;
+    }
+}
+
+TEST_F(TextConvertTest, TaggedSourceIsConvertedWhole)
+{
+    QByteArray text = "notes before the first document\n";
+    for (int i = 1; i <= 300; ++i)
+        text += "*DOC*\n##TI## Title " + QByteArray::number(i) + "\n##AB## first line\nsecond line\n";
+    TextSourceOptions options;
+    options.structure = SourceStructure::Tagged;
+    options.documentTag = QStringLiteral("*DOC*");
+    options.fieldTags = texts({"##TI##", "##AB##"});
+    const QString path = source("tagged.txt", text);
+    EXPECT_EQ(loadTextPreview(path, options).lines.size(), TextPreview::LineLimit);
+
+    const TextConversionResult result = convert(path, options, true);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.documents, 300);
+    Corpus corpus;
+    read(corpus);
+    EXPECT_EQ(corpus.fields, texts({"TI", "AB", "AutoNum"}));
+    ASSERT_EQ(corpus.documents.size(), 300);
+    EXPECT_EQ(corpus.documents[299], texts({"Title 300", "first line\nsecond line", "300"}));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Compte")), QStringLiteral("300"));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Format_initial")), QStringLiteral("texte balisé"));
+    EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Nombre_documents")), QString());
+}
+
+TEST_F(TextConvertTest, TaggedEdgeCases)
+{
+    TextSourceOptions options;
+    options.structure = SourceStructure::Tagged;
+    options.fieldTags = texts({"TI:", "AB:"});
+    const struct { const char *name; const char *tag; QByteArray text; QList<QStringList> documents; const char *count; } cases[] = {
+        // Without any document tag the whole text is one document, while "Compte" says 0.
+        {"no tag", "@@", "TI: one\nAB: a\nTI: two\nAB: b", {texts({"one", "a\nTI: two\nAB: b"})}, "0"},
+        // Missing field tags, and field tags out of order.
+        {"missing field", "@@", "@@\nTI: x\n@@ AB: only\n@@\nAB: y TI: z\n", {texts({"x", ""}), texts({"", "only"}), texts({"z", "y TI: z"})}, "3"},
+        // Occurrences are searched again one character after each hit.
+        {"overlap", "aa", "aaa TI: t\nx\nAB: u", {texts({"", ""}), texts({"t\nx", "u"})}, "2"},
+    };
+    for (const auto &c : cases) {
+        options.documentTag = QString::fromUtf8(c.tag);
+        ASSERT_TRUE(convert(source("t.txt", c.text), options).ok) << c.name;
+        Corpus corpus;
+        read(corpus);
+        EXPECT_EQ(corpus.documents, c.documents) << c.name;
+        EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Compte")), QLatin1String(c.count)) << c.name;
+    }
+}
+
+TEST_F(TextConvertTest, PreviewOfADelimitedSource)
+{
+    QByteArray text = "a;b;c;\n";
+    for (int i = 0; i < 600; ++i)
+        text += QByteArray::number(i) + ";x;y;z;extra\n";
+    TextSourceOptions options;
+    options.separator = u';';
+    const TextPreview preview = loadTextPreview(source("p.txt", text), options);
+    EXPECT_TRUE(preview.convertible);
+    EXPECT_EQ(preview.lines.size(), TextPreview::LineLimit);
+    EXPECT_EQ(preview.columnCount, 3);
+    EXPECT_EQ(preview.rows[1], texts({"0", "x", "y"}));
+    ASSERT_EQ(preview.fields.size(), 3);
+    EXPECT_FALSE(preview.fields[0].kept);
+
+    const TextPreview tooShort = loadTextPreview(source("short.txt", "a;b\n1;2\n\n"), options);
+    EXPECT_FALSE(tooShort.convertible);
+    EXPECT_TRUE(tooShort.lines.isEmpty());
+    EXPECT_FALSE(loadTextPreview(m_dir.path() + QStringLiteral("/missing.txt"), options).error.isEmpty());
+}
+
+TEST_F(TextConvertTest, FieldNamesAndTags)
+{
+    EXPECT_EQ(cleanFieldName(QStringLiteral(" Nom: complet <b>/\"#*;=?\\|")), QStringLiteral("Nomcompletb"));
+    // Commas, parentheses and line breaks would break the field list of the corpus header.
+    EXPECT_EQ(cleanFieldName(QStringLiteral("Title (full),\nv2")), QStringLiteral("Titlefullv2"));
+    TextFieldEntry entry{QStringLiteral("Titre"), QStringLiteral("Titre"), false};
+    EXPECT_FALSE(renameFieldEntry(entry, QStringLiteral("a ::")));
+    EXPECT_EQ(entry.outputName, QStringLiteral("Titre"));
+    EXPECT_TRUE(renameFieldEntry(entry, QStringLiteral("Ti tre")));
+    EXPECT_FALSE(entry.kept);   // the same name once cleaned
+    EXPECT_TRUE(renameFieldEntry(entry, QStringLiteral("Titre court")));
+    EXPECT_TRUE(entry.kept);
+    EXPECT_EQ(entry.outputName, QStringLiteral("Titrecourt"));
+
+    TextSourceOptions options;
+    QList<TextFieldEntry> fields;
+    EXPECT_TRUE(addFieldTag(options, fields, QStringLiteral("##TI##")));
+    EXPECT_TRUE(addFieldTag(options, fields, QStringLiteral("##AB##")));
+    EXPECT_FALSE(addFieldTag(options, fields, QStringLiteral("##TI##")));
+    fields[1].kept = true;
+    removeFieldTag(options, fields, 0);
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields[0].outputName, QStringLiteral("AB"));
+    EXPECT_FALSE(fields[0].kept);
+}
+
+TEST_F(TextConvertTest, ConversionAsksWarnsAndReports)
+{
+    TProjet project;
+    project.setFolderRoot(m_dir.path() + QStringLiteral("/projet"));
+    QDir().mkpath(project.folderCorpusXML);
+    QDir().mkpath(project.folderLog);
+    EXPECT_EQ(outputPathForAnswer(project, QStringLiteral("  ")), QString());
+    EXPECT_EQ(outputPathForAnswer(project, QStringLiteral("articles")), project.folderCorpusXML + QStringLiteral("articles.xml"));
+    EXPECT_EQ(proposedOutputName(QStringLiteral("/a/b/notices.v2.csv")), QStringLiteral("notices.v2.xml"));
+
+    TextConversion conversion;
+    conversion.sourcePath = source("one.txt", "h\n\nonly\n");
+    conversion.outputPath = outputPathForAnswer(project, QStringLiteral("one"));
+    conversion.fields = {{QStringLiteral("h"), QStringLiteral("h"), true}};
+    RecordingMessages messages;
+    EXPECT_EQ(convertTextSource(project, conversion, silentProgress(), messages), 1);
+    EXPECT_EQ(messages.messages, texts({"1 documents traités. Seuls les premiers sont affichés ici.",
+                                        "Attention, il y a un seul document résultant ! Vous ne pourrez pas utiliser le module Tavirene Process."}));
+    EXPECT_TRUE(readWholeFile(project.folderLog + QStringLiteral("logbook-preformat.html")).contains("<h1>Tavirene</h1>"));
+
+    // An existing file is replaced only when the user agrees.
+    const QByteArray before = readWholeFile(conversion.outputPath);
+    conversion.sourcePath = source("two.txt", "h\na\nb\n");
+    messages.answer = false;
+    EXPECT_EQ(convertTextSource(project, conversion, silentProgress(), messages), -1);
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(readWholeFile(conversion.outputPath), before);
+    messages.answer = true;
+    messages.messages.clear();
+    EXPECT_EQ(convertTextSource(project, conversion, silentProgress(), messages), 2);
+    EXPECT_EQ(messages.messages.last(), QStringLiteral("Attention, il y a très peu de documents résultants !"));
+
+    // An output that cannot be created stops with the system's message and no document.
+    conversion.outputPath = m_dir.path() + QStringLiteral("/no/such/folder/x.xml");
+    messages.messages.clear();
+    EXPECT_EQ(convertTextSource(project, conversion, silentProgress(), messages), -1);
+    ASSERT_EQ(messages.kinds.last(), UserMessages::Kind::Error);
+    EXPECT_TRUE(messages.messages.last().contains(QLatin1String("x.xml")));
+}
+
+} // namespace
