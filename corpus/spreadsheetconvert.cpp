@@ -1,0 +1,182 @@
+// Spreadsheet-to-XML conversion.
+#include "corpus/spreadsheetconvert.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "app/feedback.h"
+#include "app/htmllogbook.h"
+#include "app/projet.h"
+#include "app/vxglobal.h"
+#include "corpus/xmldocvx.h"
+
+namespace {
+
+constexpr int ProgressEvery = 32;
+
+// Metadata names are translated, but never come out empty when the table lacks them.
+QString metadataName(const QString &french)
+{
+    const QString translated = translateText(french);
+    return translated.isEmpty() ? french : translated;
+}
+
+QString paragraph(const QString &text)
+{
+    return QLatin1String("<p>") + text + QLatin1String("</p>");
+}
+
+QString numberedList(const QStringList &items)
+{
+    QString list = QStringLiteral("<ol>");
+    for (const QString &item : items)
+        list += QLatin1String("<li>") + item.toHtmlEscaped() + QLatin1String("</li>");
+    return list + QLatin1String("</ol>");
+}
+
+} // namespace
+
+SpreadsheetSource openSpreadsheet(const QString &path)
+{
+    SpreadsheetSource source;
+    if (!readSpreadsheet(path, source.table, source.error))
+        return source;
+    if (source.table.rows.isEmpty()) {
+        source.error = translateText(QStringLiteral("La première feuille du classeur est vide."));
+        return source;
+    }
+    source.headers = source.table.rows.first();
+    source.previewRows = source.table.rows.mid(1, SpreadsheetSource::PreviewRows);
+    source.fields = fieldEntriesFor(source.headers);
+    for (qsizetype column = 0; column < source.fields.size(); ++column) {
+        TextFieldEntry &entry = source.fields[column];
+        entry.kept = true;
+        // An empty element name would make the corpus unreadable.
+        if (entry.outputName.isEmpty())
+            entry.outputName = QStringLiteral("Colonne%1").arg(column + 1);
+    }
+    source.ok = true;
+    return source;
+}
+
+bool chooseFields(QList<TextFieldEntry> &fields, const QStringList &choices, QString &error)
+{
+    QList<TextFieldEntry> chosen = fields;
+    for (TextFieldEntry &entry : chosen)
+        entry.kept = false;
+    for (const QString &choice : choices) {
+        const QString name = choice.section(u'=', 0, 0).trimmed();
+        const bool renamed = choice.contains(u'=');
+        auto found = std::find_if(chosen.begin(), chosen.end(), [&name](const TextFieldEntry &entry) {
+            return entry.sourceName == name || entry.outputName == name;
+        });
+        if (found == chosen.end()) {
+            error = translateFormat(QStringLiteral("Le champ %s n'existe pas dans la source"), name);
+            return false;
+        }
+        found->kept = true;
+        if (renamed && !renameFieldEntry(*found, choice.section(u'=', 1))) {
+            error = translateFormat(QStringLiteral("Nom de champ refusé : %s"), choice.section(u'=', 1));
+            return false;
+        }
+    }
+    fields = chosen;
+    return true;
+}
+
+int writeSpreadsheetCorpus(const SpreadsheetTable &table, const SpreadsheetConversion &conversion,
+                           THTMLSimpleReport *report, ProgressSink &progress, QString &error)
+{
+    auto out = [report](const QString &text) {
+        if (report)
+            report->Out(text);
+    };
+    const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const int dataRows = qMax(0, int(table.rows.size()) - 1);
+
+    QStringList headers;
+    QStringList keptNames;
+    QList<int> keptColumns;
+    for (qsizetype column = 0; column < conversion.fields.size(); ++column) {
+        headers << conversion.fields[column].sourceName;
+        if (conversion.fields[column].kept) {
+            keptColumns << int(column);
+            keptNames << conversion.fields[column].outputName;
+        }
+    }
+
+    const QString sourcePath = conversion.sourcePath.toHtmlEscaped();
+    out(paragraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath)));
+    out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(headers));
+    out(paragraph(translateFormat(QStringLiteral("Fichier cible : %s"), conversion.outputPath.toHtmlEscaped())));
+    out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(keptNames));
+    out(paragraph(metadataName(QStringLiteral("Application")) + QLatin1String("=Tavirene Preformat Calc")));
+    out(paragraph(metadataName(QStringLiteral("Document_source_original")) + u'=' + sourcePath));
+    out(paragraph(metadataName(QStringLiteral("Date")) + u'=' + now.toHtmlEscaped()));
+
+    TXMLdocvx corpus;
+    corpus.addMetadata(metadataName(QStringLiteral("Application")), QStringLiteral("TavirenePreformat XML"));
+    corpus.addMetadata(metadataName(QStringLiteral("Document_source_original")), conversion.sourcePath);
+    corpus.addMetadata(metadataName(QStringLiteral("Format_initial")), metadataName(QStringLiteral("texte délimité")));
+    corpus.addMetadata(metadataName(QStringLiteral("Date")), now);
+    corpus.addMetadata(metadataName(QStringLiteral("Compte")), QString::number(dataRows));
+    for (const QString &name : std::as_const(keptNames))
+        corpus.addField(name);
+    if (conversion.numbering) {
+        corpus.addField(QStringLiteral("AutoNum"));
+        out(paragraph(QStringLiteral("AutoNum")));
+    }
+    if (!corpus.createCorpus(conversion.outputPath)) {
+        error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s : %s"), conversion.outputPath,
+                                corpus.errorString());
+        return -1;
+    }
+
+    progress.setMaximum(dataRows);
+    QStringList &values = corpus.values();
+    for (int n = 1; n <= dataRows; ++n) {
+        const QStringList &row = table.rows[n];
+        for (qsizetype k = 0; k < keptColumns.size(); ++k)
+            values[k] = row.value(keptColumns[k]);
+        if (conversion.numbering)
+            values[keptColumns.size()] = QString::number(n);
+        corpus.writeDocument();
+        if (n % ProgressEvery == 0)
+            progress.setPosition(n);
+    }
+    progress.status(translateText(QStringLiteral("Ecriture du fichier...")));
+    if (!corpus.closeCorpus()) {
+        error = translateFormat(QStringLiteral("Erreur d'écriture du fichier %s : %s"), conversion.outputPath,
+                                corpus.errorString());
+        return -1;
+    }
+    progress.setPosition(dataRows);
+    return dataRows;
+}
+
+int convertSpreadsheet(const TProjet &project, const SpreadsheetSource &source, const SpreadsheetConversion &conversion,
+                       ProgressSink &progress, UserMessages &messages)
+{
+    if (!source.ok) {
+        messages.message(UserMessages::Kind::Error, source.error);
+        return -1;
+    }
+    if (QFileInfo::exists(conversion.outputPath)
+        && !messages.ask(translateFormat(QStringLiteral("Le fichier %s existe déjà. Voulez-vous le remplacer ?"),
+                                         QFileInfo(conversion.outputPath).fileName()),
+                         true))
+        return -1;
+    progress.status(translateText(QStringLiteral("Conversion fichier tableur")));
+    THTMLSimpleReport report(project.folderLog + QLatin1String("logbook-preformat.html"), languageCode(),
+                             QStringLiteral("Preformat Calc"));
+    QString error;
+    const int documents = writeSpreadsheetCorpus(source.table, conversion, &report, progress, error);
+    report.close();
+    if (documents < 0) {
+        messages.message(UserMessages::Kind::Error, error);
+        return -1;
+    }
+    messages.message(UserMessages::Kind::Information, QStringLiteral("Conversion XML ok"));
+    return documents;
+}
