@@ -1,0 +1,89 @@
+// Keyword combinations of an annotated corpus: the sets of 2 to 5 index terms that enough
+// documents share, with their document count and a probability-like score, a log of the run
+// and the result appended to a text file.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class ProgressSink;
+class UserMessages;
+
+struct TCombinationSettings
+{
+    QString indexField;
+    int minTerms = 2;       // "Nombre min de termes", 2..5
+    int maxTerms = 2;       // "Nombre max de termes", 2..5
+    int minDocuments = 2;   // "Nombre min de documents"
+
+    // Choosing a minimum above the maximum raises the maximum, and the reverse.
+    void chooseMinTerms(int value);
+    void chooseMaxTerms(int value);
+};
+// The typed "Nombre min de documents": 0 or not a number gives 1.
+int minDocumentsFrom(const QString &typed);
+
+struct TCombinaison
+{
+    int taille = 0;
+    int frequence = 0;
+    double score = 0;
+    // The score × 1000 rounded to the nearest integer, halves to even.
+    qint64 probability() const;
+};
+
+struct TCombinationRow
+{
+    QString text;
+    TCombinaison combination;
+};
+
+// The index fields of a corpus (names beginning with "index_").
+QStringList indexFieldsOf(const QStringList &fields);
+
+// The first document whose index field is empty stops everything: its error text, or an empty
+// text when every document has terms. `values` holds the index field of every document.
+QString combinationPrecheck(const QStringList &values, const QString &fieldName);
+
+// The k-term subsets of `terms`, each text made of its terms followed by ";", in the order of
+// forming (from the end of the list: those with the last term first).
+QStringList combinationTexts(const QStringList &terms, int k);
+
+class TCombinationAnalysis
+{
+public:
+    // Runs the analysis on the index field values; `log` receives the log lines (the caller
+    // writes them out). False when stopped (nothing is kept) or when no combination reaches the
+    // minimum number of documents (`label()` says so).
+    bool run(const QStringList &values, const QString &corpusPath, const TCombinationSettings &settings,
+             QStringList &log, ProgressSink &progress);
+
+    const QMap<QString, int> &termCounts() const { return m_termCounts; }
+    const QMap<QString, TCombinaison> &dictionary() const { return m_dictionary; }
+    // "*** tous ***" then every term of a kept combination, sorted.
+    QStringList wordList() const;
+    // Every combination, or those holding `term` ("*** tous ***" gives all).
+    QList<TCombinationRow> rows(const QString &term = QString()) const;
+    int formed() const { return m_formed; }
+    const QString &label() const { return m_label; }
+
+private:
+    QMap<QString, int> m_termCounts;
+    QMap<QString, TCombinaison> m_dictionary;
+    QStringList m_words;
+    int m_formed = 0;
+    QString m_label;
+};
+
+// The runs of the combinations window, with its files in the project's corpus folder: the log
+// "combinaisons.log" written anew, and the result appended to "combinaisons_" + field + ".txt".
+// Reads the corpus, checks it, analyses; false when checked out, stopped or without result.
+bool runCombinationAnalysis(const QString &corpusPath, const QString &corpusFolder,
+                            const TCombinationSettings &settings, TCombinationAnalysis &analysis,
+                            ProgressSink &progress, UserMessages &messages);
+// Appends the rows (in their displayed order) to the result file; the information box gives its
+// path, or "*** ERREUR <path> ***" when it cannot be written.
+bool appendCombinationResults(const QString &corpusFolder, const TCombinationSettings &settings,
+                              int wordCount, const QList<TCombinationRow> &rows, UserMessages &messages);

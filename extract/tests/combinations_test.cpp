@@ -1,0 +1,132 @@
+// Keyword combinations.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "corpus/xmldocvx.h"
+#include "extract/combinations.h"
+#include "extract/tests/terminologytesting.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class StopAfter : public ProgressSink
+{
+public:
+    explicit StopAfter(int calls) : m_calls(calls) {}
+    bool cancelRequested() override { return --m_calls < 0; }
+
+private:
+    int m_calls;
+};
+
+TCombinationSettings pairsInTwoDocuments()
+{
+    TCombinationSettings settings;
+    settings.indexField = u"index_titre"_qs;
+    settings.minTerms = 2;
+    settings.maxTerms = 2;
+    settings.minDocuments = 2;
+    return settings;
+}
+
+} // namespace
+
+TEST(Combinations, CountsScoresAndDropsRareCombinations)
+{
+    TCombinationAnalysis analysis;
+    QStringList log;
+    // E occurs in one document only; the last document keeps one term and forms nothing.
+    ASSERT_TRUE(analysis.run({u"A;B;C;"_qs, u"A;B;"_qs, u"A;C;D;"_qs, u"D;E"_qs, u"A"_qs}, u"c.xml"_qs,
+                             pairsInTwoDocuments(), log, silentProgress()));
+    EXPECT_EQ(analysis.termCounts(), (QMap<QString, int>{{u"A"_qs, 4}, {u"B"_qs, 2}, {u"C"_qs, 2}, {u"D"_qs, 2}}));
+    const QList<TCombinationRow> rows = analysis.rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].text, u"B;A;"_qs);
+    EXPECT_EQ(rows[0].combination.frequence, 2);
+    EXPECT_EQ(rows[0].combination.taille, 2);
+    EXPECT_EQ(rows[0].combination.probability(), 500);   // 2² / (4 × 2)
+    EXPECT_EQ(rows[1].text, u"C;A;"_qs);
+    EXPECT_EQ(analysis.wordList(), (QStringList{u"*** tous ***"_qs, u"A"_qs, u"B"_qs, u"C"_qs}));
+    EXPECT_EQ(analysis.rows(u"B"_qs).size(), 1);
+    EXPECT_EQ(analysis.rows(u"*** tous ***"_qs).size(), 2);
+    EXPECT_TRUE(log.contains(u"\t\t\tB;A; T=2 F=2 P=500"_qs));
+    EXPECT_TRUE(log.contains(u"B;A;\t2\t2\t500"_qs));
+    EXPECT_TRUE(log.contains(u"\t\tTotal combinaisons finales 2"_qs));
+}
+
+TEST(Combinations, SpecimenScoreAndSubsetOrder)
+{
+    TCombinationAnalysis analysis;
+    QStringList log;
+    ASSERT_TRUE(analysis.run({u"A;B;C;"_qs, u"A;B;"_qs, u"A;C;"_qs}, u"c.xml"_qs, pairsInTwoDocuments(), log,
+                             silentProgress()));
+    EXPECT_EQ(analysis.rows()[0].combination.probability(), 667);   // 2² / (3 × 2)
+    EXPECT_EQ(combinationTexts({u"A"_qs, u"B"_qs, u"C"_qs}, 2), (QStringList{u"C;B;"_qs, u"C;A;"_qs, u"B;A;"_qs}));
+    EXPECT_EQ(combinationTexts({u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}, 3).size(), 4);
+    EXPECT_EQ((TCombinaison{2, 1, 0.0625}).probability(), 62);    // 62.5: halves to even
+    EXPECT_EQ((TCombinaison{2, 1, 0.1875}).probability(), 188);   // 187.5
+}
+
+TEST(Combinations, StopRequestAndEmptyOutcomeKeepNothing)
+{
+    TCombinationAnalysis analysis;
+    QStringList log;
+    StopAfter stop(2);
+    EXPECT_FALSE(analysis.run({u"A;B;"_qs, u"A;B;"_qs, u"A;B;"_qs}, u"c.xml"_qs, pairsInTwoDocuments(), log, stop));
+    EXPECT_TRUE(analysis.rows().isEmpty());
+    EXPECT_EQ(analysis.label(), u"Terminé !"_qs);
+
+    TCombinationSettings settings = pairsInTwoDocuments();
+    settings.minDocuments = 3;
+    EXPECT_FALSE(analysis.run({u"A;B;"_qs, u"A;B;"_qs}, u"c.xml"_qs, settings, log, silentProgress()));
+    EXPECT_EQ(analysis.label(), u"Les combinaisons ont toutes une fréquence inférieure à 3"_qs);
+}
+
+TEST(Combinations, SettingsFollowEachOther)
+{
+    TCombinationSettings settings;
+    settings.chooseMinTerms(4);
+    EXPECT_EQ(settings.maxTerms, 4);
+    settings.chooseMaxTerms(3);
+    EXPECT_EQ(settings.minTerms, 3);
+    EXPECT_EQ(minDocumentsFrom(u"0"_qs), 1);
+    EXPECT_EQ(minDocumentsFrom(u"x"_qs), 1);
+    EXPECT_EQ(minDocumentsFrom(u"7"_qs), 7);
+    EXPECT_EQ(indexFieldsOf({u"titre"_qs, u"index_titre"_qs, u"data_index_x"_qs}), QStringList{u"index_titre"_qs});
+}
+
+TEST(Combinations, CorpusRunPrecheckAndAppendedResults)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString corpusPath = folder + u"c.xml"_qs;
+    auto writeCorpus = [&](const QStringList &values) {
+        TXMLdocvx corpus;
+        corpus.addField(u"index_titre"_qs);
+        ASSERT_TRUE(corpus.createCorpus(corpusPath));
+        for (const QString &value : values) {
+            corpus.values() = QStringList{value};
+            corpus.writeDocument();
+        }
+        ASSERT_TRUE(corpus.closeCorpus());
+    };
+    RecordedMessages messages;
+    TCombinationAnalysis analysis;
+
+    writeCorpus({u"A;B;"_qs, QString(), u"A;B;"_qs});
+    EXPECT_FALSE(runCombinationAnalysis(corpusPath, folder, pairsInTwoDocuments(), analysis, silentProgress(), messages));
+    EXPECT_TRUE(messages.texts.last().startsWith(u"Error ! the index field \"index_titre\" of document #2 is empty"_qs));
+
+    writeCorpus({u"A;B;"_qs, u"A;B;"_qs});
+    ASSERT_TRUE(runCombinationAnalysis(corpusPath, folder, pairsInTwoDocuments(), analysis, silentProgress(), messages));
+    EXPECT_TRUE(readWholeFile(folder + u"combinaisons.log"_qs).startsWith("SUPPORT SEMANTIQUE "));
+    for (int save = 0; save < 2; ++save)
+        ASSERT_TRUE(appendCombinationResults(folder, pairsInTwoDocuments(), int(analysis.wordList().size()),
+                                             analysis.rows(), messages));
+    const QString results = QString::fromLatin1(readWholeFile(folder + u"combinaisons_index_titre.txt"_qs));
+    const QString block = u"*** index_titre\r\n*** C(2,2)\r\n*** 2 items\r\n*** 1 comb.\r\n"_qs;
+    EXPECT_TRUE(results.startsWith(block));
+    EXPECT_EQ(results.count(block), 2);
+    EXPECT_EQ(results.count(u"\r\nB;A;\t2\t2\t1000\t\r\n\r\n"_qs + QString(67, u'*') + u"\r\n"_qs), 2);
+}
