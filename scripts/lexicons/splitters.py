@@ -22,7 +22,11 @@ SPLITTERS = {
         "ALORS QUE", "BIEN QUE", "TANDIS QUE", "Y COMPRIS", "EN PARTICULIER", "GRACE A",
         "GRACE AU", "GRACE AUX", "EN OUTRE", "DE PLUS", "PAR AILLEURS", "LORS DE", "LORS D",
         "A PARTIR DE", "A PARTIR D", "AU LIEU DE", "EN FONCTION DE", "IL S AGIT", "IL EST",
-        "IL Y A", "C EST",
+        "IL Y A", "C EST", "A PROPOS DE", "A PROPOS DES", "A PROPOS D", "A PROPOS",
+        "UN GRAND NOMBRE DE", "UN GRAND NOMBRE D", "UNE LARGE GAMME DE", "UNE LARGE GAMME D",
+        "UNE GRANDE VARIETE DE", "UNE GRANDE VARIETE D", "LA PLUPART DES", "LA PLUPART DU",
+        "FAIT PARTIE", "FONT PARTIE", "PREND EN CHARGE", "PRENNENT EN CHARGE",
+        "PRENANT EN CHARGE", "PRENDRE EN CHARGE", "PRIS EN CHARGE", "PRISE EN CHARGE PAR",
         # coordination and subordination
         "ET", "OU", "MAIS", "DONC", "NI", "CAR", "QUI", "QUE", "QU", "DONT", "LEQUEL",
         "LAQUELLE", "LESQUELS", "LESQUELLES", "AUQUEL", "AUXQUELS", "AUXQUELLES", "DUQUEL",
@@ -42,7 +46,9 @@ SPLITTERS = {
     "ENG": [
         "SUCH AS", "FOR EXAMPLE", "FOR INSTANCE", "AS WELL AS", "IN ORDER TO", "SO THAT",
         "IN ADDITION", "BASED ON", "DEPENDING ON", "ACCORDING TO", "RATHER THAN", "AS WELL",
-        "THERE IS", "THERE ARE", "IT IS",
+        "THERE IS", "THERE ARE", "IT IS", "A WIDE RANGE OF", "A WIDE VARIETY OF",
+        "A LARGE NUMBER OF", "A NUMBER OF", "A VARIETY OF", "A SET OF", "A COLLECTION OF",
+        "A LOT OF", "FORMS PART", "FORM PART", "IS PART", "ARE PART",
         # coordination and subordination
         "AND", "OR", "BUT", "NOR", "WHICH", "THAT", "WHO", "WHOM", "WHOSE", "WHERE", "WHEN",
         "WHILE", "WHEREAS", "IF", "UNLESS", "BECAUSE", "SINCE", "ALTHOUGH", "THOUGH", "THEN",
@@ -83,7 +89,7 @@ EXTRA_STOP_WORDS = {
             "SOME", "SEVERAL", "MANY", "MUCH", "MORE", "MOST", "FEW", "LESS", "LEAST", "OWN",
             "SAME", "VARIOUS", "NO", "NOT", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN",
             "EIGHT", "NINE", "TEN", "HUNDRED", "THOUSAND", "ITS", "YOUR", "VERY", "JUST", "EVEN",
-            "ONLY", "OUT", "UP", "DOWN", "OFF", "SO", "AN", "A", "THE"],
+            "ONLY", "OUT", "UP", "DOWN", "OFF", "SO", "AN", "A", "THE", "FOLLOWING"],
 }
 
 # Entries of the public lists that are names or content words here.
@@ -107,7 +113,7 @@ VERB_PREFERRED = {
             "PRESENTE", "CONCERNE", "COMPORTE", "SUPPORTE", "AFFICHE", "GERE", "PROPOSE",
             "INCLUT", "REQUIERT", "NECESSITE", "DECRIT", "LIT", "ECRIT", "POSSEDE", "VISE",
             "DEVELOPPE", "AJOUTE", "INSPIRE", "SIGNIFIE", "LANCER", "LANCE", "LIRE", "MONTRE",
-            "RECOMMANDE", "TRAITE", "DETERMINE", "EXECUTE", "SERVANT",
+            "RECOMMANDE", "TRAITE", "DETERMINE", "EXECUTE", "SERVANT", "PRENANT",
             # participles of the passive, which documents use far more than the adjectives
             "PRIS", "MIS", "FOURNI", "FOURNIS", "FOURNIE", "FOURNIES", "CONCU", "CONCUE",
             "CONCUS", "CONCUES", "DESTINE", "DESTINEE", "DESTINES", "DESTINEES", "ECRITE",
@@ -116,5 +122,5 @@ VERB_PREFERRED = {
             "WORKS", "RUNS", "HELPS", "SHOWS", "OFFERS", "DISPLAYS", "REQUIRES", "LETS",
             "USED", "BASED", "WRITTEN", "DESIGNED", "INTENDED", "REQUIRED", "NEEDED",
             "INSTALLED", "INCLUDED", "PROVIDED", "CALLED", "KNOWN", "GIVEN", "MADE", "READS",
-            "IMPLEMENTS", "AIMS", "FOUND", "SEE", "WANT", "WANTS"},
+            "IMPLEMENTS", "AIMS", "FOUND", "SEE", "WANT", "WANTS", "NEED"},
 }
