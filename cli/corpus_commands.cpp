@@ -1,8 +1,22 @@
 // tavirene-batch commands of the corpus subsystem: "corpus info" and "convert".
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
 #include "cli/commandtable.h"
+#include "cli/sourceconvert_commands.h"
+#include "corpus/spreadsheetconvert.h"
+#include "corpus/textconvert.h"
 #include "corpus/xmldocvx.h"
 
 namespace {
+
+const QString ConvertUsage = QStringLiteral(
+    "convert PROJECT SOURCE... [--structure delimited|tagged] [--sep tab|comma|semicolon] [--quoted on|off]"
+    " [--encoding ANSI|ASCII|UTF8] [--fields NAME[=NEWNAME],...] [--doc-tag TAG --field-tags T1,T2,...]"
+    " [--autonum] [--out NAME.xml]");
 
 // One line per item, tab-separated, so scripts can read it: "documents", then every field in
 // order, then every metadata pair.
@@ -33,6 +47,119 @@ int corpusInfo(const QStringList &words)
     return 0;
 }
 
+bool hasExtension(const QString &path, std::initializer_list<const char *> extensions)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const char *extension : extensions) {
+        if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The choices of the Preformat window, from the command line. False after printing the error.
+bool readTextOptions(const CliArgs &args, const QString &source, TextSourceOptions &options, int &exitCode)
+{
+    const QString structure = args.value(QStringLiteral("structure"), QStringLiteral("delimited"));
+    const QString separator = args.value(QStringLiteral("sep"), QStringLiteral("tab"));
+    const QString quoted = args.value(QStringLiteral("quoted"), quotedFieldsByDefault(source) ? QStringLiteral("on") : QStringLiteral("off"));
+    const QString encoding = args.value(QStringLiteral("encoding"), QStringLiteral("ANSI"));
+    const QMap<QString, QChar> separators = {{QStringLiteral("tab"), u'\t'}, {QStringLiteral("comma"), u','}, {QStringLiteral("semicolon"), u';'}};
+    QString problem;
+    if (structure != QLatin1String("delimited") && structure != QLatin1String("tagged"))
+        problem = QStringLiteral("--structure is delimited or tagged");
+    else if (!separators.contains(separator))
+        problem = QStringLiteral("--sep is tab, comma or semicolon");
+    else if (quoted != QLatin1String("on") && quoted != QLatin1String("off"))
+        problem = QStringLiteral("--quoted is on or off");
+    else if (!parseSourceEncoding(encoding, options.encoding))
+        problem = QStringLiteral("--encoding is ANSI, ASCII or UTF8");
+    else if (structure == QLatin1String("tagged") && (args.value(QStringLiteral("doc-tag")).isEmpty() || args.values(QStringLiteral("field-tags")).isEmpty()))
+        problem = QStringLiteral("a tagged source needs --doc-tag TAG and --field-tags T1,T2,...");
+    if (!problem.isEmpty()) {
+        exitCode = cliFail(problem + QStringLiteral("\nusage: ") + ConvertUsage);
+        return false;
+    }
+    options.structure = structure == QLatin1String("tagged") ? SourceStructure::Tagged : SourceStructure::Delimited;
+    options.separator = separators.value(separator);
+    options.quotedFields = quoted == QLatin1String("on");
+    options.documentTag = args.value(QStringLiteral("doc-tag"));
+    options.fieldTags.clear();
+    for (const QString &tag : args.values(QStringLiteral("field-tags"))) {
+        if (!options.fieldTags.contains(tag))
+            options.fieldTags << tag;
+    }
+    return true;
+}
+
+int convertText(const TProjet &project, const QString &source, const CliArgs &args)
+{
+    TextConversion conversion;
+    int exitCode = 0;
+    if (!readTextOptions(args, source, conversion.options, exitCode))
+        return exitCode;
+    conversion.sourcePath = source;
+    const TextPreview preview = loadTextPreview(source, conversion.options);
+    if (!preview.error.isEmpty())
+        return cliFail(preview.error);
+    if (!preview.convertible)
+        return cliFail(QStringLiteral("%1 has fewer than 3 lines: nothing to convert").arg(source));
+    conversion.fields = preview.fields;
+    for (TextFieldEntry &entry : conversion.fields)
+        entry.kept = true;
+    QString error;
+    if (args.has(QStringLiteral("fields")) && !chooseFields(conversion.fields, args.values(QStringLiteral("fields")), error))
+        return cliFail(error);
+    conversion.numbering = args.has(QStringLiteral("autonum"));
+    conversion.outputPath = outputPathForAnswer(project, args.value(QStringLiteral("out"), proposedOutputName(source)));
+    if (conversion.outputPath.isEmpty())
+        return cliFail(QStringLiteral("--out needs a file name"));
+
+    TerminalProgress progress;
+    TerminalMessages messages;
+    const int documents = convertTextSource(project, conversion, progress, messages);
+    if (documents < 0)
+        return 1;
+    cliOut() << "corpus\t" << conversion.outputPath << '\t' << documents << Qt::endl;
+    return 0;
+}
+
+int convert(const QStringList &words)
+{
+    const CliArgs args(words, {QStringLiteral("autonum")});
+    if (!args.error().isEmpty() || args.positional().size() < 2)
+        return cliFail((args.error().isEmpty() ? QString() : args.error() + u'\n') + QStringLiteral("usage: ") + ConvertUsage);
+    const QString projectName = args.positional(0);
+    const QStringList sources = args.positional().mid(1);
+    if (hasExtension(sources.first(), {"xls", "xlsx", "ods"})) {
+        if (sources.size() != 1)
+            return cliFail(QStringLiteral("a spreadsheet is converted alone"));
+        return convertSpreadsheetFromCli(projectName, sources.first(), args);
+    }
+    if (hasExtension(sources.first(), {"pdf"}))
+        return convertPdfFromCli(projectName, sources, args);
+    if (sources.size() != 1)
+        return cliFail(QStringLiteral("a text source is converted alone"));
+
+    try {
+        if (!userFolderExists())
+            return cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
+        std::optional<TProjet> project = findProject(projectName);
+        if (!project)
+            return cliFail(QStringLiteral("no project named \"%1\"").arg(projectName));
+        setCurrentProject(project);
+        // A source given by path, or by its name in the project's CorpusSource folder.
+        QString source = sources.first();
+        if (!QFileInfo(source).isFile())
+            source = project->folderCorpusSource + source;
+        return convertText(*project, QFileInfo(source).absoluteFilePath(), args);
+    } catch (const SqliteError &error) {
+        return cliFail(error.message());
+    } catch (const std::exception &error) {
+        return cliFail(QString::fromUtf8(error.what()));
+    }
+}
+
 } // namespace
 
 void addCorpusCommands(CommandTable &table)
@@ -40,4 +167,5 @@ void addCorpusCommands(CommandTable &table)
     table.insert(QStringLiteral("corpus info"),
                  {QStringLiteral("corpus info FILE          document count, fields and metadata of a corpus XML file"),
                   corpusInfo});
+    table.insert(QStringLiteral("convert"), {ConvertUsage, convert});
 }
