@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/ui/helpclient.h"
 #include "app/ui/translateform.h"
 #include "app/ui/windowstate.h"
 #include "app/vxglobal.h"
@@ -199,5 +200,6 @@ void TFormMain::closeEvent(QCloseEvent *event)
             storeForm(this, m_windowState);
     }
     m_windowState.Close();
+    closeHelp(this);
     QMainWindow::closeEvent(event);
 }

@@ -1,0 +1,117 @@
+#include "app/ui/helpclient.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTimer>
+
+#include "app/helpmessages.h"
+#include "app/vxglobal.h"
+
+namespace {
+
+std::function<bool()> &programStarter()
+{
+    static std::function<bool()> starter = [] { return QProcess::startDetached(helpProgramFile(), {}); };
+    return starter;
+}
+
+// Waits `ms` milliseconds while the interface keeps processing its events.
+void waitProcessingEvents(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMax<qint64>(1, deadline.remainingTime())));
+    while (!deadline.hasExpired());
+}
+
+// Delivers one message to the Help window; its answer, or std::nullopt when no such window
+// exists (Help not running, or its title is not the one looked for).
+std::optional<quint32> sendToHelp(const HelpMessage &message)
+{
+    QLocalSocket socket;
+    QEventLoop loop;
+    QByteArray received;
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        received += socket.readAll();
+        if (received.size() >= 4)
+            loop.quit();
+    });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] { loop.quit(); });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, [&] { loop.quit(); });
+    QTimer::singleShot(2000, &loop, [&] { loop.quit(); });
+    socket.connectToServer(helpServerName());
+    if (socket.state() != QLocalSocket::ConnectedState && !socket.waitForConnected(500))
+        return std::nullopt;
+    socket.write(encodeHelpMessage(message));
+    socket.flush();
+    if (received.size() < 4)
+        loop.exec();
+    if (received.size() < 4)
+        return std::nullopt;
+    const quint32 answer = quint32(uchar(received[0])) | quint32(uchar(received[1])) << 8
+        | quint32(uchar(received[2])) << 16 | quint32(uchar(received[3])) << 24;
+    if (answer == 0)
+        return std::nullopt;
+    return answer;
+}
+
+bool helpWindowFound(const QString &title)
+{
+    return sendToHelp({HelpCode::probe, title, {}}).has_value();
+}
+
+} // namespace
+
+QString helpProgramFile()
+{
+    const QString beside = exeFolder() + QStringLiteral("Help");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return exeFolder() + QStringLiteral("../../help/Help");   // tavirene run from the build tree
+}
+
+void setHelpProgramStarter(std::function<bool()> starter)
+{
+    programStarter() = std::move(starter);
+}
+
+bool showHelpTopic(int topic, QWidget *owner)
+{
+    Q_UNUSED(owner);
+    const QString title = helpWindowTitle(languageFlag());
+    bool found = false;
+    for (int tries = 0; tries < 5 && !found; ++tries) {
+        found = helpWindowFound(title);
+        QCoreApplication::processEvents();
+    }
+    if (!found) {
+        if (!programStarter()())
+            return false;
+        waitProcessingEvents(333);
+        sendToHelp({HelpCode::setLanguage, {}, languageCode()});
+        waitProcessingEvents(333);
+        sendToHelp({HelpCode::setTitle, {}, title});
+        waitProcessingEvents(32);
+    }
+    for (int tries = 0; tries < 2; ++tries) {
+        const auto answer = sendToHelp({HelpCode::openTopic, title, QString::number(topic)});
+        waitProcessingEvents(16);
+        if (answer)
+            return *answer == 1;
+    }
+    return false;
+}
+
+void closeHelp(QWidget *owner)
+{
+    Q_UNUSED(owner);
+    const QString title = helpWindowTitle(languageFlag());
+    for (int tries = 0; tries < 5; ++tries) {
+        sendToHelp({HelpCode::quit, title, {}});
+        QCoreApplication::processEvents();
+    }
+}
