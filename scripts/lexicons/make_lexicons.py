@@ -220,7 +220,9 @@ def doubled(stem: str) -> list:
 def s_forms(lemma: str) -> list:
     if lemma.endswith("y") and len(lemma) > 1 and lemma[-2] not in "aeiou":
         return [lemma[:-1] + "ies"]
-    if lemma.endswith(("s", "x", "z", "ch", "sh", "o")):
+    if lemma.endswith(("s", "x", "z", "ch", "sh")):
+        return [lemma + "es"]   # not DISCUS -> DISCUSS
+    if lemma.endswith("o"):
         return [lemma + "es", lemma + "s"]
     return [lemma + "s"]
 
@@ -309,21 +311,24 @@ def english_entries(wordnet: Path, wordlists: list, verb_preferred: set) -> dict
 
 def choose_english_reading(form, kinds, verb_preferred):
     """Nouns first, so that USE, CHANGE or BUILDING keep their terms, except the forms listed as
-    verbs first (PROVIDES, USED), which in running text are nearly always verbs; then
-    adjectives, participial ones included (SHARED, DISTRIBUTED); then adverbs; verbs last."""
+    verbs first (PROVIDES, USED), which in running text are nearly always verbs. Then the other
+    base forms (an adjective, an adverb), which other forms point to; plurals; the base form of
+    a verb (FLATTER stays a verb, not a comparative of FLAT); comparatives; other verb forms."""
     verb_lemmas = kinds.get("verb", []) + kinds.get("verb-s", []) + kinds.get("verb-ed", []) + kinds.get("verb-ing", [])
     if verb_lemmas and form.upper() in verb_preferred:
         return verb_lemmas[0], "V"
     if "noun" in kinds:
         return form, "N"
-    if "plural" in kinds:
-        return kinds["plural"][0], "N"
-    if "adjective" in kinds:
+    if "adjective" in kinds:   # participial ones included (SHARED, DISTRIBUTED)
         return form, "A"
-    if "comparison" in kinds:
-        return kinds["comparison"][0], "A"
     if "adverb" in kinds:
         return form, "D"
+    if "plural" in kinds:
+        return kinds["plural"][0], "N"
+    if "verb" in kinds:
+        return form, "V"
+    if "comparison" in kinds:
+        return kinds["comparison"][0], "A"
     if verb_lemmas:
         return verb_lemmas[0], "V"
     return None
