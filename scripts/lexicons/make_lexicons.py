@@ -356,8 +356,8 @@ def write_word_list(path: Path, words) -> None:
 def stop_words(language: str, entries: dict, stopwords_folder: Path):
     """Stop-word list 1 and the verb forms to add to the splitters, from two public
     collections: the short list of "stopword" whole, and the larger "stopwords-iso" list only
-    where the word is no noun, adjective or verb of the lexicon (that list also holds words such
-    as SYSTEM or INFORMATION). A stop word that the lexicon gives as a verb (IS, SONT) goes to
+    where the word has more than two letters and is no noun, adjective or verb of the lexicon
+    (that list also holds words such as SYSTEM or INFORMATION). A stop word that the lexicon gives as a verb (IS, SONT) goes to
     the splitters instead: removed, it would join the words on both of its sides."""
     iso = json.loads((stopwords_folder / "stopwords-iso" / "stopwords-iso.json").read_text(encoding="utf-8"))
     short = json.loads(Path(stopwords_folder / "stopword-lists.json").read_text(encoding="utf-8"))
@@ -372,7 +372,8 @@ def stop_words(language: str, entries: dict, stopwords_folder: Path):
 
     chosen = set(words_of(short[code3]))
     for word in words_of(iso[code2]):
-        if word not in entries or entries[word][1] == "D":
+        # Its two-letter entries are mostly country codes (TK, SH, PL), names in technical text.
+        if len(word) > 2 and (word not in entries or entries[word][1] == "D"):
             chosen.add(word)
     chosen.update(splitters.EXTRA_STOP_WORDS[language])
     chosen -= splitters.NOT_STOP_WORDS[language]
