@@ -180,7 +180,7 @@ QString corpusSummaryText(const QString &corpusPath)
     corpus.closeReader();
 
     QString text = translateFormat(QStringLiteral("Corpus %s"), corpusPath) + QStringLiteral("\r\n")
-                   + translateFormat(QStringLiteral("%d documents\r\n"), documents);
+                   + translateFormat(QStringLiteral("%d documents"), documents) + QStringLiteral("\r\n");
     for (int i = 0; i < fields.size(); ++i) {
         const FieldWords &words = fields[i];
         text += QStringLiteral("\r\n")

@@ -1,13 +1,113 @@
+// The spreadsheet and PDF branches of "tavirene-batch convert": the project's converters run
+// with the choices given on the command line instead of the converter windows.
 #include "cli/sourceconvert_commands.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
+#include "corpus/pdfconvert.h"
+#include "corpus/spreadsheetconvert.h"
+
+namespace {
+
+// The working project of the command, made current so captions and reports name it.
+std::optional<TProjet> workingProject(const QString &projectName)
+{
+    if (!userFolderExists()) {
+        cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
+        return std::nullopt;
+    }
+    std::optional<TProjet> project = findProject(projectName);
+    if (!project) {
+        cliFail(QStringLiteral("no project named \"%1\"").arg(projectName));
+        return std::nullopt;
+    }
+    setCurrentProject(project);
+    return project;
+}
+
+// A source given by path, or by its name in the project's CorpusSource folder.
+QString sourcePath(const TProjet &project, const QString &source)
+{
+    if (QFileInfo(source).isFile())
+        return QFileInfo(source).absoluteFilePath();
+    return project.folderCorpusSource + source;
+}
+
+template <typename Body>
+int guardedConversion(Body body)
+{
+    try {
+        return body();
+    } catch (const SqliteError &error) {
+        return cliFail(error.message());
+    } catch (const std::exception &error) {
+        return cliFail(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
 
 int convertSpreadsheetFromCli(const QString &projectName, const QString &source, const CliArgs &args)
 {
-    Q_UNUSED(projectName); Q_UNUSED(args);
-    return cliFail(QStringLiteral("spreadsheet sources are not supported yet: %1").arg(source));
+    return guardedConversion([&] {
+        const std::optional<TProjet> project = workingProject(projectName);
+        if (!project)
+            return 2;
+        const QString path = sourcePath(*project, source);
+        const SpreadsheetSource workbook = openSpreadsheet(path);
+        if (!workbook.ok)
+            return cliFail(QStringLiteral("%1: %2").arg(path, workbook.error));
+
+        SpreadsheetConversion conversion{path, {}, workbook.fields, args.has(QStringLiteral("autonum"))};
+        QString error;
+        if (args.has(QStringLiteral("fields")) && !chooseFields(conversion.fields, args.values(QStringLiteral("fields")), error))
+            return cliFail(error);
+        conversion.outputPath = outputPathForAnswer(*project, args.value(QStringLiteral("out"), proposedOutputName(path)));
+        if (conversion.outputPath.isEmpty())
+            return cliFail(QStringLiteral("--out needs a file name"));
+
+        TerminalProgress progress;
+        TerminalMessages messages;
+        const int documents = convertSpreadsheet(*project, workbook, conversion, progress, messages);
+        if (documents < 0)
+            return 1;
+        cliOut() << "corpus\t" << conversion.outputPath << '\t' << documents << Qt::endl;
+        return 0;
+    });
 }
 
 int convertPdfFromCli(const QString &projectName, const QStringList &sources, const CliArgs &args)
 {
-    Q_UNUSED(projectName); Q_UNUSED(args);
-    return cliFail(QStringLiteral("PDF sources are not supported yet: %1").arg(sources.join(QLatin1Char(' '))));
+    return guardedConversion([&] {
+        const std::optional<TProjet> project = workingProject(projectName);
+        if (!project)
+            return 2;
+        PdfConversionOptions options;
+        for (const QString &source : sources)
+            options.files << sourcePath(*project, source);
+        options.outputPath = outputPathForAnswer(*project, args.value(QStringLiteral("out"), proposedPdfCorpusName(sources.size())));
+        if (options.outputPath.isEmpty())
+            return cliFail(QStringLiteral("--out needs a file name"));
+        const QString pages = args.value(QStringLiteral("pages"), QStringLiteral("all"));
+        bool pagesOk = pages == u"all";
+        if (!pagesOk)
+            options.pageLimit = pages.toInt(&pagesOk);
+        if (!pagesOk || options.pageLimit < 0 || options.pageLimit > 5)
+            return cliFail(QStringLiteral("--pages takes all or 1 to 5"));
+        options.taggedText = args.value(QStringLiteral("tagged"), QStringLiteral("off")) == u"on";
+
+        TerminalProgress progress;
+        const PdfConversionResult result = extractPdfSet(options, progress);
+        if (!result.written)
+            return cliFail(result.error);
+        for (const QString &error : result.errors)
+            cliErr() << "warning: " << error << '\n';
+        cliErr().flush();
+        cliOut() << result.status << '\n' << "corpus\t" << options.outputPath << '\t' << result.documentsWritten << Qt::endl;
+        return 0;
+    });
 }

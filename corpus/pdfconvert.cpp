@@ -45,12 +45,12 @@ PdfDocument::PdfDocument(const QString &path)
 {
     silencePoppler();
     if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("file not found");
+        m_error = translateText(QStringLiteral("fichier introuvable"));
         return;
     }
     m_document.reset(poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
     if (!m_document) {
-        m_error = QStringLiteral("not a readable PDF file");
+        m_error = translateText(QStringLiteral("fichier PDF illisible"));
     } else if (m_document->is_locked()) {
         m_document.reset();
         m_error = translateText(QStringLiteral("fichier protégé par un mot de passe"));
@@ -75,18 +75,27 @@ std::optional<QString> PdfDocument::pageText(int pageNumber) const
     return withCrLfLineBreaks(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
+namespace {
+
+// Appends a non-empty line: after CR LF when the text ends a sentence, else after a blank.
+void appendFlowing(QString &text, const QString &line)
+{
+    if (!text.isEmpty()) {
+        const QChar last = text.back();
+        text += (last == u'.' || last == u'!' || last == u'?') ? kCrLf : QStringLiteral(" ");
+    }
+    text += line;
+}
+
+} // namespace
+
 QString reflowPageText(const QString &pageText)
 {
     QString result;
     for (const QString &rawLine : pageText.trimmed().split(kCrLf)) {
         const QString line = rawLine.trimmed();
-        if (line.isEmpty())
-            continue;
-        if (!result.isEmpty()) {
-            const QChar last = result.back();
-            result += (last == u'.' || last == u'!' || last == u'?') ? kCrLf : QStringLiteral(" ");
-        }
-        result += line;
+        if (!line.isEmpty())
+            appendFlowing(result, line);
     }
     return result;
 }
@@ -123,8 +132,11 @@ QString fileContent(const PdfDocument &pdf, int fileNumber, const QString &path,
             errors << translateFormat(QStringLiteral("Erreur lors de l'extraction de la page %d du fichier %s"), page, fileName);
             continue;
         }
-        if (!text->isEmpty())
-            content += reflowPageText(*text);
+        // Pages join as lines do: a page ending inside a sentence goes on after a blank, so
+        // the words on either side of a page break are not glued together.
+        const QString reflowed = reflowPageText(*text);
+        if (!reflowed.isEmpty())
+            appendFlowing(content, reflowed);
     }
     return blankControlCharacters(content);
 }

@@ -65,7 +65,8 @@ struct PdfConversionResult
 QString proposedPdfCorpusName(int fileCount);
 
 // Converts the files into the corpus (fields "Number", "File", "Content"; metadata "Created"
-// and "Source_files"). Progress gets one step per file and a status line per page; its
+// and "Source_files"). Pages are re-flowed and join as lines do (a blank inside a sentence).
+// Progress gets one step per file and a status line per page; its
 // cancelRequested() is asked after each file, and a cancelled run keeps a valid corpus of the
 // files done so far.
 PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressSink &progress);

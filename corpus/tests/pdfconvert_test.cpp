@@ -153,8 +153,8 @@ TEST_F(PdfConversion, UnreadableFilesAreListedAndSkippedEmptyOnesWrittenAndListe
     ASSERT_EQ(documents.size(), 3);
     EXPECT_EQ(documents[0].number, u"1"_qs);
     EXPECT_EQ(documents[0].file, first);
-    // Pages follow each other with nothing between them.
-    EXPECT_EQ(documents[0].content, u"Des cartes stratégiques.\r\nEt puisla suite."_qs);
+    // A page break inside a sentence joins like a line break: words are not glued together.
+    EXPECT_EQ(documents[0].content, u"Des cartes stratégiques.\r\nEt puis la suite."_qs);
     EXPECT_EQ(documents[1].number, u"4"_qs);
     EXPECT_EQ(documents[1].content, u"Co-mots"_qs);
     EXPECT_EQ(documents[2].number, u"5"_qs);
@@ -170,7 +170,7 @@ TEST_F(PdfConversion, PageLimitReadsOnlyTheFirstPages)
     TXMLdocvx corpus;
     const QList<Document> documents = readCorpus(output(), corpus);
     ASSERT_EQ(documents.size(), 1);
-    EXPECT_EQ(documents[0].content, u"Un.Deux."_qs);
+    EXPECT_EQ(documents[0].content, u"Un.\r\nDeux."_qs);
 }
 
 TEST_F(PdfConversion, CancelKeepsAValidCorpusOfTheFilesDone)
