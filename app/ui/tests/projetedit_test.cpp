@@ -1,0 +1,83 @@
+// The project dialog: refusals keep it open, OK saves the project the dialog's way.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "app/feedback.h"
+#include "app/ui/projetedit.h"
+#include "app/vxglobal.h"
+
+namespace {
+
+class RecordedMessages : public UserMessages
+{
+public:
+    void message(Kind, const QString &text) override { texts.append(text); }
+    QStringList texts;
+};
+
+class ProjectDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override { qputenv("TAVIRENE_USER_DIR", m_user.path().toUtf8()); }
+    void TearDown() override { qunsetenv("TAVIRENE_USER_DIR"); }
+    QString root(const char *name) const { return m_user.filePath(QLatin1String(name)); }
+
+    QTemporaryDir m_user;
+    RecordedMessages messages;
+};
+
+} // namespace
+
+TEST_F(ProjectDialog, NewProjectNeedsNameLanguageFolderAndAFreeName)
+{
+    TFormProjetEdit dialog(std::nullopt, nullptr, &messages);
+    EXPECT_FALSE(dialog.overwriteLexicons()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.overwriteLexicons()->isChecked());
+    dialog.nameEdit()->setText(QStringLiteral("  Veille  "));
+    dialog.folderEdit()->setText(root("veille"));
+    dialog.accept();   // no language chosen
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Il faut au moins un nom, une langue et un dossier")});
+    EXPECT_FALSE(dialog.savedProject());
+
+    dialog.englishChoice()->setChecked(true);
+    dialog.notesEdit()->setPlainText(QStringLiteral(" a\nb "));
+    dialog.accept();
+    ASSERT_TRUE(dialog.savedProject());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.savedProject()->nom, QStringLiteral("Veille"));
+    EXPECT_EQ(dialog.savedProject()->note, QStringLiteral("a\nb"));
+    EXPECT_TRUE(QDir(root("veille/Log")).exists());
+
+    TFormProjetEdit second(std::nullopt, nullptr, &messages);
+    second.nameEdit()->setText(QStringLiteral("Veille "));
+    second.frenchChoice()->setChecked(true);
+    second.folderEdit()->setText(root("other"));
+    second.accept();
+    EXPECT_EQ(messages.texts.last(), QStringLiteral(u"Ce nom de projet est déjà pris, assignez un autre nom."));
+    EXPECT_FALSE(second.savedProject());
+}
+
+TEST_F(ProjectDialog, EditingShowsTheRecordAndUpdatesIt)
+{
+    TProjet project;
+    project.nom = QStringLiteral("Veille");
+    project.langue = QStringLiteral("en");
+    project.setFolderRoot(root("veille"));
+    project.idp = insertProject(project);
+
+    TFormProjetEdit dialog(project, nullptr, &messages);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edition du projet \"Veille\""));
+    EXPECT_TRUE(dialog.englishChoice()->isChecked());
+    EXPECT_FALSE(dialog.overwriteLexicons()->isChecked());
+    dialog.nameEdit()->setText(QStringLiteral("Veille 2 "));
+    dialog.accept();
+    ASSERT_TRUE(dialog.savedProject());
+    EXPECT_EQ(listProjects().value(0).nom, QStringLiteral("Veille 2 "));   // as typed when editing
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
