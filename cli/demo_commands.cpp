@@ -16,6 +16,15 @@
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
 #include "cli/commandtable.h"
+#include "corpus/textconvert.h"
+#include "extract/annotation.h"
+#include "extract/extraction.h"
+#include "extract/lexicon.h"
+#include "extract/normalise.h"
+#include "extract/termlists.h"
+#include "extract/workbench.h"
+#include "process/periods.h"
+#include "process/processrun.h"
 
 namespace {
 
@@ -23,11 +32,12 @@ const QString demoProjectName = QStringLiteral("Démo");
 const QString analysedField = QStringLiteral("text");
 const QString periodColumn = QStringLiteral("period");
 
-// A stage that could not complete: what it was doing and why.
+// A stage that could not complete: what it was doing and, unless the engine already said it
+// through the messages, why.
 struct DemoFailure : std::runtime_error
 {
     DemoFailure(const QString &stage, const QString &reason)
-        : std::runtime_error(QString(stage + QStringLiteral(": ") + reason).toStdString())
+        : std::runtime_error(QString(reason.isEmpty() ? stage : stage + QStringLiteral(": ") + reason).toStdString())
     {
     }
 };
@@ -53,6 +63,9 @@ struct DemoSettings
     QString corpusFile;    // tab-delimited, with the columns "period" and "text"
     QString termsFile;     // plain term list
     QString synonymsFile;  // report list
+    QString stopWordsFile; // words of no meaning in this corpus, added to the stop-word list 1
+    int minOcc = 0;        // candidates of 2 and 3 words reaching this count are validated
+    ProcessSettings process;
 };
 
 QString defaultDemoFolder()
@@ -125,12 +138,131 @@ QStringList importCorpusByPeriod(const QString &corpusFile, const TProjet &proje
     return files;
 }
 
+// Every period's source becomes CorpusXML/<source name>.xml with all its columns, as the
+// Preformat window converts a tab-delimited UTF-8 text.
+QStringList convertSources(const TProjet &project, const QStringList &sources, KeptMessages &messages)
+{
+    QStringList corpora;
+    for (const QString &source : sources) {
+        TextConversion conversion;
+        conversion.sourcePath = source;
+        conversion.options.structure = SourceStructure::Delimited;
+        conversion.options.encoding = SourceEncoding::Utf8;
+        conversion.options.separator = u'\t';
+        conversion.options.quotedFields = false;
+        const TextPreview preview = loadTextPreview(source, conversion.options);
+        if (!preview.error.isEmpty() || !preview.convertible)
+            throw DemoFailure(QStringLiteral("conversion of ") + source, preview.error);
+        conversion.fields = preview.fields;
+        for (TextFieldEntry &entry : conversion.fields)
+            entry.kept = true;
+        conversion.outputPath = outputPathForAnswer(project, proposedOutputName(source));
+        if (convertTextSource(project, conversion, silentProgress(), messages) < 0)
+            throw DemoFailure(QStringLiteral("conversion of ") + source, QString());
+        corpora << conversion.outputPath;
+    }
+    return corpora;
+}
+
+// Changelog entries open with "Fix", "Add", "Remove"... and every one is about Python: such
+// words say nothing of the topic of an entry. The project's own stop-word list 1 gets them, as
+// a terminologist would add them, so that extraction leaves them out of the candidates.
+void addStopWords(const TProjet &project, const QString &stopWordsFile)
+{
+    QFile extra(stopWordsFile);
+    QFile list(project.folderLexiques + QStringView(kStopWords1File));
+    if (!extra.open(QIODevice::ReadOnly) || !list.open(QIODevice::ReadOnly))
+        throw DemoFailure(QStringLiteral("stop words"), QStringLiteral("cannot read ") + stopWordsFile + QStringLiteral(" or ") + list.fileName());
+    QStringList words = wordListLines(list.readAll());
+    list.close();
+    for (const QString &line : wordListLines(extra.readAll())) {
+        const QString word = normalise(line.trimmed());
+        if (!word.isEmpty() && !words.contains(word))
+            words << word;
+    }
+    QSaveFile file(list.fileName());
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + words.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw DemoFailure(QStringLiteral("stop words"), QStringLiteral("cannot write ") + list.fileName());
+}
+
+void extractTerms(const TProjet &project, const QString &corpus, KeptMessages &messages)
+{
+    TExtractionSettings settings;
+    settings.field = analysedField;
+    // A changelog entry with an empty text is no reason to stop: one warning is enough.
+    const auto warnEmptyField = [&messages](const QString &warning) {
+        messages.message(UserMessages::Kind::Warning, warning);
+        return true;
+    };
+    if (runExtractionCommand(project, corpus, settings, silentProgress(), messages, warnEmptyField) != 0)
+        throw DemoFailure(QStringLiteral("extraction of ") + corpus, messages.text());
+}
+
+// The curated lists first (validated terms, then preferential terms with their synonyms), then
+// in every period the 2- and 3-word candidates that reach the count, as the workbench's
+// validate key and save would.
+void validateTerminology(const TProjet &project, const DemoSettings &settings, const QStringList &corpora,
+                         KeptMessages &messages)
+{
+    for (const auto &[file, reportList] : {std::pair{settings.termsFile, false}, std::pair{settings.synonymsFile, true}})
+        if (!importTermListFile(project, file, reportList, TListEncoding::Utf8, messages))
+            throw DemoFailure(QStringLiteral("import of ") + file, QString());
+    for (const QString &corpus : corpora) {
+        TWorkbench bench;
+        bench.open(project.folderLexiques, corpusKeyOf(corpus), silentProgress(), messages);
+        validateCandidates(bench, settings.minOcc, {2, 3});
+        if (!bench.save(messages))
+            throw DemoFailure(QStringLiteral("validation of ") + corpus, QString());
+    }
+}
+
+void annotate(const TProjet &project, const QString &corpus, KeptMessages &messages)
+{
+    const auto chooseAnalysedField = [](const QStringList &fields) -> std::optional<TAnnotationFieldChoice> {
+        const int position = int(fields.indexOf(analysedField));
+        if (position < 0)
+            return std::nullopt;
+        return TAnnotationFieldChoice{position, QString()};
+    };
+    const TAnnotationOutcome outcome = runAnnotationCommand(project, corpus, chooseAnalysedField, silentProgress(), messages);
+    if (outcome.result != annotationDone)
+        throw DemoFailure(QStringLiteral("annotation of ") + corpus, messages.text());
+}
+
+// The co-word analysis of every period, then the periods compiled, in order, into the viewer
+// data set.
+void analyseAndCompile(const TProjet &project, const ProcessSettings &processSettings, const QStringList &corpora,
+                       KeptMessages &messages)
+{
+    QStringList indexations;
+    for (const QString &corpus : corpora) {
+        ProcessRunRequest request;
+        request.project = project;
+        request.corpusPath = corpus;
+        request.field = analysedField;
+        request.settings = processSettings;
+        if (runProcess(request, silentProgress(), messages) != 0)
+            throw DemoFailure(QStringLiteral("co-word analysis of ") + corpus, QString());
+        indexations << indexationName(corpus, analysedField);
+    }
+    if (!compilePeriods(project, indexations, silentProgress(), messages))
+        throw DemoFailure(QStringLiteral("compilation of the periods"), QString());
+}
+
 void runDemo(const DemoSettings &settings, KeptMessages &messages)
 {
     const TProjet project = prepareProject(settings.root, messages);
     removeEarlierResults(project);
     const QStringList sources = importCorpusByPeriod(settings.corpusFile, project);
-    Q_UNUSED(sources);
+    const QStringList corpora = convertSources(project, sources, messages);
+    addStopWords(project, settings.stopWordsFile);
+    for (const QString &corpus : corpora)
+        extractTerms(project, corpus, messages);
+    validateTerminology(project, settings, corpora, messages);
+    for (const QString &corpus : corpora)
+        annotate(project, corpus, messages);
+    analyseAndCompile(project, settings.process, corpora, messages);
 }
 
 int demo(const QStringList &words)
@@ -151,6 +283,13 @@ int demo(const QStringList &words)
         settings.corpusFile = args.value(QStringLiteral("corpus"), demoData + QStringLiteral("changelog.txt"));
         settings.termsFile = args.value(QStringLiteral("terms"), demoData + QStringLiteral("terms.txt"));
         settings.synonymsFile = args.value(QStringLiteral("synonyms"), demoData + QStringLiteral("synonyms.txt"));
+        settings.stopWordsFile = demoData + QStringLiteral("stopwords.txt");
+        settings.minOcc = args.value(QStringLiteral("min-occ"), QStringLiteral("8")).toInt();
+        settings.process.mode = ProcessMode::Expert;
+        settings.process.minoc = 3;
+        settings.process.mincooc = 2;
+        settings.process.mindesc = 3;
+        settings.process.maxdesc = 10;
         runDemo(settings, messages);
         return 0;
     } catch (const std::exception &error) {
