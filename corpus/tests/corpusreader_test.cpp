@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/feedback.h"
+#include "corpus/corpuspreview.h"
 #include "corpus/corpusreader.h"
 #include "corpus/xmldocvx.h"
 #include "tests/support/testsupport.h"
@@ -171,6 +172,26 @@ TEST_F(CorpusReaderTest, ExportOntoItselfKeepsABackupAndAsksFirst)
                                m_dir.path() + QStringLiteral("/missing/out.txt")};
     EXPECT_EQ(exportCorpus(refused, silentProgress(), messages), -1);
     EXPECT_EQ(messages.kinds, QList<UserMessages::Kind>({UserMessages::Kind::Error}));
+}
+
+// The converters' preview grid: metadata, then the first documents, data_ and index_ fields
+// left out unless asked for.
+TEST_F(CorpusReaderTest, PreviewRowsOfTheFirstDocuments)
+{
+    QList<CorpusPreviewRow> rows;
+    ASSERT_TRUE(loadCorpusPreview(m_corpus, 2, {}, rows));
+    QStringList shown;
+    for (const CorpusPreviewRow &row : rows)
+        shown << QString::number(row.kind) + u':' + row.name + u'=' + row.value;
+    EXPECT_EQ(shown, QStringList({QStringLiteral("0:="), QStringLiteral("1:Compte=3"), QStringLiteral("2:="),
+                                  QStringLiteral("3:Titre=Réseau"), QStringLiteral("3:Résumé=un\nréseau de mots"),
+                                  QStringLiteral("2:="), QStringLiteral("3:Titre=Autre"), QStringLiteral("3:Résumé=rien\tici")}));
+
+    ASSERT_TRUE(loadCorpusPreview(m_corpus, 10, {true, true}, rows));
+    EXPECT_EQ(rows.size(), 2 + 3 * 5);
+    writeWholeFile(m_dir.path() + QStringLiteral("/bad.xml"), "not a corpus");
+    EXPECT_FALSE(loadCorpusPreview(m_dir.path() + QStringLiteral("/bad.xml"), 10, {}, rows));
+    EXPECT_EQ(rows.size(), 2 + 3 * 5);
 }
 
 } // namespace
