@@ -124,3 +124,14 @@ VERB_PREFERRED = {
             "INSTALLED", "INCLUDED", "PROVIDED", "CALLED", "KNOWN", "GIVEN", "MADE", "READS",
             "IMPLEMENTS", "AIMS", "FOUND", "SEE", "WANT", "WANTS", "NEED"},
 }
+
+# Readings the public lexicons lack: WordNet knows DEBUG only as a verb and FORMATTED only as a
+# verb form, while technical text uses them in terms (DEBUG BUILD, DEBUGGING SYMBOL, NAMED
+# PIPE, FORMATTED OUTPUT). form -> (reference form, category letter).
+FORCED_READINGS = {
+    "FRA": {},
+    "ENG": {"DEBUG": ("DEBUG", "N"), "DEBUGGING": ("DEBUGGING", "N"),
+            "THREADING": ("THREADING", "N"), "ENCRYPTED": ("ENCRYPTED", "A"),
+            "FORMATTED": ("FORMATTED", "A"), "NAMED": ("NAMED", "A"),
+            "ENCODED": ("ENCODED", "A")},
+}

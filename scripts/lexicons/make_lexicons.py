@@ -24,7 +24,7 @@ import sys
 from collections import defaultdict
 from pathlib import Path
 
-import splitters
+import handmade
 
 # ---------------------------------------------------------------------------------------------
 # Normalised form
@@ -375,15 +375,15 @@ def stop_words(language: str, entries: dict, stopwords_folder: Path):
         # Its two-letter entries are mostly country codes (TK, SH, PL), names in technical text.
         if len(word) > 2 and (word not in entries or entries[word][1] == "D"):
             chosen.add(word)
-    chosen.update(splitters.EXTRA_STOP_WORDS[language])
-    chosen -= splitters.NOT_STOP_WORDS[language]
-    verbs = {w for w in chosen if w in entries and entries[w][1] == "V"} - splitters.STOP_NOT_SPLITTER[language]
+    chosen.update(handmade.EXTRA_STOP_WORDS[language])
+    chosen -= handmade.NOT_STOP_WORDS[language]
+    verbs = {w for w in chosen if w in entries and entries[w][1] == "V"} - handmade.STOP_NOT_SPLITTER[language]
     return sorted(chosen - verbs), sorted(verbs)
 
 
 def splitter_list(language: str, verb_stop_words: list) -> list:
     """Punctuation marks, then the language's expressions and words, then the verb forms."""
-    listed = splitters.PUNCTUATION + splitters.SPLITTERS[language]
+    listed = handmade.PUNCTUATION + handmade.SPLITTERS[language]
     return listed + [w for w in verb_stop_words if w not in listed]
 
 
@@ -398,10 +398,11 @@ def main() -> int:
     args.out.mkdir(parents=True, exist_ok=True)
 
     lexicons = {
-        "FRA": french_entries(args.lefff, splitters.VERB_PREFERRED["FRA"]),
-        "ENG": english_entries(args.wordnet, args.wordlist, splitters.VERB_PREFERRED["ENG"]),
+        "FRA": french_entries(args.lefff, handmade.VERB_PREFERRED["FRA"]),
+        "ENG": english_entries(args.wordnet, args.wordlist, handmade.VERB_PREFERRED["ENG"]),
     }
     for language, entries in lexicons.items():
+        entries.update(handmade.FORCED_READINGS[language])
         close_references(entries)
         write_lexicon(args.out / f"{language}.vxx", entries)
         list1, verb_stop_words = stop_words(language, entries, args.stopwords)
