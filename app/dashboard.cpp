@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/fileutil.h"
 #include "app/inifile.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
@@ -139,6 +140,30 @@ QList<FileEntry> listAnnotatedCorpora(const TProjet &project, const QList<FileEn
         if (isAnnotatedCorpus(project.folderCorpusXML + entry.name))
             annotated.append(entry);
     return annotated;
+}
+
+QStringList importSourceFiles(const TProjet &project, const QStringList &files)
+{
+    QStringList failed;
+    for (const QString &file : files)
+        if (!copyFileReplacing(file, project.folderCorpusSource + QFileInfo(file).fileName()))
+            failed << file;
+    return failed;
+}
+
+bool rememberWorkingProject(const TProjet &project)
+{
+    return writeSetting(QStringLiteral("Tavirene"), QStringLiteral("dernier"), project.nom);
+}
+
+QString lastProjectName()
+{
+    return readSetting(QStringLiteral("Tavirene"), QStringLiteral("dernier"), QStringLiteral("-"));
+}
+
+std::optional<TProjet> lastWorkingProject()
+{
+    return findProject(lastProjectName());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 #include "app/projet.h"
@@ -63,6 +64,18 @@ bool isAnnotatedCorpus(const QString &corpusPath);
 // documents, and per field the total, mean, minimum and maximum word counts, where the words
 // of a value are counted as its blanks, ",", "." and ";". Empty when the corpus cannot be read.
 QString corpusSummaryText(const QString &corpusPath);
+
+// The sources' import: copies each file into the project's CorpusSource folder, replacing a
+// file of the same name without asking. Returns the files that could not be copied.
+QStringList importSourceFiles(const TProjet &project, const QStringList &files);
+
+// Working on a project stores its name as the last project (setting "dernier" of section
+// "Tavirene"); false when the settings file cannot be written.
+bool rememberWorkingProject(const TProjet &project);
+// The name the last-project button shows: the setting "dernier", "-" when none.
+QString lastProjectName();
+// The project of that name, or none when it is no longer defined ("Ce projet n'est plus défini").
+std::optional<TProjet> lastWorkingProject();
 
 // Writes the project's notes as a one-page A4 PDF, folderRoot + "Notes projet %d.pdf", and
 // returns its path; on failure returns an empty string with `error` set. Needs a

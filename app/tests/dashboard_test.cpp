@@ -83,6 +83,29 @@ TEST_F(Dashboard, SourceListsFollowTheirMasksInOrder)
     EXPECT_EQ(names(listPdfSources(m_project)), QStringList(u"r.pdf"_qs));
 }
 
+TEST_F(Dashboard, ImportedSourcesReplaceFilesOfTheSameName)
+{
+    touch(m_project.folderCorpusSource + QStringLiteral("a.txt"), 10);
+    const QString outside = m_dir.filePath(QStringLiteral("a.txt"));
+    writeWholeFile(outside, "nouveau");
+    const QString missing = m_dir.filePath(QStringLiteral("absent.csv"));
+    EXPECT_EQ(importSourceFiles(m_project, {outside, missing}), QStringList(missing));
+    EXPECT_EQ(readWholeFile(m_project.folderCorpusSource + QStringLiteral("a.txt")), QByteArray("nouveau"));
+}
+
+TEST_F(Dashboard, LastProjectIsRememberedUntilItIsDeleted)
+{
+    EXPECT_EQ(lastProjectName(), QStringLiteral("-"));
+    m_project.idp = insertProject(m_project);
+    ASSERT_TRUE(rememberWorkingProject(m_project));
+    EXPECT_EQ(lastProjectName(), QStringLiteral("Cartes"));
+    ASSERT_TRUE(lastWorkingProject().has_value());
+    EXPECT_EQ(lastWorkingProject()->idp, m_project.idp);
+    deleteProject(m_project.idp);
+    EXPECT_EQ(lastProjectName(), QStringLiteral("Cartes"));
+    EXPECT_FALSE(lastWorkingProject().has_value());
+}
+
 TEST_F(Dashboard, CorporaWithCountsAndTheAnnotableAndAnnotatedLists)
 {
     const QString xml = m_project.folderCorpusXML;
