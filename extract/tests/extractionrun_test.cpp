@@ -1,0 +1,188 @@
+// The extraction command on a real project folder and corpus file: what it writes, in what
+// order, and what a failure leaves behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "app/feedback.h"
+#include "app/projet.h"
+#include "corpus/xmldocvx.h"
+#include "extract/extraction.h"
+#include "extract/extractionimage.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+struct RecordingProgress : ProgressSink
+{
+    QStringList events;
+    void stepStarted(const QString &key) override { events << QStringLiteral("start ") + key; }
+    void stepDone(const QString &key) override { events << QStringLiteral("done ") + key; }
+    void status(const QString &text) override { events << text; }
+};
+
+struct RecordingMessages : UserMessages
+{
+    QStringList texts;
+    void message(Kind, const QString &text) override { texts << text; }
+};
+
+class ExtractionRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        project.setFolderRoot(dir.path() + QStringLiteral("projet"));
+        createProjectFolders(project.folderRoot);
+        const QString lexicons = project.folderLexiques;
+        writeWholeFile(lexicons + QStringLiteral("VX_langue.vxx"), "STOCKS\tSTOCK\tN\r\nGERENT\tGERER\tV\r\n");
+        writeWholeFile(lexicons + QStringLiteral("VX_vide_1.vxx"), "LE\nLA\nDE\nDES\n");
+        writeWholeFile(lexicons + QStringLiteral("VX_vide_2.vxx"), ".\n,\n");
+        writeCorpus({QStringLiteral("Le système de gestion des stocks."), QString(),
+                     QStringLiteral("Ils gèrent la gestion des stocks, le système de gestion des stocks.")});
+    }
+
+    void writeCorpus(const QStringList &abstracts)
+    {
+        TXMLdocvx corpus;
+        corpus.addField(QStringLiteral("Titre"));
+        corpus.addField(field);
+        ASSERT_TRUE(corpus.createCorpus(corpusFile()));
+        for (const QString &text : abstracts) {
+            corpus.values() = QStringList{QStringLiteral("titre"), text};
+            corpus.writeDocument();
+        }
+        ASSERT_TRUE(corpus.closeCorpus());
+    }
+
+    QString corpusFile() const { return project.folderCorpusXML + QStringLiteral("articles.xml"); }
+    QString imagePath() const { return project.folderLexiques + QStringLiteral("articles×Résumé.vxdim"); }
+
+    int run(TExtractionSettings settings = {})
+    {
+        settings.field = field;
+        return runExtractionCommand(project, corpusFile(), settings, progress, messages, [&](const QString &text) {
+            warnings << text;
+            return false;
+        });
+    }
+
+    QStringList candidateTexts()
+    {
+        QStringList texts;
+        for (const TGroupe &group : loadGroups(project.folderLexiques, u'C', QStringLiteral("articles")))
+            texts << groupText(group) + u'/' + QString::number(group.occ);
+        return texts;
+    }
+
+    ScopedUserDir dir;
+    TProjet project;
+    const QString field = QStringLiteral("Résumé");
+    RecordingProgress progress;
+    RecordingMessages messages;
+    QStringList warnings;
+};
+
+} // namespace
+
+TEST_F(ExtractionRunTest, WritesImageExtrasCandidatesAndLogbook)
+{
+    TExtractionSettings settings;
+    settings.thresholds = {2, 2, 1, 0};
+    ASSERT_EQ(run(settings), 0) << messages.texts.join(u'\n').toStdString();
+
+    TDocumentImage image;
+    ASSERT_TRUE(parseImage(readWholeFile(imagePath()), image));
+    ASSERT_EQ(image.size(), 3);
+    EXPECT_EQ(image[0].formes.join(u' '), QStringLiteral("SYSTEME GESTION STOCKS |"));
+    EXPECT_EQ(image[0].references.join(u' '), QStringLiteral("SYSTEME GESTION STOCK |"));
+    EXPECT_TRUE(image[1].formes.isEmpty());
+    EXPECT_EQ(image[2].formes.join(u' '), QStringLiteral("ILS | GESTION STOCKS | SYSTEME GESTION STOCKS |"));
+
+    EXPECT_EQ(warnings, QStringList{QStringLiteral(
+                            "Le document numéroté 1 a son champ de données Résumé vide. Le processus va se poursuivre, "
+                            "mais vous devez corriger cet état, susceptible de générer des erreurs dans les phases ultérieures.")});
+    EXPECT_EQ(readWholeFile(project.folderLexiques + QStringLiteral("lex-extras.txt")),
+              QByteArray("\xEF\xBB\xBFGESTION\r\nILS\r\nSYSTEME\r\n"));
+    EXPECT_EQ(candidateTexts(), (QStringList{QStringLiteral("GESTION/3"), QStringLiteral("STOCK/3"),
+                                             QStringLiteral("SYSTEME/2"), QStringLiteral("GESTION STOCK/3"),
+                                             QStringLiteral("SYSTEME GESTION/2"), QStringLiteral("SYSTEME GESTION STOCK/2")}));
+
+    const QString logbook = QString::fromUtf8(readWholeFile(project.folderLog + QStringLiteral("logbook-extract.html")));
+    EXPECT_TRUE(logbook.contains(QStringLiteral("<p>Répertoire projet ") + project.folderCorpusXML
+                                 + QStringLiteral("</p><p>Corpus ") + corpusFile() + QStringLiteral("</p>")));
+    EXPECT_TRUE(logbook.contains(QStringLiteral(
+        "<p>Seuils de fréquence choisis :</p><ul><li>fréquence 1 : 2</li><li>fréquence 2 : 2</li><li>fréquence 3 : 1</li>"
+        "<li>fréquence 4 : 0</li></ul><p>Résultat de l'extraction :</p><ul><li>3 groupes de taille 1</li>"
+        "<li>2 groupes de taille 2</li><li>1 groupes de taille 3</li><li>0 groupes de taille 4</li></ul>")));
+
+    const QStringList steps = progress.events.filter(QRegularExpression(QStringLiteral("^(start|done) ")));
+    EXPECT_EQ(steps, (QStringList{u"start lex"_qs, u"done lex"_qs, u"start fmt"_qs, u"done fmt"_qs, u"start ext"_qs,
+                                  u"start img"_qs, u"done img"_qs, u"start fil"_qs, u"done fil"_qs, u"done ext"_qs}));
+    EXPECT_TRUE(progress.events.contains(QStringLiteral("champ \"Résumé\", document 0")));
+    EXPECT_TRUE(documentImage().isEmpty());
+}
+
+TEST_F(ExtractionRunTest, AFailedRunLeavesThePreviousCandidates)
+{
+    ASSERT_EQ(run(), 0);
+    const QStringList before = candidateTexts();
+    const QByteArray imageBefore = readWholeFile(imagePath());
+    writeCorpus({QStringLiteral("autre chose")});
+
+    // The image cannot be written: a folder stands in the way of its temporary file's rename.
+    QFile::remove(imagePath());
+    QDir().mkpath(imagePath());
+    EXPECT_NE(run(), 0);
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(candidateTexts(), before);
+    QDir(imagePath()).removeRecursively();
+    writeWholeFile(imagePath(), imageBefore);
+
+    TExtractionSettings unknownField;
+    unknownField.field = QStringLiteral("Absent");
+    EXPECT_NE(runExtractionCommand(project, corpusFile(), unknownField, progress, messages, {}), 0);
+    EXPECT_EQ(candidateTexts(), before);
+
+    QFile::remove(project.folderLexiques + QStringLiteral("VX_langue.vxx"));
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Impossible de lire le lexique linguistique"));
+    EXPECT_TRUE(QString::fromUtf8(readWholeFile(project.folderLog + QStringLiteral("logbook-extract.html")))
+                    .contains(QStringLiteral("<p>Erreur lecture lexique linguistique</p>")));
+    EXPECT_EQ(candidateTexts(), before);
+    EXPECT_EQ(readWholeFile(imagePath()), imageBefore);
+}
+
+TEST_F(ExtractionRunTest, SecondCoreGivesTheSameOutput)
+{
+    QStringList abstracts;
+    const QStringList words{u"gestion"_qs, u"des"_qs, u"stocks"_qs, u"Paris"_qs, u"système"_qs, u"gèrent"_qs,
+                            u"."_qs, u","_qs, u"Nouvelle Zélande"_qs, u"flux"_qs};
+    for (int d = 0; d < 700; ++d) {
+        QString text;
+        for (int w = 0; w < (d * 7) % 53; ++w)
+            text += words[(d * 31 + w * w) % words.size()] + u' ';
+        abstracts << text;
+    }
+    writeCorpus(abstracts);
+    TExtractionRun extraction;
+    extraction.corpusFile = corpusFile();
+    extraction.lexiconFolder = project.folderLexiques;
+    extraction.settings.field = field;
+    extraction.settings.properNouns = true;
+
+    QList<QByteArray> images;
+    QList<QStringList> candidates;
+    for (bool secondCore : {false, true}) {
+        TLexicalResources resources;
+        resources.vide2 = QStringList{u"."_qs};
+        extraction.useSecondCore = secondCore;
+        ASSERT_EQ(extractTerminology(extraction, resources, silentProgress(), {}, [](const QString &) {}), 0);
+        images << readWholeFile(imagePath());
+        candidates << candidateTexts();
+    }
+    EXPECT_EQ(images[0], images[1]);
+    EXPECT_EQ(candidates[0], candidates[1]);
+    EXPECT_FALSE(candidates[0].isEmpty());
+}
