@@ -182,7 +182,7 @@ InstallReport installUserData(bool force)
         report.missing.append(data + QStringLiteral("translations/*.tsv"));
     } else if (force || translationDatabaseIsStale(sources, langues)) {
         try {
-            buildTranslationDatabase(data + QStringLiteral("translations"), langues, &report.errors);
+            buildTranslationDatabase(data + QStringLiteral("translations"), langues, &report.warnings);
             report.installed.append(QStringLiteral("langues.db"));
         } catch (const SqliteError &error) {
             report.errors.append(error.message());

@@ -35,6 +35,7 @@ struct InstallReport
     QStringList installed;   // file names written
     QStringList kept;        // already there, left alone
     QStringList missing;     // sources not found
+    QStringList warnings;    // e.g. malformed lines of a translation source, skipped
     QStringList errors;
 };
 

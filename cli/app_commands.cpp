@@ -49,6 +49,8 @@ int init(const QStringList &words)
     out.flush();
     for (const QString &source : report.missing)
         cliErr() << "warning: not found, not installed: " << source << '\n';
+    for (const QString &warning : report.warnings)
+        cliErr() << "warning: " << warning << '\n';
     if (!report.errors.isEmpty())
         return cliFail(report.errors.join(QLatin1Char('\n')));
     cliErr().flush();
