@@ -23,7 +23,7 @@ for n in "${sizes[@]}"; do
     "$batch" project create "$project" --lang fr --root "$work/$project" >/dev/null
     cp "$corpus" "$work/$project/CorpusXML/corpus.xml"
     echo "== $n documents"
-    /usr/bin/time -f "wall %e s, peak memory %M KiB" "$batch" process "$project" corpus.xml --field index_titre \
+    /usr/bin/time -f "wall %e s, user %U s, system %S s, peak memory %M KiB" "$batch" process "$project" corpus.xml --field index_titre \
         --mode expert --minoc 2 --mincooc 2 --mindesc 3 --maxdesc 10 2>"$work/stderr$n.txt" | grep -v '^indexation'
     tail -n 1 "$work/stderr$n.txt"
 done

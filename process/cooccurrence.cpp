@@ -8,16 +8,14 @@
 void DictionaryBuilder::addDocument(QStringView fieldText)
 {
     forEachOccurrence(fieldText, [this](QStringView occurrence) {
-        QString key = descriptorKey(occurrence);
-        auto found = m_entryOfText.constFind(key);
-        int32_t entry;
-        if (found == m_entryOfText.cend()) {
-            entry = static_cast<int32_t>(m_texts.size());
-            m_entryOfText.insert(key, entry);
-            m_texts.push_back(std::move(key));
+        const QStringView key = descriptorKeyView(occurrence);
+        const int32_t next = static_cast<int32_t>(m_texts.size());
+        const int32_t entry = m_entryOfText.findOrInsert(key, next, [&](int32_t e) {
+            return e == next ? key : QStringView(m_texts[e]);
+        });
+        if (entry == next) {
+            m_texts.push_back(key.toString());
             m_counts.push_back(0);
-        } else {
-            entry = *found;
         }
         ++m_counts[entry];
         m_entries.numbers.push_back(entry);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "process/cowordtypes.h"
+#include "process/textindex.h"
 
 // The descriptor numbers of every document's occurrences, in field order (repeats kept).
 struct DocumentOccurrences
@@ -36,7 +37,7 @@ public:
     Dictionary finish(DocumentOccurrences &occurrences);
 
 private:
-    QHash<QString, int32_t> m_entryOfText;   // entries in order of first appearance
+    TextIndex m_entryOfText;                 // entries in order of first appearance
     std::vector<QString> m_texts;
     std::vector<int32_t> m_counts;
     DocumentOccurrences m_entries;           // entry indexes until finish()

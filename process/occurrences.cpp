@@ -3,17 +3,22 @@
 #include <cfenv>
 #include <cmath>
 
-QString descriptorKey(QStringView occurrence)
+QStringView descriptorKeyView(QStringView occurrence)
 {
     if (occurrence.size() <= kDescriptorLength)
-        return occurrence.toString();
+        return occurrence;
     qsizetype end = 0;
     for (int codePoints = 0; codePoints < kDescriptorLength && end < occurrence.size(); ++codePoints) {
         const bool pair = occurrence[end].isHighSurrogate() && end + 1 < occurrence.size()
                           && occurrence[end + 1].isLowSurrogate();
         end += pair ? 2 : 1;
     }
-    return occurrence.first(end).toString();
+    return occurrence.first(end);
+}
+
+QString descriptorKey(QStringView occurrence)
+{
+    return descriptorKeyView(occurrence).toString();
 }
 
 QString withoutClosingSemicolon(const QString &descriptor)

@@ -37,6 +37,7 @@ void forEachOccurrence(QStringView fieldText, Take &&take)
 // The descriptor text of an occurrence: its first 80 code points. Dictionary entries and every
 // look-up use the same cut, so a long occurrence still finds its descriptor.
 QString descriptorKey(QStringView occurrence);
+QStringView descriptorKeyView(QStringView occurrence);
 
 // A descriptor text as displayed: without its closing ";" (a text cut at 80 characters has
 // lost that ";" and keeps all its characters).

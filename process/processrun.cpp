@@ -228,6 +228,7 @@ void ProcessRun::aggregateClusters()
         fail(UserMessages::Kind::Error, tr(u"Erreur lors du chargement des paires "), 5);
     AggregationSettings settings { m_request.settings.mode, m_request.settings.mindesc, m_request.settings.maxdesc };
     AggregationResult result = aggregate(m_dictionary, m_pairs, settings, m_progress, m_messages);
+    timeStage(QStringLiteral("clusters: aggregation"));
     if (result.code != 0)
         throw RunStopped { 6 };   // "min >= max" was shown; no later stage may use older files
     m_figures.sizeMin = result.sizeMin;
@@ -240,6 +241,7 @@ void ProcessRun::aggregateClusters()
         fail(UserMessages::Kind::Error, error, 4);
     m_store->writePairs(m_pairs, m_dictionary);
     m_store->writeDescriptors(m_dictionary);
+    timeStage(QStringLiteral("clusters: file and storage"));
 
     const QString created = translateFormat(QStringLiteral("%d clusters créés"), m_figures.clusters);
     stepDone(QStringLiteral("clus"), created);
@@ -275,7 +277,9 @@ void ProcessRun::referenceDocuments()
     const auto clusters = readClustersFile(resultPath(QStringLiteral(".clusters")));
     if (!clusters)
         fail(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), resultPath(QStringLiteral(".clusters"))), 4);
+    timeStage(QStringLiteral("documents: images"));
     const auto documents = clusterDocuments(*clusters, images);
+    timeStage(QStringLiteral("documents: clusters"));
     for (std::size_t k = 0; k < documents.size(); ++k)
         m_progress.status(tr(u"Cluster ") + QString::number(k + 1));
     m_store->writeDocuments(documents);
@@ -316,18 +320,15 @@ void ProcessRun::computeAttractionPowers()
     }
     m_progress.status(tr(u"Calcul..."));
     const StrategicDiagram diagram = placeClusters(clusters);
-    std::vector<std::vector<int32_t>> documentsOfClusters = m_store->readAllClusterDocuments();
-    // Clusters 1, 2, ... up to the first without documents.
-    for (std::size_t k = 0; k < documentsOfClusters.size(); ++k)
-        if (documentsOfClusters[k].empty()) {
-            documentsOfClusters.resize(k);
-            break;
-        }
+    const std::vector<std::vector<int32_t>> documentsOfClusters = m_store->readAllClusterDocuments();
+    timeStage(QStringLiteral("attraction: reading back"));
     const AttractionResult result = computeAttraction(dictionary, clusters, diagram, documentsOfClusters, *images);
+    timeStage(QStringLiteral("attraction: powers"));
 
     m_noisy = static_cast<int32_t>(result.noisyDocuments.size());
     m_figures.noisyDocuments = m_noisy;
     writeNoisyDocuments(result.noisyDocuments);
+    timeStage(QStringLiteral("attraction: noisy documents"));
     QString noisyList;
     for (int32_t d : result.noisyDocuments)
         noisyList += u' ' + QString::number(d);
@@ -417,22 +418,23 @@ int ProcessRun::run()
         m_progress.stepStarted(QStringLiteral("dico"));
         m_progress.status(tr(u"Traitement dictionnaire et paires"));
         readCorpus();
-        timeStage(QStringLiteral("read corpus"));
+        timeStage(QStringLiteral("reading the corpus and the occurrences"));
         buildDictionary();
-        timeStage(QStringLiteral("dictionary"));
+        timeStage(QStringLiteral("dictionary: sort and storage"));
         buildPairs();
         timeStage(QStringLiteral("pairs"));
         logDictionaryAndPairs();
         aggregateClusters();
-        timeStage(QStringLiteral("clusters"));
         referenceDocuments();
-        timeStage(QStringLiteral("documents"));
+        timeStage(QStringLiteral("documents: storage"));
         computeAttractionPowers();
-        timeStage(QStringLiteral("attraction"));
+        timeStage(QStringLiteral("attraction: storage"));
         concatenate();
         timeStage(QStringLiteral("periods"));
         report();
         timeStage(QStringLiteral("report"));
+        m_logbook->close();
+        timeStage(QStringLiteral("logbook"));
     } catch (const RunStopped &stopped) {
         m_logbook->close();
         return stopped.code;

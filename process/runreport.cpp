@@ -12,6 +12,7 @@
 #include "process/descendingquicksort.h"
 #include "process/occurrences.h"
 #include "process/strategicdiagram.h"
+#include "process/textindex.h"
 
 namespace {
 
@@ -50,22 +51,35 @@ QString anchorPrefix()
 std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms,
                                                          const std::vector<QString> &fieldValues)
 {
-    struct Term { int32_t cluster; int32_t slot; };
-    QHash<QString, Term> termOf;
+    struct Term { int32_t cluster; int32_t slot; QStringView text; };
+    std::vector<Term> terms;
+    TextIndex termIndex;
     for (std::size_t k = 0; k < clusterTerms.size(); ++k)
-        for (qsizetype slot = 0; slot < clusterTerms[k].size(); ++slot)
-            if (!termOf.contains(clusterTerms[k][slot]))
-                termOf.insert(clusterTerms[k][slot], { static_cast<int32_t>(k), static_cast<int32_t>(slot) });
+        for (qsizetype slot = 0; slot < clusterTerms[k].size(); ++slot) {
+            const QStringView text = clusterTerms[k][slot];
+            const int32_t next = static_cast<int32_t>(terms.size());
+            if (termIndex.findOrInsert(text, next, [&](int32_t t) { return t == next ? text : terms[t].text; }) == next)
+                terms.push_back({ static_cast<int32_t>(k), static_cast<int32_t>(slot), text });
+        }
 
     std::vector<std::vector<int32_t>> documents(clusterTerms.size());
     std::vector<std::pair<int32_t, int32_t>> hits;
     for (std::size_t d = 0; d < fieldValues.size(); ++d) {
         hits.clear();
-        forEachPiece(fieldValues[d], [&](QStringView piece) {
-            const auto found = termOf.constFind(descriptorKey(QString(piece.toString() + u';')));
-            if (found != termOf.cend())
-                hits.emplace_back(found->cluster, found->slot);
-        });
+        // Each piece with the ";" that closes it, as the term texts hold it.
+        const QStringView text = fieldValues[d];
+        qsizetype start = 0;
+        for (qsizetype pos = 0; pos < text.size(); ++pos) {
+            if (text[pos] != u';')
+                continue;
+            const QStringView piece = descriptorKeyView(text.sliced(start, pos - start + 1));
+            const int32_t t = termIndex.find(piece, [&](int32_t i) { return terms[i].text; });
+            if (t >= 0)
+                hits.emplace_back(terms[t].cluster, terms[t].slot);
+            start = pos + 1;
+        }
+        if (hits.size() < 2)
+            continue;
         std::sort(hits.begin(), hits.end());
         hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
         for (std::size_t h = 0; h + 1 < hits.size(); ++h)
@@ -78,24 +92,27 @@ std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStri
 
 std::vector<ItemCount> countFieldItems(const std::vector<QString> &fieldValues, const std::vector<int32_t> &documents)
 {
-    std::vector<ItemCount> items;
-    QHash<QString, std::size_t> indexOf;
+    struct Item { QStringView text; int32_t count; };
+    std::vector<Item> items;
+    TextIndex itemIndex;
     for (int32_t d : documents) {
         if (d < 1 || d > int32_t(fieldValues.size()))
             continue;
         forEachPiece(fieldValues[d - 1], [&](QStringView piece) {
-            const QString item = piece.toString();
-            auto found = indexOf.constFind(item);
-            if (found == indexOf.cend()) {
-                indexOf.insert(item, items.size());
-                items.push_back({ item, 1 });
-            } else {
-                ++items[*found].count;
-            }
+            const int32_t next = static_cast<int32_t>(items.size());
+            const int32_t found = itemIndex.findOrInsert(piece, next, [&](int32_t i) { return i == next ? piece : items[i].text; });
+            if (found == next)
+                items.push_back({ piece, 1 });
+            else
+                ++items[found].count;
         });
     }
-    descendingQuickSort(items, [](const ItemCount &item) { return item.count; });
-    return items;
+    descendingQuickSort(items, [](const Item &item) { return item.count; });
+    std::vector<ItemCount> counts;
+    counts.reserve(items.size());
+    for (const Item &item : items)
+        counts.push_back({ item.text.toString(), item.count });
+    return counts;
 }
 
 bool writeRunReport(const RunReportInput &input, ClusteringStore &store, ProgressSink &progress, UserMessages &messages,

@@ -91,7 +91,10 @@ AttractionResult computeAttraction(const Dictionary &dictionary, const std::vect
     const int32_t documentCount = images.count();
     std::vector<std::array<int32_t, 4>> quadrantCounts(documentCount + 1, std::array<int32_t, 4> {});
 
+    // Clusters 1, 2, ... up to the first one without documents.
     for (std::size_t k = 0; k < documentsOfClusters.size() && k < clusters.size(); ++k) {
+        if (documentsOfClusters[k].empty())
+            break;
         const int q = diagram.quadrants[k];
         for (int32_t d : documentsOfClusters[k]) {
             if (d < 1)

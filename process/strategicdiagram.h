@@ -47,8 +47,8 @@ struct AttractionResult
     bool unknownOccurrence = false;               // a 0 in an image
 };
 
-// `documentsOfClusters` holds the documents read for clusters 1, 2, ... up to the first one
-// without documents. Every document 1..images.count() is examined.
+// `documentsOfClusters` holds the documents of clusters 1, 2, ...; those from the first cluster
+// without documents on are not used. Every document 1..images.count() is examined.
 AttractionResult computeAttraction(const Dictionary &dictionary, const std::vector<TCluster> &clusters,
                                    const StrategicDiagram &diagram,
                                    const std::vector<std::vector<int32_t>> &documentsOfClusters,
