@@ -22,6 +22,7 @@ void TAnnotationEntries::add(const TGroupe &target, const TGroupe &search)
     entry.recherche = {search.mot1, search.mot2, search.mot3, search.mot4};
     entry.tailleCible = target.taille;
     entry.tailleRecherche = search.taille;
+    m_targetTexts[search.taille - 1].append(entry.targetText());
     m_lists[search.taille - 1].append(entry);
 }
 
@@ -52,12 +53,10 @@ TTermMatcher::TTermMatcher(const TAnnotationEntries &entries)
                     id = m_wordIds.insert(list[e].recherche[i], quint32(m_wordIds.size() + 1));
                 key.words[i] = *id;
             }
-            auto slot = m_keyIndex[k - 1].constFind(key);
-            if (slot == m_keyIndex[k - 1].cend()) {
-                slot = m_keyIndex[k - 1].insert(key, int(m_keys[k - 1].size()));
-                m_keys[k - 1].emplace_back();
+            if (!m_keyIndex[k - 1].contains(key)) {
+                m_keyIndex[k - 1].insert(key, int(m_keys[k - 1].size()));
+                m_keys[k - 1].push_back(SearchKey{e, {}});
             }
-            m_keys[k - 1][*slot].entries.append(e);
         }
     }
 }
@@ -94,13 +93,12 @@ TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
             keys[*slot].positions.push_back(p);
         }
         // The entries present, in list order.
-        std::vector<std::pair<int, int>> present;   // (entry, key slot)
+        m_present.clear();
         for (int slot : m_touchedKeys)
-            for (int entry : keys[slot].entries)
-                present.emplace_back(entry, slot);
-        std::sort(present.begin(), present.end());
+            m_present.emplace_back(keys[slot].firstEntry, slot);
+        std::sort(m_present.begin(), m_present.end());
 
-        for (const auto &[entry, slot] : present) {
+        for (const auto &[entry, slot] : m_present) {
             const std::vector<int> &positions = keys[slot].positions;
             const bool claimsAToken = std::any_of(positions.begin(), positions.end(), [&](int p) {
                 for (int i = p; i < p + k; ++i)
@@ -151,6 +149,6 @@ TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMa
     TIndexTermList terms;
     for (int k = 1; k <= 4; ++k)
         for (int entry : matches[k - 1])
-            terms.add(entries.ofSize(k)[entry].targetText());
+            terms.add(entries.targetTextOf(k, entry));
     return terms;
 }

@@ -38,10 +38,13 @@ public:
     // Entries of search size k (1..4).
     const QList<TMasterSlaveGroup> &ofSize(int k) const { return m_lists[k - 1]; }
     int count(int k) const { return int(m_lists[k - 1].size()); }
+    // targetText() of entry `entry` of size k, computed once.
+    const QString &targetTextOf(int k, int entry) const { return m_targetTexts[k - 1][entry]; }
 
 private:
     void add(const TGroupe &target, const TGroupe &search);
     std::array<QList<TMasterSlaveGroup>, 4> m_lists;
+    std::array<QStringList, 4> m_targetTexts;
 };
 
 // The entries found in one document, per search size (index k-1), in list order.
@@ -66,10 +69,12 @@ private:
     };
     friend size_t qHash(const WindowKey &key, size_t seed);
 
-    // The distinct search words of one size and the entries (list positions) sharing them.
+    // The distinct search words of one size. Of the entries sharing them only the first in
+    // list order can ever be recorded: it covers every occurrence when it is, and finds them
+    // all covered already when it is not.
     struct SearchKey
     {
-        QList<int> entries;
+        int firstEntry;
         std::vector<int> positions;   // scratch: window starts in the current document
     };
 
@@ -81,6 +86,7 @@ private:
     std::vector<quint32> m_tokenIds;
     std::vector<bool> m_covered;
     std::vector<int> m_touchedKeys;
+    std::vector<std::pair<int, int>> m_present;   // (entry, key slot)
 };
 
 // The sorted, duplicate-free term list of one document's index field: terms compare by their

@@ -99,6 +99,8 @@ void TWorkbench::open(const QString &lexiconFolder, const QString &corpusKey, Pr
     progress.setPosition(4);
     progress.status(translateText(QStringLiteral("Purge avec lexique report...")));
     progress.stepStarted(QStringLiteral("pur1"));
+    progress.status(translateText(QStringLiteral("Purge avec lexique référence...")));
+    progress.stepStarted(QStringLiteral("pur2"));
     setLists(std::move(candidates), validated, seen, std::move(report));
     progress.stepDone(QStringLiteral("pur1"));
     progress.stepDone(QStringLiteral("pur2"));
