@@ -351,6 +351,10 @@ QString formatNumberSection(double value, const QList<FormatToken> &tokens)
 // ---------------------------------------------------------------------------------------
 // Collecting cells into the used range
 
+// Cells of the used range a conversion can hold in memory; a sheet beyond it is refused
+// rather than exhausting the memory (a stray cell far away, repeated rows of a damaged file).
+constexpr qint64 kMaxUsedRangeCells = 10'000'000;
+
 class CellCollector
 {
 public:
@@ -358,24 +362,41 @@ public:
     {
         if (text.isEmpty() || row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns)
             return;
+        if (m_tooLarge)
+            return;
+        const int firstRow = qMin(m_firstRow, row), lastRow = qMax(m_lastRow, row);
+        const int firstColumn = qMin(m_firstColumn, column), lastColumn = qMax(m_lastColumn, column);
+        if (qint64(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1) > kMaxUsedRangeCells) {
+            m_tooLarge = true;
+            return;
+        }
         m_cells.append({row, column, text});
-        m_firstRow = qMin(m_firstRow, row);
-        m_lastRow = qMax(m_lastRow, row);
-        m_firstColumn = qMin(m_firstColumn, column);
-        m_lastColumn = qMax(m_lastColumn, column);
+        m_firstRow = firstRow;
+        m_lastRow = lastRow;
+        m_firstColumn = firstColumn;
+        m_lastColumn = lastColumn;
     }
 
-    SpreadsheetTable table() const
+    // Once true, further cells are ignored and the sheet will be refused: readers stop early.
+    bool tooLarge() const { return m_tooLarge; }
+
+    bool toTable(SpreadsheetTable &table, QString &error) const
     {
-        SpreadsheetTable table;
+        table = SpreadsheetTable();
         if (m_cells.isEmpty())
-            return table;
-        table.columnCount = m_lastColumn - m_firstColumn + 1;
-        const QStringList emptyRow(table.columnCount, QString());
-        table.rows = QList<QStringList>(m_lastRow - m_firstRow + 1, emptyRow);
+            return true;
+        const qint64 rowCount = m_lastRow - m_firstRow + 1;
+        const qint64 columnCount = m_lastColumn - m_firstColumn + 1;
+        if (m_tooLarge) {
+            error = QStringLiteral("the used range of the sheet is too large (more than %1 cells)").arg(kMaxUsedRangeCells);
+            return false;
+        }
+        table.columnCount = int(columnCount);
+        const QStringList emptyRow(columnCount, QString());
+        table.rows = QList<QStringList>(rowCount, emptyRow);
         for (const Cell &cell : m_cells)
             table.rows[cell.row - m_firstRow][cell.column - m_firstColumn] = cell.text;
-        return table;
+        return true;
     }
 
 private:
@@ -386,6 +407,7 @@ private:
         QString text;
     };
     QList<Cell> m_cells;
+    bool m_tooLarge = false;
     int m_firstRow = kMaxRows, m_lastRow = -1, m_firstColumn = kMaxColumns, m_lastColumn = -1;
 };
 
@@ -509,6 +531,22 @@ struct XlsxWorkbook
     QStringList styleFormats;   // number-format code of each cell style (cellXfs order)
 };
 
+// The text of a string item (<si> or <is>): its <t> elements, directly or in rich-text runs,
+// without the phonetic runs (<rPh>).
+QString readRichText(QXmlStreamReader &xml)
+{
+    QString text;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"t")
+            text += xml.readElementText();
+        else if (xml.name() == u"r")
+            text += readRichText(xml);
+        else
+            xml.skipCurrentElement();
+    }
+    return text;
+}
+
 bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
 {
     QString firstSheetId;
@@ -554,24 +592,9 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
     {
         ZipEntryDevice device(archive, "xl/sharedStrings.xml");
         QXmlStreamReader xml(&device);
-        QString current;
-        int phoneticDepth = 0;
-        while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
-            const auto type = xml.readNext();
-            if (type == QXmlStreamReader::StartElement) {
-                if (xml.name() == u"si")
-                    current.clear();
-                else if (xml.name() == u"rPh")
-                    ++phoneticDepth;
-                else if (xml.name() == u"t" && phoneticDepth == 0)
-                    current += xml.readElementText();
-            } else if (type == QXmlStreamReader::EndElement) {
-                if (xml.name() == u"si")
-                    book.sharedStrings << current;
-                else if (xml.name() == u"rPh")
-                    --phoneticDepth;
-            }
-        }
+        while (device.isOpen() && !xml.atEnd() && !xml.hasError())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+                book.sharedStrings << readRichText(xml);
         if (xml.hasError()) {
             error = xmlFailure(QStringLiteral("xl/sharedStrings.xml"), xml);
             return false;
@@ -650,7 +673,7 @@ bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
     CellCollector cells;
     int row = -1;
     int column = -1;
-    while (!xml.atEnd() && !xml.hasError()) {
+    while (!cells.tooLarge() && !xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"row") {
@@ -668,17 +691,9 @@ bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
             while (xml.readNextStartElement()) {
                 if (xml.name() == u"v")
                     value = xml.readElementText();
-                else if (xml.name() == u"is") {
-                    while (xml.readNextStartElement()) {
-                        if (xml.name() == u"t")
-                            inlineText += xml.readElementText();
-                        else if (xml.name() == u"r")
-                            while (xml.readNextStartElement())
-                                xml.name() == u"t" ? void(inlineText += xml.readElementText()) : xml.skipCurrentElement();
-                        else
-                            xml.skipCurrentElement();
-                    }
-                } else
+                else if (xml.name() == u"is")
+                    inlineText = readRichText(xml);
+                else
                     xml.skipCurrentElement();
             }
             cells.add(referenceRow, column, xlsxCellText(type, value, inlineText, style, book));
@@ -688,8 +703,7 @@ bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
         error = xmlFailure(book.firstSheetPath, xml);
         return false;
     }
-    table = cells.table();
-    return true;
+    return cells.toTable(table, error);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -758,7 +772,7 @@ bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
     int tableDepth = 0;
     int row = 0;
     bool sheetDone = false;
-    while (!sheetDone && !xml.atEnd() && !xml.hasError()) {
+    while (!sheetDone && !cells.tooLarge() && !xml.atEnd() && !xml.hasError()) {
         const auto type = xml.readNext();
         if (type == QXmlStreamReader::EndElement && xml.name() == u"table" && --tableDepth == 0)
             sheetDone = true;
@@ -787,7 +801,7 @@ bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
                     rowCells.append({column + c, text});
             column += columnRepeat;
         }
-        for (int r = 0; !rowCells.isEmpty() && r < rowRepeat && row + r < kMaxRows; ++r)
+        for (int r = 0; !rowCells.isEmpty() && r < rowRepeat && row + r < kMaxRows && !cells.tooLarge(); ++r)
             for (const auto &cell : std::as_const(rowCells))
                 cells.add(row + r, cell.first, cell.second);
         row += rowRepeat;
@@ -800,8 +814,7 @@ bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
         error = QStringLiteral("the document holds no sheet");
         return false;
     }
-    table = cells.table();
-    return true;
+    return cells.toTable(table, error);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -858,15 +871,14 @@ bool readXls(const QString &path, SpreadsheetTable &table, QString &error)
         return false;
     }
     CellCollector cells;
-    for (unsigned int row = 0; row < rowCount && row < unsigned(kMaxRows); ++row) {
+    for (unsigned int row = 0; row < rowCount && row < unsigned(kMaxRows) && !cells.tooLarge(); ++row) {
         for (unsigned short column = 0; column < columnCount; ++column) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, row, column, &cell) == FREEXL_OK)
                 cells.add(int(row), int(column), freexlCellText(cell));
         }
     }
-    table = cells.table();
-    return true;
+    return cells.toTable(table, error);
 }
 
 } // namespace

@@ -199,6 +199,21 @@ TEST(SpreadsheetReader, RefusesFilesItCannotRead)
     writeZip(noContent, {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"}});
     const QString brokenXml = dir.filePath(QStringLiteral("broken.ods"));
     writeZip(brokenXml, {{QStringLiteral("content.xml"), kOdsContent.left(900)}});
+    // Used ranges too large to hold: a stray cell far away, filled cells repeated to the sheet's end.
+    const QString farCell = dir.filePath(QStringLiteral("farcell.xlsx"));
+    writeZip(farCell, {{QStringLiteral("xl/workbook.xml"), kXlsxWorkbook}, {QStringLiteral("xl/_rels/workbook.xml.rels"), kXlsxRels},
+                       {QStringLiteral("xl/worksheets/data.xml"),
+                        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
+                        "<c r=\"XFD1048576\"><v>2</v></c></row></sheetData></worksheet>"}});
+    const QString floodedOds = dir.filePath(QStringLiteral("flooded.ods"));
+    writeZip(floodedOds, {{QStringLiteral("content.xml"),
+                           "<?xml version=\"1.0\"?><office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                           "<table:table><table:table-row><table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>"
+                           "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell/></table:table-row>"
+                           "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"><text:p>x</text:p>"
+                           "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"}});
     QByteArray truncatedBytes;
     {
         const QString whole = dir.filePath(QStringLiteral("whole.xlsx"));
@@ -215,6 +230,8 @@ TEST(SpreadsheetReader, RefusesFilesItCannotRead)
         noWorkbook,
         noContent,
         brokenXml,
+        farCell,
+        floodedOds,
     };
     for (const QString &path : cases) {
         SpreadsheetTable table;
