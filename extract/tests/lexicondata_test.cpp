@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(LexiconData, ShippedLexicon, ::testing::Values("FRA", "
 
 // Inflected forms fall together on their lemma: verbs on the infinitive, nouns on the
 // singular, participial adjectives on the masculine singular; nouns that are also verb forms
-// keep their noun reading so that terms such as ANALYSE DES DONNEES survive.
+// keep their noun reading so that terms such as ANALYSE DES DONNEES survive; the spelling with
+// the ligature shares the entry of the spelled-out one.
 TEST(LexiconData, KnownFormsMapToTheirLemma)
 {
     struct Case
@@ -139,6 +140,7 @@ TEST(LexiconData, KnownFormsMapToTheirLemma)
         {"FRA", "BIBLIOTHEQUES", "BIBLIOTHEQUE", catNom},
         {"FRA", "MOTS", "MOT", catNom},
         {"FRA", "PARTAGEES", "PARTAGE", catNom},   // adjective: the loader files it as catNom
+        {"FRA", "ŒUVRES", "OEUVRE", catNom},      // the ligature as text writes it, Windows-1252 0x8C
         {"ENG", "WENT", "GO", catVerbe},
         {"ENG", "BEGAN", "BEGIN", catVerbe},
         {"ENG", "PROVIDES", "PROVIDE", catVerbe},

@@ -60,7 +60,7 @@ WORD = re.compile(r"^[^\W\d_](?:[^\W\d_]|-(?=[^\W\d_]))*$")
 def lexicon_word(text: str):
     """The normalised word, or None when it cannot stand as one token in the lexicon."""
     word = normalise(text)
-    if not WORD.match(word):
+    if not WORD.match(word) or not word.replace("-", "").isalpha():   # not ² or ½
         return None
     try:
         word.encode("cp1252")
@@ -139,7 +139,21 @@ def french_entries(mlex: Path, verb_preferred: set) -> dict:
     for word, found in readings.items():
         entries[word] = choose_french_reading(word, found, masculine_participle, present_participle,
                                               verb_preferred)
+    add_ligature_spellings(entries)
     return entries
+
+
+# The lexicon spells the ligature out (COEUR, OEUVRE) while text mostly writes it (cœur,
+# œuvre): OEU and a leading OE are the ligature in French words (not POETE, COEXISTER).
+LIGATURE = re.compile(r"OE(?=U)|^OE")
+
+
+def add_ligature_spellings(entries: dict) -> None:
+    """Adds the spelling with Œ of every form that has the ligature, with the same entry."""
+    for word, entry in list(entries.items()):
+        spelled = LIGATURE.sub("Œ", word)
+        if spelled != word:
+            entries.setdefault(spelled, entry)
 
 
 def participle_adjective_lemma(lemma, tag, masculine_participle, present_participle):
