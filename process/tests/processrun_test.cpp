@@ -1,0 +1,182 @@
+// A whole Process run on a small annotated corpus: stages, result files, tables, logbook, and
+// the runs that must stop.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/feedback.h"
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "corpus/xmldocvx.h"
+#include "process/clusteringstore.h"
+#include "process/clusterresults.h"
+#include "process/clustersfile.h"
+#include "process/processrun.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class RecordedMessages : public UserMessages
+{
+public:
+    void message(Kind, const QString &text) override { texts << text; }
+    QStringList texts;
+};
+
+class ProcessRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        project.nom = QStringLiteral("essai");
+        project.setFolderRoot(userDir.path() + QStringLiteral("essai"));
+        ASSERT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
+        setCurrentProject(project);
+        corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
+        writeCorpus();
+    }
+
+    // 150 documents on three topics of five terms, and every tenth document with one term only.
+    void writeCorpus()
+    {
+        TXMLdocvx corpus;
+        corpus.addMetadata(QStringLiteral("Application"), QStringLiteral("test"));
+        corpus.addField(QStringLiteral("titre"));
+        corpus.addField(QStringLiteral("index_kw"));
+        corpus.addField(QStringLiteral("index_auteurs"));
+        ASSERT_TRUE(corpus.createCorpus(corpusPath));
+        const QString topics[] = { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma") };
+        for (int d = 0; d < 150; ++d) {
+            const QString topic = topics[d % 3];
+            QStringList terms;
+            if (d % 10 == 9) {
+                terms << QStringLiteral("seul%1").arg(d);
+            } else {
+                for (int t = 1; t <= 5; ++t)
+                    if (t != (d / 3) % 5 + 1)   // four of the five terms, in turn
+                        terms << topic + QString::number(t);
+            }
+            terms.sort();
+            corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
+            corpus.values()[1] = terms.join(u';') + (terms.isEmpty() ? QString() : QStringLiteral(";"));
+            corpus.values()[2] = QStringLiteral("auteur%1;").arg(d % 4);
+            corpus.writeDocument();
+        }
+        ASSERT_TRUE(corpus.closeCorpus());
+    }
+
+    int run(ProcessMode mode, int mindesc, int maxdesc)
+    {
+        ProcessRunRequest request;
+        request.project = project;
+        request.corpusPath = corpusPath;
+        request.field = QStringLiteral("kw");
+        request.settings = { mode, 5, 5, mindesc, maxdesc, true };
+        return runProcess(request, silentProgress(), messages, &figures);
+    }
+
+    QString logbook() const
+    {
+        return QString::fromUtf8(readWholeFile(project.folderLog + QStringLiteral("logbook-process.html")));
+    }
+
+    ScopedUserDir userDir;
+    TProjet project;
+    QString corpusPath;
+    RecordedMessages messages;
+    ProcessRunFigures figures;
+    const QString indexation = QStringLiteral("articles×kw");
+};
+
+TEST_F(ProcessRunTest, AutoRunWritesEveryResult)
+{
+    ASSERT_EQ(indexationName(corpusPath, QStringLiteral("kw")), indexation);
+    ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0) << messages.texts.join(u'\n').toStdString();
+    EXPECT_EQ(figures.documents, 150);
+    EXPECT_EQ(figures.minoc, 2);     // mode "auto" on 150 documents, whatever the sliders say
+    EXPECT_EQ(figures.mincooc, 2);
+    EXPECT_EQ(figures.clusters, 3);
+    EXPECT_EQ(figures.noisyDocuments, 15);
+
+    const QString base = project.folderClustering + indexation;
+    EXPECT_EQ(QFile(base + QStringLiteral(".dim")).size(), 150 * 402);
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral("-matrix.txt")));
+    const auto clusters = readClustersFile(base + QStringLiteral(".clusters"));
+    ASSERT_TRUE(clusters);
+    ASSERT_EQ(clusters->size(), 3u);
+
+    SqliteDatabase db = openDatabase(dbClustering, project);
+    ClusteringStore store(db, indexation);
+    const Dictionary dictionary = store.readDescriptors();
+    EXPECT_EQ(int(dictionary.size()) - 1, figures.descriptors);
+    for (int32_t slot = 0; slot < (*clusters)[0].termCount; ++slot)
+        EXPECT_EQ(dictionary[(*clusters)[0].terms[slot]].comp, 1);
+    EXPECT_EQ(int(store.readPairs().size()) - 1, figures.pairs);
+    const PeriodTrends trends = store.readTrends();
+    EXPECT_TRUE(trends.hasNorm);
+    EXPECT_GT(trends.norm, 0.0f);
+    EXPECT_EQ(trends.rows.size(), 15u + 15u);   // the 15 topic terms and the 15 single terms
+
+    const auto summaries = clusterSummaries(project, indexation);
+    ASSERT_TRUE(summaries);
+    int attached = 0;
+    for (const ClusterSummary &summary : *summaries) {
+        EXPECT_EQ(summary.terms.size(), summary.terms.filter(summary.terms.first().left(4)).size());   // one topic each
+        attached += summary.documents;
+    }
+    EXPECT_EQ(attached, 135);
+
+    const QByteArray noisy = readWholeFile(project.folderCorpusXML + QStringLiteral("articleskw_bruyants.xml"));
+    const QString header = QStringLiteral("<Documents_bruyants>") + project.folderCorpusXML + indexation + QStringLiteral("xml<");
+    EXPECT_TRUE(noisy.contains(header.toUtf8()));
+    EXPECT_EQ(noisy.count("<article>"), 15);
+    EXPECT_TRUE(QFile::exists(project.folderClustering + QStringLiteral("VXV_kw.tavviewer")));
+    const QString csv = QString::fromLatin1(readWholeFile(project.folderClustering + QStringLiteral("VXV_kw.csv")));
+    const QStringList csvLines = csv.split(QStringLiteral("\r\n"));
+    ASSERT_GT(csvLines.size(), 10);
+    // A period compared with itself: a link of 1 up to the 32-bit floating point.
+    ASSERT_TRUE(csvLines[7].startsWith(QStringLiteral("Liens globaux;;")) && csvLines[7].endsWith(QStringLiteral(";;")));
+    EXPECT_NEAR(csvLines[7].mid(15).chopped(2).toDouble(), 1.0, 1e-6) << csvLines[7].toStdString();
+    EXPECT_EQ(csvLines[9], QStringLiteral("Mot;Attribut;T1;P1;T2;P2;"));
+
+    const QString log = logbook();
+    EXPECT_TRUE(log.contains(QStringLiteral("<h2>3 clusters créés</h2>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<li>fréquence min 2</li>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<li>périodes 1 - 2 = 1.0000</li>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<td class=\"tar\">Nombre de documents bruyants</td><td>15</td>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("&quot;auteurs&quot;</h3>")));
+    EXPECT_TRUE(messages.texts.contains(QStringLiteral("Terminé.")));
+}
+
+TEST_F(ProcessRunTest, MinimumAboveMaximumStopsBeforeAnyLaterStage)
+{
+    ASSERT_EQ(run(ProcessMode::Expert, 3, 6), 0);
+    const QByteArray earlier = readWholeFile(project.folderClustering + indexation + QStringLiteral(".clusters"));
+    messages.texts.clear();
+    EXPECT_NE(run(ProcessMode::Expert, 4, 4), 0);
+    EXPECT_EQ(messages.texts, QStringList{ QStringLiteral("min >= max") });
+    EXPECT_EQ(readWholeFile(project.folderClustering + indexation + QStringLiteral(".clusters")), earlier);
+    const QString log = logbook();
+    const QString newest = log.mid(log.indexOf(QStringLiteral("<h1 class=\"clic\">")));
+    const QString newestEntry = newest.left(newest.indexOf(QStringLiteral("<h1 class=\"clic\">"), 1));
+    EXPECT_FALSE(newestEntry.contains(QStringLiteral("CLUSTER 1")));
+    EXPECT_FALSE(newestEntry.contains(QStringLiteral("Norme")));
+}
+
+TEST_F(ProcessRunTest, RefusesCorpusNamesWithTheSeparatorAndMissingFields)
+{
+    ProcessRunRequest request;
+    request.project = project;
+    request.corpusPath = project.folderCorpusXML + QStringLiteral("a×b.xml");
+    request.field = QStringLiteral("kw");
+    EXPECT_NE(runProcess(request, silentProgress(), messages), 0);
+    request.corpusPath = corpusPath;
+    request.field = QStringLiteral("absent");
+    EXPECT_NE(runProcess(request, silentProgress(), messages), 0);
+    EXPECT_EQ(messages.texts, (QStringList{ QStringLiteral("Le nom du corpus ne doit pas contenir ×"),
+                                            QStringLiteral("Vous n'avez pas choisi le champ d'indexation") }));
+    EXPECT_EQ(indexFieldsOf(corpusPath), (QStringList{ QStringLiteral("kw"), QStringLiteral("auteurs") }));
+}
+
+} // namespace
