@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "app/ui/helpclient.h"
 #include "app/ui/translateform.h"
 #include "app/ui/windowstate.h"
+#include "app/updatecheck.h"
 #include "app/vxglobal.h"
 
 namespace {
@@ -48,10 +50,17 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(frame);
 
     translateForm(this);
-    // Without a newer version to announce, the title shows the product and its version.
-    m_title->setText(formatText(QStringLiteral("<FONT COLOR=\"#202050\">%s</FONT><BR><FONT COLOR=\"#808080\">Version %s</FONT>"),
-                                {QStringLiteral("Tavirene"), programVersion()}));
     m_windowState.Open(objectName(), iniFileName());
+    std::optional<QString> newerVersion;
+    if (updateCheckDue(QDate::currentDate()))
+        newerVersion = checkForNewerVersion(programVersion());
+    if (newerVersion)
+        m_title->setText(formatText(QStringLiteral("<FONT COLOR=\"#202050\">%s</FONT> <FONT COLOR=\"#808080\">Version %s</FONT>"
+                                                   "<BR><B><FONT COLOR=\"#cc2222\">%s</FONT></B>"),
+                                    {QStringLiteral("Tavirene"), programVersion(), translateText(QStringLiteral("Une nouvelle version est disponible"))}));
+    else
+        m_title->setText(formatText(QStringLiteral("<FONT COLOR=\"#202050\">%s</FONT><BR><FONT COLOR=\"#808080\">Version %s</FONT>"),
+                                    {QStringLiteral("Tavirene"), programVersion()}));
 
     m_storeTimer = new QTimer(this);
     m_storeTimer->setSingleShot(true);

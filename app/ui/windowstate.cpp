@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include "app/iniposdim.h"
@@ -21,4 +22,11 @@ void readForm(QWidget *window, const TIniPosDim &store)
 void storeForm(QWidget *window, TIniPosDim &store)
 {
     store.storeGeometry(window->objectName(), QRect(window->pos(), window->size()));
+}
+
+QStringList getStylesVisuels()
+{
+    QStringList names = QStyleFactory::keys();
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
