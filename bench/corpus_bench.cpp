@@ -3,10 +3,13 @@
 //
 //   bench_corpus [--benchmark_filter=...]
 //   TAVIRENE_BENCH_CORPUS_MB  size of the generated corpus (default 1024)
-//   TAVIRENE_BENCH_DIR        where it is written (default the temporary folder); removed at exit
+//   TAVIRENE_BENCH_SOURCE_MB  size of the generated delimited source (default 100)
+//   TAVIRENE_BENCH_DIR        where they are written (default the temporary folder); removed at exit
 //
 // "cold" runs first drop the file from the page cache (posix_fadvise on this file only), so they
-// read from the disk; "warm" runs read it from memory. rss_MiB is the resident size after reading.
+// read from the disk; "warm" runs read it from memory. rss_MiB is the resident size after reading,
+// peak_MiB the peak of the whole process (run one benchmark alone with --benchmark_filter to
+// read it for that benchmark).
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,6 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/feedback.h"
+#include "corpus/textconvert.h"
 #include "corpus/xmldocvx.h"
 
 namespace {
@@ -110,16 +115,51 @@ void prepare(benchmark::State &state, bool cold)
     state.ResumeTiming();
 }
 
-double residentMiB()
+double statusMiB(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return 0;
+}
+
+double residentMiB()
+{
+    return statusMiB("VmRSS:");
+}
+
+QString sourcePath()
+{
+    return benchFolder() + QStringLiteral("/tavirene-bench-source.txt");
+}
+
+// A tab-delimited UTF-8 source of real-looking lines (the corpus pool's documents, one a line).
+qint64 sourceSize()
+{
+    if (!QFile::exists(sourcePath())) {
+        const qint64 megabytes = qEnvironmentVariableIntValue("TAVIRENE_BENCH_SOURCE_MB");
+        const qint64 target = (megabytes > 0 ? megabytes : 100) * 1024 * 1024;
+        const QList<QStringList> pool = documentPool();
+        QFile file(sourcePath());
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot create %s", qPrintable(sourcePath()));
+        QByteArray block = Fields.join(u'\t').toUtf8() + '\n';
+        for (qsizetype i = 0; file.pos() + block.size() < target; ++i) {
+            QStringList values = pool[i % pool.size()];
+            values[3].replace(u'\n', u' ');
+            block += values.join(u'\t').toUtf8() + '\n';
+            if (block.size() > (1 << 20)) {
+                file.write(block);
+                block.clear();
+            }
+        }
+        file.write(block);
+    }
+    return QFile(sourcePath()).size();
 }
 
 void BM_WriteDocument(benchmark::State &state)
@@ -182,6 +222,41 @@ void BM_NextDocument(benchmark::State &state, bool cold)
     state.counters["rss_MiB"] = residentMiB();
 }
 
+void BM_CatSource(benchmark::State &state)
+{
+    const qint64 size = sourceSize();
+    const QByteArray command = "cat '" + QFile::encodeName(sourcePath()) + "' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("cat failed");
+    }
+    state.SetBytesProcessed(size * state.iterations());
+}
+
+// The whole delimited conversion (counting pass, then writing), every column kept.
+void BM_ConvertDelimited(benchmark::State &state)
+{
+    const qint64 size = sourceSize();
+    TextConversion conversion;
+    conversion.sourcePath = sourcePath();
+    conversion.outputPath = benchFolder() + QStringLiteral("/tavirene-bench-converted.xml");
+    conversion.options.encoding = SourceEncoding::Utf8;
+    conversion.fields = loadTextPreview(conversion.sourcePath, conversion.options).fields;
+    for (TextFieldEntry &entry : conversion.fields)
+        entry.kept = true;
+    conversion.numbering = true;
+    for (auto _ : state) {
+        const TextConversionResult result = writeTextCorpus(conversion, nullptr, silentProgress());
+        if (!result.ok)
+            state.SkipWithError(qPrintable(result.error));
+        state.counters["documents"] = result.documents;
+    }
+    QFile::remove(conversion.outputPath);
+    state.SetBytesProcessed(size * state.iterations());
+    state.counters["rss_MiB"] = residentMiB();
+    state.counters["peak_MiB"] = statusMiB("VmHWM:");
+}
+
 void BM_ReadDocument(benchmark::State &state)
 {
     corpusSize();
@@ -205,6 +280,8 @@ BENCHMARK_CAPTURE(BM_IndexDocuments, warm, false)->Iterations(3)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_NextDocument, warm, false)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCorpus)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CatSource)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertDelimited)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -214,5 +291,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     QFile::remove(corpusPath());
+    QFile::remove(sourcePath());
     return 0;
 }

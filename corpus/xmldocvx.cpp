@@ -4,7 +4,8 @@
 #include "corpus/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -368,12 +369,18 @@ bool TXMLdocvx::createCorpus(const QString &fileName)
     m_writeBuffer.clear();
     m_error.clear();
     m_fileName = fileName;
-    m_writer = std::make_unique<QSaveFile>(fileName);
-    if (!m_writer->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Written beside the target and renamed onto it by closeCorpus: an abandoned or failed
+    // write leaves an earlier file as it was. (No sync to disk: a corpus is large, and the
+    // rename is what keeps readers from seeing half a file.)
+    m_writer = std::make_unique<QTemporaryFile>(fileName + QLatin1String(".XXXXXX"));
+    if (!m_writer->open()) {
         m_error = m_writer->errorString();
         m_writer.reset();
         return false;
     }
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    m_writer->setPermissions(QFile::exists(fileName) ? QFile::permissions(fileName) : readable);
     setTags();
     m_values.resize(m_fields.size());
 
@@ -436,10 +443,19 @@ bool TXMLdocvx::closeCorpus()
     if (done && !m_writeBuffer.isEmpty() && m_writer->write(m_writeBuffer) != m_writeBuffer.size())
         done = false;
     m_writeBuffer.clear();
-    if (done && !m_writer->commit())
-        done = false;
     if (!done && m_error.isEmpty())
         m_error = m_writer->errorString();
+    m_writer->close();
+    if (done && m_writer->error() != QFileDevice::NoError) {
+        m_error = m_writer->errorString();
+        done = false;
+    }
+    if (done && std::rename(QFile::encodeName(m_writer->fileName()).constData(), QFile::encodeName(m_fileName).constData()) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        done = false;
+    }
+    if (done)
+        m_writer->setAutoRemove(false);
     m_writer.reset();
     return done;
 }

@@ -26,7 +26,7 @@
 
 class FileReadBuffer;
 class QFile;
-class QSaveFile;
+class QTemporaryFile;
 
 class TXMLdocvx
 {
@@ -133,7 +133,7 @@ private:
     int m_documentCount = 0;
 
     std::unique_ptr<FileReadBuffer> m_reader;
-    std::unique_ptr<QSaveFile> m_writer;
+    std::unique_ptr<QTemporaryFile> m_writer;   // next to the target, renamed onto it when closed
     QByteArray m_writeBuffer;
     QString m_error;
 };
