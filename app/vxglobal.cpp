@@ -66,6 +66,30 @@ QString formatNumber(double value, int precision)
     return negative ? QLatin1Char('-') + result : result;
 }
 
+// Integers are grouped from their exact digits (a double would round counts above 2^53).
+QString formatInteger(qint64 value)
+{
+    const QString digits = QString::number(value);
+    return digits.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + groupThousands(digits.mid(1)) : groupThousands(digits);
+}
+
+bool isIntegral(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString userFolder()
@@ -231,7 +255,8 @@ QString formatText(const QString &format, const QVariantList &arguments)
             piece = QString::number(argument.toDouble(), 'f', precision < 0 ? 2 : precision);
             break;
         case 'n':
-            piece = formatNumber(argument.toDouble(), precision < 0 ? 2 : precision);
+            piece = isIntegral(argument) && precision == 0 ? formatInteger(argument.toLongLong())
+                                                           : formatNumber(argument.toDouble(), precision < 0 ? 2 : precision);
             break;
         default:   // not a conversion: keep the text as written
             out += format.mid(i, j - i + 1);

@@ -104,6 +104,7 @@ TEST_F(VxGlobal, FormatsStringsIntegersAndGroupedNumbers)
         {1, "%.0n terms", {1234567}, QStringLiteral("1,234,567 terms")},
         {0, "%.0n termes", {1234567}, QStringLiteral(u"1\u00A0234\u00A0567 termes")},
         {1, "%.0n|%.0n|%.0n", {999, -1000, 2.6}, QStringLiteral("999|-1,000|3")},
+        {1, "%.0n", {(qint64(1) << 53) + 1}, QStringLiteral("9,007,199,254,740,993")},
         {1, "[%5d][%-3s][%03d]", {42, QStringLiteral("a"), 7}, QStringLiteral("[   42][a  ][007]")},
         {1, "%.2f %s", {0.125}, QStringLiteral("0.13 ")},   // a missing argument gives nothing
         {1, "50% off %", {}, QStringLiteral("50% off %")},
