@@ -23,6 +23,7 @@ void TAnnotationEntries::add(const TGroupe &target, const TGroupe &search)
     entry.tailleCible = target.taille;
     entry.tailleRecherche = search.taille;
     m_targetTexts[search.taille - 1].append(entry.targetText());
+    m_targetKeys[search.taille - 1].append(indexSortKey(entry.targetText()));
     m_lists[search.taille - 1].append(entry);
 }
 
@@ -118,21 +119,45 @@ TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
     return matches;
 }
 
-bool TIndexTermList::Less::operator()(const QString &a, const QString &b) const
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
-void TIndexTermList::add(const QString &termWithSemicolon)
+QString indexSortKey(const QString &termWithSemicolon)
 {
     QString key = termWithSemicolon;
     if (key.endsWith(QLatin1Char(';')))
         key.chop(1);
-    m_terms.emplace(key, termWithSemicolon);   // keeps the first of case-only variants
+    return key.toCaseFolded();
+}
+
+void TIndexTermList::add(const QString &termWithSemicolon)
+{
+    add(indexSortKey(termWithSemicolon), termWithSemicolon);
+}
+
+void TIndexTermList::add(const QString &key, const QString &termWithSemicolon)
+{
+    m_terms.emplace_back(key, termWithSemicolon);
+    m_settled = false;
+}
+
+void TIndexTermList::settle() const
+{
+    if (m_settled)
+        return;
+    // Stable, so that of two terms with the same key the first added stays.
+    std::stable_sort(m_terms.begin(), m_terms.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    m_terms.erase(std::unique(m_terms.begin(), m_terms.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+                  m_terms.end());
+    m_settled = true;
+}
+
+int TIndexTermList::count() const
+{
+    settle();
+    return int(m_terms.size());
 }
 
 QString TIndexTermList::value() const
 {
+    settle();
     QString text;
     for (const auto &[key, term] : m_terms)
         text += term;
@@ -141,7 +166,8 @@ QString TIndexTermList::value() const
 
 QString TIndexTermList::first() const
 {
-    return m_terms.empty() ? QString() : m_terms.begin()->second;
+    settle();
+    return m_terms.empty() ? QString() : m_terms.front().second;
 }
 
 TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMatches &matches)
@@ -149,6 +175,6 @@ TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMa
     TIndexTermList terms;
     for (int k = 1; k <= 4; ++k)
         for (int entry : matches[k - 1])
-            terms.add(entries.targetTextOf(k, entry));
+            terms.add(entries.targetKeyOf(k, entry), entries.targetTextOf(k, entry));
     return terms;
 }

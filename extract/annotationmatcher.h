@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <map>
 #include <vector>
 
 struct TGroupe;
@@ -40,11 +39,13 @@ public:
     int count(int k) const { return int(m_lists[k - 1].size()); }
     // targetText() of entry `entry` of size k, computed once.
     const QString &targetTextOf(int k, int entry) const { return m_targetTexts[k - 1][entry]; }
+    const QString &targetKeyOf(int k, int entry) const { return m_targetKeys[k - 1][entry]; }
 
 private:
     void add(const TGroupe &target, const TGroupe &search);
     std::array<QList<TMasterSlaveGroup>, 4> m_lists;
     std::array<QStringList, 4> m_targetTexts;
+    std::array<QStringList, 4> m_targetKeys;
 };
 
 // The entries found in one document, per search size (index k-1), in list order.
@@ -96,18 +97,22 @@ class TIndexTermList
 {
 public:
     void add(const QString &termWithSemicolon);
-    int count() const { return int(m_terms.size()); }
+    // `key`: the term's sort key, as indexSortKey() gives it.
+    void add(const QString &key, const QString &termWithSemicolon);
+    int count() const;
     // The terms concatenated, e.g. "DATA MINING;TEXT;TEXT MINING;".
     QString value() const;
     QString first() const;
 
 private:
-    struct Less
-    {
-        bool operator()(const QString &a, const QString &b) const;
-    };
-    std::map<QString, QString, Less> m_terms;   // text without ";" -> term as added
+    // Sorted and made duplicate-free once, when read.
+    void settle() const;
+    mutable std::vector<std::pair<QString, QString>> m_terms;   // key -> term as added
+    mutable bool m_settled = true;
 };
+
+// The sort key of an index term: its text without the closing ";", case-folded.
+QString indexSortKey(const QString &termWithSemicolon);
 
 // The index value of one document's matches.
 TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMatches &matches);
