@@ -279,7 +279,7 @@ def english_entries(wordnet: Path, wordlists: list, verb_preferred: set) -> dict
         if lemma not in readings[form][kind]:
             readings[form][kind].append(lemma)
 
-    for lemma in lemmas["n"]:
+    for lemma in sorted(lemmas["n"]):
         add(lemma, "noun", lemma)
         for form in s_forms(lemma):
             if form in known:
@@ -287,7 +287,7 @@ def english_entries(wordnet: Path, wordlists: list, verb_preferred: set) -> dict
     for form, bases in irregular["n"].items():
         for lemma in bases:
             add(form, "plural", lemma)
-    for lemma in lemmas["v"]:
+    for lemma in sorted(lemmas["v"]):
         add(lemma, "verb", lemma)
         for kind, forms in (("verb-s", s_forms(lemma)), ("verb-ed", ed_forms(lemma)),
                             ("verb-ing", ing_forms(lemma))):
@@ -298,7 +298,7 @@ def english_entries(wordnet: Path, wordlists: list, verb_preferred: set) -> dict
         kind = "verb-ing" if form.endswith("ing") else "verb-s" if form.endswith("s") and not form.endswith("ss") else "verb-ed"
         for lemma in bases:
             add(form, kind, lemma)
-    for lemma in lemmas["a"]:
+    for lemma in sorted(lemmas["a"]):
         add(lemma, "adjective", lemma)
         for form in comparison_forms(lemma):
             if form in known:
@@ -307,7 +307,7 @@ def english_entries(wordnet: Path, wordlists: list, verb_preferred: set) -> dict
         for lemma in bases:
             if form != lemma:
                 add(form, "comparison", lemma)
-    for lemma in lemmas["r"]:
+    for lemma in sorted(lemmas["r"]):
         add(lemma, "adverb", lemma)
 
     entries = {}
