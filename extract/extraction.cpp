@@ -342,11 +342,12 @@ private:
     size_t m_count = 0;
 };
 
+// One word tuple met in the text. Tuples whose words concatenate to the same letters are one
+// candidate; they are merged when the lists are sorted, the tuple met first giving the words.
 struct Candidate
 {
-    std::array<int32_t, 4> words{kNoWord, kNoWord, kNoWord, kNoWord};   // as first met
+    std::array<int32_t, 4> words{kNoWord, kNoWord, kNoWord, kNoWord};
     int32_t occ = 0;
-    QString key;   // the words concatenated
 };
 
 } // namespace
@@ -401,7 +402,9 @@ private:
     void count(const std::vector<int32_t> &forms);
     template <int N>
     void countSize(const int32_t *references, size_t length);
-    int32_t candidateFor(int size, const int32_t *words);
+    int32_t newCandidate(int size, const int32_t *words);
+    // Ordinal comparison of the concatenated words of two tuples of `size` words.
+    int compareConcatenated(int size, const Candidate &a, const Candidate &b) const;
 
     const TExtractionSettings m_settings;
     TLexicalResources &m_resources;
@@ -422,7 +425,6 @@ private:
     TupleMap<2> m_pairs;
     TupleMap<3> m_triples;
     TupleMap<4> m_quadruples;
-    std::array<QHash<QString, int32_t>, 4> m_byKey;
 
     // Scratch space kept between documents.
     std::vector<int32_t> m_tokens;
@@ -569,18 +571,24 @@ bool TTermExtractor::Impl::replacePhrase(std::vector<int32_t> &tokens, const std
     const size_t length = phrase.size();
     if (tokens.size() < length)
         return false;
-    // Quick test before copying: is there a match at all?
-    size_t first = 0;
-    for (;; ++first) {
-        if (first + length > tokens.size())
+    // A phrase with a word that the document lacks cannot match.
+    for (int32_t word : phrase)
+        if (!seen(word))
             return false;
-        if (std::equal(phrase.begin(), phrase.end(), tokens.begin() + first))
-            break;
-    }
+    const int32_t head = phrase.front();
+    const auto matchesAt = [&](size_t at) {
+        return tokens[at] == head && at + length <= tokens.size()
+            && std::equal(phrase.begin() + 1, phrase.end(), tokens.begin() + at + 1);
+    };
+    size_t first = 0;
+    while (first < tokens.size() && !matchesAt(first))
+        ++first;
+    if (first == tokens.size())
+        return false;
     m_scratch.assign(tokens.begin(), tokens.begin() + first);
     size_t i = first;
     while (i < tokens.size()) {
-        if (i + length <= tokens.size() && std::equal(phrase.begin(), phrase.end(), tokens.begin() + i)) {
+        if (matchesAt(i)) {
             m_scratch.insert(m_scratch.end(), replacement.begin(), replacement.end());
             i += length;
         } else {
@@ -631,8 +639,6 @@ void TTermExtractor::Impl::isolateProperNouns(std::vector<int32_t> &tokens)
 void TTermExtractor::Impl::cutAtSplitters(std::vector<int32_t> &tokens)
 {
     for (const Phrase &splitter : m_splitters) {
-        if (!seen(splitter.words.front()))
-            continue;
         if (replacePhrase(tokens, splitter.words, {m_break}))
             markSeen(m_break);
     }
@@ -755,23 +761,36 @@ void TTermExtractor::Impl::count(const std::vector<int32_t> &forms)
     }
 }
 
-int32_t TTermExtractor::Impl::candidateFor(int size, const int32_t *words)
+int32_t TTermExtractor::Impl::newCandidate(int size, const int32_t *words)
 {
-    // A new word tuple may still share its concatenated key with a group already met.
-    QString key;
-    for (int i = 0; i < size; ++i)
-        key += m_words[words[i]].text;
     std::vector<Candidate> &list = m_candidates[size - 1];
-    const auto found = m_byKey[size - 1].constFind(key);
-    if (found != m_byKey[size - 1].cend())
-        return *found;
     Candidate candidate;
     std::copy(words, words + size, candidate.words.begin());
-    candidate.key = key;
-    list.push_back(std::move(candidate));
-    const int32_t index = int32_t(list.size() - 1);
-    m_byKey[size - 1].insert(key, index);
-    return index;
+    list.push_back(candidate);
+    return int32_t(list.size() - 1);
+}
+
+int TTermExtractor::Impl::compareConcatenated(int size, const Candidate &a, const Candidate &b) const
+{
+    // Two cursors walk the letters of the words as if they were one text.
+    int wordA = 0, wordB = 0;
+    qsizetype posA = 0, posB = 0;
+    for (;;) {
+        while (wordA < size && posA == m_words[a.words[wordA]].text.size()) {
+            ++wordA;
+            posA = 0;
+        }
+        while (wordB < size && posB == m_words[b.words[wordB]].text.size()) {
+            ++wordB;
+            posB = 0;
+        }
+        if (wordA == size || wordB == size)
+            return (wordA == size ? 0 : 1) - (wordB == size ? 0 : 1);
+        const char16_t chA = m_words[a.words[wordA]].text[posA++].unicode();
+        const char16_t chB = m_words[b.words[wordB]].text[posB++].unicode();
+        if (chA != chB)
+            return chA < chB ? -1 : 1;
+    }
 }
 
 template <int N>
@@ -788,16 +807,16 @@ void TTermExtractor::Impl::countSize(const int32_t *references, size_t length)
                 m_singleByWord.resize(m_words.size(), -1);
             index = m_singleByWord[words[0]];
             if (index < 0)
-                index = m_singleByWord[words[0]] = candidateFor(1, words);
+                index = m_singleByWord[words[0]] = newCandidate(1, words);
         } else {
             typename TupleMap<N>::Key key;
             std::copy(words, words + N, key.begin());
             if constexpr (N == 2)
-                index = m_pairs.findOrInsert(key, [&] { return candidateFor(N, words); });
+                index = m_pairs.findOrInsert(key, [&] { return newCandidate(N, words); });
             else if constexpr (N == 3)
-                index = m_triples.findOrInsert(key, [&] { return candidateFor(N, words); });
+                index = m_triples.findOrInsert(key, [&] { return newCandidate(N, words); });
             else
-                index = m_quadruples.findOrInsert(key, [&] { return candidateFor(N, words); });
+                index = m_quadruples.findOrInsert(key, [&] { return newCandidate(N, words); });
         }
         ++list[index].occ;
     }
@@ -807,16 +826,24 @@ TGroupesParTaille TTermExtractor::Impl::candidates() const
 {
     TGroupesParTaille lists;
     for (int size = 1; size <= 4; ++size) {
+        // Sorted by letters, then by the order in which the tuples were met, so that the first
+        // of tuples with the same letters opens their run.
         const std::vector<Candidate> &candidates = m_candidates[size - 1];
         std::vector<int32_t> order(candidates.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int32_t(i);
-        std::sort(order.begin(), order.end(),
-                  [&](int32_t a, int32_t b) { return utf16Less(candidates[a].key, candidates[b].key); });
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            const int letters = compareConcatenated(size, candidates[a], candidates[b]);
+            return letters != 0 ? letters < 0 : a < b;
+        });
         QList<TGroupe> &list = lists[size - 1];
         list.reserve(qsizetype(order.size()));
-        for (int32_t index : order) {
-            const Candidate &candidate = candidates[index];
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Candidate &candidate = candidates[order[i]];
+            if (i > 0 && size > 1 && compareConcatenated(size, candidates[order[i - 1]], candidate) == 0) {
+                list.last().occ += candidate.occ;
+                continue;
+            }
             TGroupe group;
             for (int w = 0; w < size; ++w)
                 group.mot(w) = m_words[candidate.words[w]].text;
