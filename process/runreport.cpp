@@ -48,70 +48,75 @@ QString anchorPrefix()
 
 } // namespace
 
-std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms,
-                                                         const std::vector<QString> &fieldValues)
+FieldPieces::FieldPieces(const std::vector<QString> &fieldValues)
 {
-    struct Term { int32_t cluster; int32_t slot; QStringView text; };
-    std::vector<Term> terms;
-    TextIndex termIndex;
+    TextIndex index;
+    for (const QString &value : fieldValues) {
+        forEachPiece(value, [&](QStringView piece) {
+            const int32_t next = static_cast<int32_t>(m_texts.size());
+            const int32_t found = index.findOrInsert(piece, next, [&](int32_t i) { return i == next ? piece : m_texts[i]; });
+            if (found == next)
+                m_texts.push_back(piece);
+            m_pieces.push_back(found);
+        });
+        m_starts.push_back(static_cast<int64_t>(m_pieces.size()));
+    }
+}
+
+std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms, const FieldPieces &pieces)
+{
+    // The term each distinct piece stands for, compared with the ";" that closes the piece.
+    QHash<QString, std::pair<int32_t, int32_t>> termOf;
     for (std::size_t k = 0; k < clusterTerms.size(); ++k)
-        for (qsizetype slot = 0; slot < clusterTerms[k].size(); ++slot) {
-            const QStringView text = clusterTerms[k][slot];
-            const int32_t next = static_cast<int32_t>(terms.size());
-            if (termIndex.findOrInsert(text, next, [&](int32_t t) { return t == next ? text : terms[t].text; }) == next)
-                terms.push_back({ static_cast<int32_t>(k), static_cast<int32_t>(slot), text });
-        }
+        for (qsizetype slot = 0; slot < clusterTerms[k].size(); ++slot)
+            termOf.insert(clusterTerms[k][slot], { static_cast<int32_t>(k), static_cast<int32_t>(slot) });
+    std::vector<std::pair<int32_t, int32_t>> termOfPiece(pieces.distinctCount(), { -1, -1 });
+    for (int32_t p = 0; p < pieces.distinctCount(); ++p) {
+        const auto found = termOf.constFind(descriptorKey(QString(pieces.text(p).toString() + u';')));
+        if (found != termOf.cend())
+            termOfPiece[p] = *found;
+    }
 
     std::vector<std::vector<int32_t>> documents(clusterTerms.size());
     std::vector<std::pair<int32_t, int32_t>> hits;
-    for (std::size_t d = 0; d < fieldValues.size(); ++d) {
+    for (int32_t d = 0; d < pieces.documentCount(); ++d) {
         hits.clear();
-        // Each piece with the ";" that closes it, as the term texts hold it.
-        const QStringView text = fieldValues[d];
-        qsizetype start = 0;
-        for (qsizetype pos = 0; pos < text.size(); ++pos) {
-            if (text[pos] != u';')
-                continue;
-            const QStringView piece = descriptorKeyView(text.sliced(start, pos - start + 1));
-            const int32_t t = termIndex.find(piece, [&](int32_t i) { return terms[i].text; });
-            if (t >= 0)
-                hits.emplace_back(terms[t].cluster, terms[t].slot);
-            start = pos + 1;
-        }
+        for (int32_t p : pieces.of(d))
+            if (termOfPiece[p].first >= 0)
+                hits.push_back(termOfPiece[p]);
         if (hits.size() < 2)
             continue;
         std::sort(hits.begin(), hits.end());
         hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
         for (std::size_t h = 0; h + 1 < hits.size(); ++h)
             if (hits[h].first == hits[h + 1].first
-                && (documents[hits[h].first].empty() || documents[hits[h].first].back() != int32_t(d) + 1))
-                documents[hits[h].first].push_back(static_cast<int32_t>(d) + 1);
+                && (documents[hits[h].first].empty() || documents[hits[h].first].back() != d + 1))
+                documents[hits[h].first].push_back(d + 1);
     }
     return documents;
 }
 
-std::vector<ItemCount> countFieldItems(const std::vector<QString> &fieldValues, const std::vector<int32_t> &documents)
+std::vector<ItemCount> countFieldItems(const FieldPieces &pieces, const std::vector<int32_t> &documents)
 {
-    struct Item { QStringView text; int32_t count; };
-    std::vector<Item> items;
-    TextIndex itemIndex;
+    struct Item { int32_t piece; int32_t count; };
+    std::vector<Item> items;   // in order of first appearance
+    std::vector<int32_t> itemOfPiece(pieces.distinctCount(), -1);
     for (int32_t d : documents) {
-        if (d < 1 || d > int32_t(fieldValues.size()))
+        if (d < 1 || d > pieces.documentCount())
             continue;
-        forEachPiece(fieldValues[d - 1], [&](QStringView piece) {
-            const int32_t next = static_cast<int32_t>(items.size());
-            const int32_t found = itemIndex.findOrInsert(piece, next, [&](int32_t i) { return i == next ? piece : items[i].text; });
-            if (found == next)
-                items.push_back({ piece, 1 });
-            else
-                ++items[found].count;
-        });
+        for (int32_t p : pieces.of(d - 1)) {
+            if (itemOfPiece[p] < 0) {
+                itemOfPiece[p] = static_cast<int32_t>(items.size());
+                items.push_back({ p, 0 });
+            }
+            ++items[itemOfPiece[p]].count;
+        }
     }
     descendingQuickSort(items, [](const Item &item) { return item.count; });
     std::vector<ItemCount> counts;
     counts.reserve(items.size());
     for (const Item &item : items)
-        counts.push_back({ item.text.toString(), item.count });
+        counts.push_back({ pieces.text(item.piece).toString(), item.count });
     return counts;
 }
 
@@ -137,8 +142,11 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
     }
     static const std::vector<QString> noValues;
     const CorpusIndexFields *fields = input.fields;
-    const std::vector<QString> &chosenValues = fields && fields->chosen >= 0 ? fields->values[fields->chosen] : noValues;
-    const auto documents = reportClusterDocuments(terms, chosenValues);
+    std::vector<FieldPieces> fieldPieces;
+    for (std::size_t f = 0; fields && f < fields->values.size(); ++f)
+        fieldPieces.emplace_back(fields->values[f]);
+    const FieldPieces noPieces(noValues);
+    const auto documents = reportClusterDocuments(terms, fields && fields->chosen >= 0 ? fieldPieces[fields->chosen] : noPieces);
     const int32_t total = input.documents;
 
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -198,7 +206,7 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
         for (qsizetype f = 0; f < fields->names.size(); ++f) {
             logbook(QStringLiteral("<h3>Cluster ") + number + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot; : ")
                     + tr(u"champ") + QStringLiteral(" &quot;") + fields->names[f].mid(6) + QStringLiteral("&quot;</h3>"));
-            const std::vector<ItemCount> items = countFieldItems(fields->values[f], documents[i]);
+            const std::vector<ItemCount> items = countFieldItems(fieldPieces[f], documents[i]);
             QString html = QStringLiteral("<p><b>") + QString::number(items.size()) + QStringLiteral("</b> items ");
             if (!items.empty()) {
                 if (items.size() > 10)

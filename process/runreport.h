@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class ClusteringStore;
@@ -29,10 +30,31 @@ struct RunReportInput
     const CorpusIndexFields *fields = nullptr;
 };
 
-// Documents (1-based) whose chosen field, cut at every ";", holds at least two term texts of
-// the cluster; one list per cluster.
-std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms,
-                                                         const std::vector<QString> &fieldValues);
+// The pieces of one field in every document (cut at every ";", without it, untrimmed; text
+// after the last ";" ignored), each distinct piece numbered once, so that the report counts
+// with arrays instead of comparing texts document by document.
+class FieldPieces
+{
+public:
+    explicit FieldPieces(const std::vector<QString> &fieldValues);
+
+    int32_t distinctCount() const { return static_cast<int32_t>(m_texts.size()); }
+    QStringView text(int32_t piece) const { return m_texts[piece]; }
+    int32_t documentCount() const { return static_cast<int32_t>(m_starts.size() - 1); }
+    std::span<const int32_t> of(int32_t document) const   // 0-based document
+    {
+        return { m_pieces.data() + m_starts[document], static_cast<std::size_t>(m_starts[document + 1] - m_starts[document]) };
+    }
+
+private:
+    std::vector<QStringView> m_texts;
+    std::vector<int32_t> m_pieces;
+    std::vector<int64_t> m_starts { 0 };
+};
+
+// Documents (1-based) whose chosen field holds, among its pieces each followed by ";", at least
+// two term texts of the cluster; one list per cluster.
+std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms, const FieldPieces &pieces);
 
 // Distinct pieces of a field over some documents, most frequent first (report quicksort).
 struct ItemCount
@@ -40,7 +62,7 @@ struct ItemCount
     QString item;
     int32_t count = 0;
 };
-std::vector<ItemCount> countFieldItems(const std::vector<QString> &fieldValues, const std::vector<int32_t> &documents);
+std::vector<ItemCount> countFieldItems(const FieldPieces &pieces, const std::vector<int32_t> &documents);
 
 // False when the clusters file holds no cluster (the error is shown, nothing written).
 bool writeRunReport(const RunReportInput &input, ClusteringStore &store, ProgressSink &progress, UserMessages &messages,

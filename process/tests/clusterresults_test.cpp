@@ -9,6 +9,7 @@
 #include "process/clustersfile.h"
 #include "process/cooccurrence.h"
 #include "process/periods.h"
+#include "process/runreport.h"
 #include "process/strategicdiagram.h"
 
 namespace {
@@ -172,6 +173,27 @@ TEST(Attraction, PowersFollowTheQuadrantsOfTheDocuments)
     EXPECT_EQ(d3.nl1, 0);
     EXPECT_DOUBLE_EQ(d3.pm, 0.0);
     EXPECT_EQ(d3.quad, QStringLiteral("0"));
+}
+
+TEST(RunReport, DocumentsHoldTwoTermsAmongUntrimmedPiecesAndItemsComeByCount)
+{
+    const std::vector<QString> values { QStringLiteral("a;b;c;"), QStringLiteral("a; b;"), QStringLiteral("b;c;x"),
+                                        QStringLiteral("c;"), QStringLiteral("d;e;") };
+    const FieldPieces pieces(values);
+    EXPECT_EQ(pieces.distinctCount(), 6);   // a, b, c, " b", d, e
+    const std::vector<QStringList> terms { { QStringLiteral("a;"), QStringLiteral("b;"), QStringLiteral("c;") },
+                                           { QStringLiteral("d;"), QStringLiteral("e;") } };
+    const auto documents = reportClusterDocuments(terms, pieces);
+    EXPECT_EQ(documents[0], (std::vector<int32_t>{ 1, 3 }));
+    EXPECT_EQ(documents[1], (std::vector<int32_t>{ 5 }));
+
+    const std::vector<ItemCount> items = countFieldItems(pieces, documents[0]);
+    ASSERT_EQ(items.size(), 3u);
+    // Counts a 1, b 2, c 2 in order of first appearance; the quicksort puts c before b.
+    EXPECT_EQ(items[0].item, QStringLiteral("c"));
+    EXPECT_EQ(items[1].item, QStringLiteral("b"));
+    EXPECT_EQ(items[2].item, QStringLiteral("a"));
+    EXPECT_EQ(items[2].count, 1);
 }
 
 PeriodTrends period(float norm, std::vector<PeriodTrends::Row> rows)
