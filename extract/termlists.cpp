@@ -2,6 +2,7 @@
 #include "extract/termlists.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSaveFile>
@@ -13,6 +14,7 @@
 #include "app/projet.h"
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
+#include "corpus/corpusreader.h"
 #include "corpus/textcodec.h"
 #include "corpus/xmldocvx.h"
 #include "extract/workbench.h"
@@ -545,36 +547,26 @@ bool writeUtf8BomFile(const QString &path, const QString &text)
 
 bool exportCorpusAsTable(const QString &corpusPath, const QString &tablePath, UserMessages &messages)
 {
+    const QFileInfo folder(QFileInfo(tablePath).absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        messages.message(UserMessages::Kind::Error,
+                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), tablePath));
+        return false;
+    }
     TXMLdocvx corpus;
     if (corpus.openCorpus(corpusPath) != TXMLdocvx::OpenOk) {
         messages.message(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), corpusPath));
         return false;
     }
-    QSaveFile table(tablePath);
-    if (!table.open(QIODevice::WriteOnly)) {
-        corpus.closeReader();
-        messages.message(UserMessages::Kind::Error,
-                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), tablePath));
-        return false;
-    }
-    auto writeLine = [&table](const QStringList &values) {
-        QStringList cells;
-        for (QString value : values)
-            cells << value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        table.write((cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n")).toUtf8());
-    };
-    const int documents = corpus.indexDocuments();
-    corpus.rewind();
-    writeLine(corpus.fields());
-    for (int d = 0; d < documents && corpus.nextDocument(); ++d)
-        writeLine(corpus.values());
+    // The corpus reader's tab-delimited export, with every field.
+    CorpusExport request;
+    request.sourcePath = corpusPath;
+    request.documentCount = corpus.indexDocuments();
+    request.fields = corpus.fields();
+    request.format = CorpusExportFormat::TabDelimited;
+    request.targetPath = tablePath;
     corpus.closeReader();
-    if (!table.commit()) {
-        messages.message(UserMessages::Kind::Error,
-                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), tablePath));
-        return false;
-    }
-    return true;
+    return exportCorpus(request, silentProgress(), messages) >= 0;
 }
 
 bool importTermListFile(const TProjet &project, const QString &path, bool reportList, TListEncoding encoding,

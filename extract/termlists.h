@@ -74,10 +74,10 @@ QString lexiconExportMessage(TLexiconExport kind, const QString &destination);
 // Writes `text` as UTF-8 with a byte-order mark, through a temporary file. False on failure.
 bool writeUtf8BomFile(const QString &path, const QString &text);
 
-// Writes the corpus as a table: the field names, then one line per document, TAB-separated,
-// CR LF line ends, line breaks inside values as spaces, UTF-8 without byte-order mark. On
-// failure the box "Erreur: impossible de créer le fichier %s" (or the corpus reading error)
-// goes to `messages` and false is returned.
+// Writes the corpus as a table (the corpus reader's tab-delimited export of every field: the
+// field names, then one line per document, CR LF line ends, line breaks inside values as
+// spaces, UTF-8 without byte-order mark). A target that cannot be created gives the box
+// "Erreur: impossible de créer le fichier %s"; false on any failure, after its message.
 bool exportCorpusAsTable(const QString &corpusPath, const QString &tablePath, UserMessages &messages);
 
 // The batch forms of the workbench's import and export buttons, on the project's lexicons
