@@ -20,9 +20,20 @@ public:
         setObjectName(QStringLiteral("FormHelpMain"));
         setWindowTitle(helpWindowTitle(0));
         resize(900, 650);
-        QLocalServer::removeServer(helpServerName());   // a socket left by a crashed Help
-        m_server.listen(helpServerName());
         connect(&m_server, &QLocalServer::newConnection, this, &TFormHelpMain::acceptConnections);
+    }
+
+    // Takes the Help window's socket; false when another Help already holds it.
+    bool listen()
+    {
+        if (m_server.listen(helpServerName()))
+            return true;
+        QLocalSocket probe;
+        probe.connectToServer(helpServerName());
+        if (probe.waitForConnected(200))
+            return false;
+        QLocalServer::removeServer(helpServerName());   // a socket left by a Help that crashed
+        return m_server.listen(helpServerName());
     }
 
 private:
@@ -106,6 +117,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Help"));
     TFormHelpMain window;
+    if (!window.listen())
+        return 0;   // one Help per user folder: the running one serves
     window.show();
     return app.exec();
 }
