@@ -17,6 +17,7 @@ PUNCTUATION = [
 SPLITTERS = {
     "FRA": [
         # expressions (applied before single words, whatever their place here)
+        "P . EX .", "C . -A-D .", "C-A-D",   # abbreviations, once their stops stand apart
         "C EST A DIRE", "C EST-A-DIRE", "PAR EXEMPLE", "AINSI QUE", "TEL QUE", "TELS QUE",
         "TELLE QUE", "TELLES QUE", "AFIN DE", "AFIN D", "AFIN QUE", "PARCE QUE", "PARCE QU",
         "ALORS QUE", "BIEN QUE", "TANDIS QUE", "Y COMPRIS", "EN PARTICULIER", "GRACE A",
@@ -46,6 +47,7 @@ SPLITTERS = {
     "ENG": [
         "SUCH AS", "FOR EXAMPLE", "FOR INSTANCE", "AS WELL AS", "IN ORDER TO", "SO THAT",
         "IN ADDITION", "BASED ON", "DEPENDING ON", "ACCORDING TO", "RATHER THAN", "AS WELL",
+        "E . G .", "I . E .", "E . G", "I . E",   # abbreviations, once their stops stand apart
         "THERE IS", "THERE ARE", "IT IS", "A WIDE RANGE OF", "A WIDE VARIETY OF",
         "A LARGE NUMBER OF", "A NUMBER OF", "A VARIETY OF", "A SET OF", "A COLLECTION OF",
         "A LOT OF", "FORMS PART", "FORM PART", "IS PART", "ARE PART",
