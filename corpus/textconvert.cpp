@@ -16,6 +16,8 @@
 namespace {
 
 const QString AutoNumField = QStringLiteral("AutoNum");
+// A field of this name would write the document's own tags inside every document.
+const QString DocumentElementName = QStringLiteral("article");
 constexpr int ProgressEvery = 1024;
 
 // A name written into a corpus must never come out empty, even when the translation table
@@ -228,15 +230,22 @@ QString cleanFieldName(const QString &name)
 QList<TextFieldEntry> fieldEntriesFor(const QStringList &sourceNames)
 {
     QList<TextFieldEntry> entries;
-    for (const QString &name : sourceNames)
-        entries.append({cleanFieldName(name), name, false});
+    for (qsizetype i = 0; i < sourceNames.size(); ++i) {
+        QString name = cleanFieldName(sourceNames[i]);
+        // An empty element name, or the document's own, would make the corpus unreadable.
+        if (name.isEmpty())
+            name = QStringLiteral("Colonne%1").arg(i + 1);
+        else if (name == DocumentElementName)
+            name += u'_';
+        entries.append({name, sourceNames[i], false});
+    }
     return entries;
 }
 
 bool renameFieldEntry(TextFieldEntry &entry, const QString &answer)
 {
     const QString name = cleanFieldName(answer);
-    if (name.size() < 2)
+    if (name.size() < 2 || name == DocumentElementName)
         return false;
     if (name != entry.outputName)
         entry.kept = true;

@@ -48,10 +48,11 @@ bool quotedFieldsByDefault(const QString &sourcePath);
 // backslash, |, and also the comma, the parentheses and control characters, which would
 // break the field list of the corpus header.
 QString cleanFieldName(const QString &name);
-// One entry per source name, output name cleaned, none kept.
+// One entry per source name, output name cleaned, none kept. A name left empty becomes
+// "Colonne" and its position (from 1); the name "article", the tag of every document, gets "_".
 QList<TextFieldEntry> fieldEntriesFor(const QStringList &sourceNames);
 // Applies a new output name (cleaned). False, and nothing changes, when fewer than two
-// characters remain: the caller asks again. A name that differs from the previous one also
+// characters remain or the name is "article": the caller asks again. A name that differs from the previous one also
 // keeps the field.
 bool renameFieldEntry(TextFieldEntry &entry, const QString &answer);
 

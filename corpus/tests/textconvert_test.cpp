@@ -236,7 +236,14 @@ TEST_F(TextConvertTest, FieldNamesAndTags)
     EXPECT_EQ(cleanFieldName(QStringLiteral(" Nom: complet <b>/\"#*;=?\\|")), QStringLiteral("Nomcompletb"));
     // Commas, parentheses and line breaks would break the field list of the corpus header.
     EXPECT_EQ(cleanFieldName(QStringLiteral("Title (full),\nv2")), QStringLiteral("Titlefullv2"));
+    // Names the corpus could not hold: empty, or the document's own tag.
+    const QList<TextFieldEntry> entries = fieldEntriesFor({QStringLiteral("::"), QStringLiteral("article"), QStringLiteral("Articles")});
+    EXPECT_EQ(entries[0].outputName, QStringLiteral("Colonne1"));
+    EXPECT_EQ(entries[1].outputName, QStringLiteral("article_"));
+    EXPECT_EQ(entries[2].outputName, QStringLiteral("Articles"));
+
     TextFieldEntry entry{QStringLiteral("Titre"), QStringLiteral("Titre"), false};
+    EXPECT_FALSE(renameFieldEntry(entry, QStringLiteral("article")));
     EXPECT_FALSE(renameFieldEntry(entry, QStringLiteral("a ::")));
     EXPECT_EQ(entry.outputName, QStringLiteral("Titre"));
     EXPECT_TRUE(renameFieldEntry(entry, QStringLiteral("Ti tre")));
