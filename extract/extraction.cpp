@@ -772,24 +772,59 @@ int32_t TTermExtractor::Impl::newCandidate(int size, const int32_t *words)
 
 int TTermExtractor::Impl::compareConcatenated(int size, const Candidate &a, const Candidate &b) const
 {
-    // Two cursors walk the letters of the words as if they were one text.
-    int wordA = 0, wordB = 0;
-    qsizetype posA = 0, posB = 0;
+    // Two cursors walk the letters of the words as if each tuple were one text; a word shared
+    // at the same place is skipped whole.
+    struct Cursor
+    {
+        const Impl &impl;
+        const Candidate &candidate;
+        int size;
+        int word = 0;
+        const char16_t *at = nullptr;
+        const char16_t *end = nullptr;
+
+        bool atWordStart() const { return at == nullptr; }
+        // False once every word is consumed.
+        bool settle()
+        {
+            while (word < size) {
+                if (at == nullptr) {
+                    const QString &text = impl.m_words[candidate.words[word]].text;
+                    at = reinterpret_cast<const char16_t *>(text.constData());
+                    end = at + text.size();
+                }
+                if (at != end)
+                    return true;
+                ++word;
+                at = end = nullptr;
+            }
+            return false;
+        }
+        void skipWord()
+        {
+            ++word;
+            at = end = nullptr;
+        }
+    };
+    Cursor left{*this, a, size};
+    Cursor right{*this, b, size};
     for (;;) {
-        while (wordA < size && posA == m_words[a.words[wordA]].text.size()) {
-            ++wordA;
-            posA = 0;
+        if (left.atWordStart() && right.atWordStart() && left.word < size && right.word < size
+            && a.words[left.word] == b.words[right.word]) {
+            left.skipWord();
+            right.skipWord();
+            continue;
         }
-        while (wordB < size && posB == m_words[b.words[wordB]].text.size()) {
-            ++wordB;
-            posB = 0;
-        }
-        if (wordA == size || wordB == size)
-            return (wordA == size ? 0 : 1) - (wordB == size ? 0 : 1);
-        const char16_t chA = m_words[a.words[wordA]].text[posA++].unicode();
-        const char16_t chB = m_words[b.words[wordB]].text[posB++].unicode();
-        if (chA != chB)
-            return chA < chB ? -1 : 1;
+        const bool moreLeft = left.settle();
+        const bool moreRight = right.settle();
+        if (!moreLeft || !moreRight)
+            return int(moreLeft) - int(moreRight);
+        const size_t span = size_t(std::min(left.end - left.at, right.end - right.at));
+        const auto [l, r] = std::mismatch(left.at, left.at + span, right.at);
+        if (l != left.at + span)
+            return *l < *r ? -1 : 1;
+        left.at += span;
+        right.at += span;
     }
 }
 
