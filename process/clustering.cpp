@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/feedback.h"
+#include "app/vxglobal.h"
 #include "process/descendingquicksort.h"
 #include "process/occurrences.h"
 
@@ -274,7 +275,7 @@ AggregationResult aggregate(Dictionary &dictionary, PairTable &pairs, const Aggr
         ++level;
         const Thresholds thresholds = thresholdsOfLevel(settings, level);
         if (thresholds.tmax <= thresholds.tmin) {
-            messages.message(UserMessages::Kind::Information, QStringLiteral("min >= max"));
+            messages.message(UserMessages::Kind::Information, translateText(QStringLiteral("min >= max")));
             result.code = -1;
             return result;
         }
@@ -300,11 +301,11 @@ AggregationResult aggregate(Dictionary &dictionary, PairTable &pairs, const Aggr
         int32_t choice = chooseLevel(result.clustersPerLevel, firstLevel);
         if (choice == 0) {
             messages.message(UserMessages::Kind::Information,
-                             QStringLiteral("La détermination automatique ne donne pas un résultat satisfaisant"));
+                             translateText(QStringLiteral("La détermination automatique ne donne pas un résultat satisfaisant")));
             choice = kHighestLevel;
         }
         chosen = true;
         level = choice - 1;
-        progress.status(QStringLiteral("Agrégation des clusters..."));
+        progress.status(translateText(QStringLiteral("Agrégation des clusters...")));
     }
 }
