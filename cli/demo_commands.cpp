@@ -265,11 +265,14 @@ void runDemo(const DemoSettings &settings, KeptMessages &messages)
     analyseAndCompile(project, settings.process, corpora, messages);
 }
 
+const QString demoUsage = QStringLiteral(
+    "demo [DIR] [--corpus FILE] [--terms FILE] [--synonyms FILE] [--min-occ N] [--minoc N] [--mincooc N]");
+
 int demo(const QStringList &words)
 {
     const CliArgs args(words, {});
     if (!args.error().isEmpty() || args.positional().size() > 1)
-        return cliFail(QStringLiteral("usage: demo [DIR] [--corpus FILE] [--terms FILE] [--synonyms FILE]"));
+        return cliFail(QStringLiteral("usage: ") + demoUsage);
     KeptMessages messages;
     try {
         if (!userFolderExists()) {
@@ -284,12 +287,23 @@ int demo(const QStringList &words)
         settings.termsFile = args.value(QStringLiteral("terms"), demoData + QStringLiteral("terms.txt"));
         settings.synonymsFile = args.value(QStringLiteral("synonyms"), demoData + QStringLiteral("synonyms.txt"));
         settings.stopWordsFile = demoData + QStringLiteral("stopwords.txt");
-        settings.minOcc = args.value(QStringLiteral("min-occ"), QStringLiteral("8")).toInt();
+        // Thresholds for a corpus of some thousands of short entries per period; a small sample
+        // needs lower ones (the acceptance test passes them).
+        bool countsOk = true;
+        const auto count = [&](const char *option, int fallback) {
+            bool ok = false;
+            const int value = args.value(QString::fromLatin1(option), QString::number(fallback)).toInt(&ok);
+            countsOk = countsOk && ok && value >= 1 && value <= 100;
+            return value;
+        };
+        settings.minOcc = count("min-occ", 8);
         settings.process.mode = ProcessMode::Expert;
-        settings.process.minoc = 3;
-        settings.process.mincooc = 2;
+        settings.process.minoc = count("minoc", 3);
+        settings.process.mincooc = count("mincooc", 2);
         settings.process.mindesc = 3;
         settings.process.maxdesc = 10;
+        if (!countsOk)
+            return cliFail(QStringLiteral("--min-occ, --minoc and --mincooc take 1 to 100"));
         runDemo(settings, messages);
         return 0;
     } catch (const std::exception &error) {
@@ -307,5 +321,5 @@ int demo(const QStringList &words)
 void addDemoCommands(CommandTable &table)
 {
     table.insert(QStringLiteral("demo"),
-                 {QStringLiteral("demo [DIR] [--corpus FILE]   create or refresh the project \"Démo\" and run the whole pipeline"), demo});
+                 {demoUsage + QStringLiteral("\n      create or refresh the project \"Démo\" (default DIR: in the user folder) and run the whole pipeline"), demo});
 }
