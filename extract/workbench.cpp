@@ -161,6 +161,18 @@ int TWorkbench::visibleCount(TWorkFilter filter) const
                              [filter](const TGroupe &group) { return passesFilter(group, filter); }));
 }
 
+QString TWorkbench::filterLabel(TWorkFilter filter) const
+{
+    return translateFormat(QStringLiteral("%.0n termes"), visibleCount(filter));
+}
+
+QString TReportSearch::label() const
+{
+    if (matches == 0)
+        return translateText(QStringLiteral("aucune entrée apparentée"));
+    return translateFormat(QStringLiteral("%d entrée(s) correspondantes de report"), matches);
+}
+
 // Operations on rows -------------------------------------------------------------------------
 
 QList<TGroupe> TWorkbench::selected(List which, const QList<int> &rows) const

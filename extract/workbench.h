@@ -48,6 +48,9 @@ struct TReportSearch
     QList<bool> entryShown;           // per entry: shown (and expanded)
     QList<QList<bool>> synonymShown;  // per entry, per synonym
     int matches = 0;                  // nodes whose text contains the search text
+
+    // "%d entrée(s) correspondantes de report", or "aucune entrée apparentée".
+    QString label() const;
 };
 
 class TWorkbench
@@ -81,6 +84,8 @@ public:
     QString searchListLabel() const;
     int synonymCount() const;
     int visibleCount(TWorkFilter filter) const;
+    // "%.0n termes" with the rows the filter shows.
+    QString filterLabel(TWorkFilter filter) const;
 
     // Operations on the selected rows of the work list or of the search list; equal groups in
     // the other list follow. Each sets the modified flag when it changes something.

@@ -55,6 +55,11 @@ TEST_F(WorkbenchTest, OpeningPurgesCandidatesKnownElsewhere)
     EXPECT_TRUE(bench.workList()[1].valide);
     EXPECT_EQ(bench.workList()[1].occ, 9);   // the stored count wins over the candidate's
     EXPECT_FALSE(bench.isModified());
+    const std::pair<TWorkFilter, int> shown[] = {{TWorkFilter::Tous, 3}, {TWorkFilter::Valides, 1},
+                                                 {TWorkFilter::Vus, 1}, {TWorkFilter::NiValidesNiVus, 1},
+                                                 {TWorkFilter::Annotes, 0}};
+    for (const auto &[filter, count] : shown)
+        EXPECT_EQ(bench.visibleCount(filter), count);
 }
 
 TEST_F(WorkbenchTest, ValidateAndSeenKeysToggleFlagsInBothLists)
@@ -190,12 +195,12 @@ TEST_F(WorkbenchTest, SearchModes)
     ASSERT_TRUE(shown);
     EXPECT_EQ(texts(bench.searchList()), (QStringList{u"TEXT"_qs, u"DATA"_qs, u"MINING"_qs, u"TEXT DATA"_qs,
                                                       u"DATA MINING"_qs, u"TEXT DATA MINING"_qs}));
-    EXPECT_EQ(shown->matches, 0);
+    EXPECT_EQ(shown->label(), u"aucune entrée apparentée"_qs);
 
     shown = bench.search(u"DATA"_qs, TSearchMode::SousChaine);
     EXPECT_EQ(bench.searchList().size(), 5);
     EXPECT_EQ(shown->entryShown, (QList<bool>{true, false}));   // through its synonym
-    EXPECT_EQ(shown->matches, 1);
+    EXPECT_EQ(shown->label(), u"1 entrée(s) correspondantes de report"_qs);
 
     EXPECT_FALSE(bench.search(u"T"_qs, TSearchMode::SousChaine));
     EXPECT_EQ(bench.searchList().size(), 5);
