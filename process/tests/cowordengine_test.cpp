@@ -161,6 +161,8 @@ TEST(FastPaths, DictionaryPairsAndClustersMatchTheLiteralProcedure)
         { ProcessMode::Expert, 3, 10 }, { ProcessMode::Expert, 4, 6 }, { ProcessMode::Expert, 3, 20 },
     };
     RecordedMessages messages;
+    int roundsWithClusters = 0;
+    int roundsWithTiedPairs = 0;
     for (int round = 0; round < 300; ++round) {
         const QStringList fields = randomCorpus(random);
         const int32_t minoc = std::uniform_int_distribution<>(1, 3)(random);
@@ -194,7 +196,16 @@ TEST(FastPaths, DictionaryPairsAndClustersMatchTheLiteralProcedure)
             ASSERT_EQ(fast.dictionary[i].comp, dictionary[i].comp) << round << " descriptor " << i;
         for (std::size_t p = 1; p < pairs.size(); ++p)
             ASSERT_EQ(fast.pairs[p].comp, pairs[p].comp) << round << " pair " << p;
+        roundsWithClusters += expected.clusters.size() > 1 ? 1 : 0;
+        for (std::size_t p = 2; p < pairs.size(); ++p)
+            if (pairs[p].eij == pairs[p - 1].eij) {
+                ++roundsWithTiedPairs;
+                break;
+            }
     }
+    // The comparison is only worth something when the corpora give clusters and ties.
+    EXPECT_GT(roundsWithClusters, 100);
+    EXPECT_GT(roundsWithTiedPairs, 100);
 }
 
 // A dictionary of `count` descriptors and pairs given in table order.
