@@ -25,10 +25,10 @@ int guarded(Body body)
     }
 }
 
-// Commands that work on the installation need the per-user folder.
+// Commands that work on the installation need the per-user folder, writable.
 bool userFolderReady()
 {
-    if (userFolderExists())
+    if (userFolderExists() && QFileInfo(userFolder()).isWritable())
         return true;
     cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
     return false;
