@@ -28,7 +28,9 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
-    // Changes are held in memory until updateFile().
+    // Changes are held in memory until updateFile(). A value with line breaks, or with blanks
+    // or a quote at its ends, is written between double quotes with \n, \r, \" and \\ escapes,
+    // so every value reads back exactly as written.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);

@@ -51,7 +51,10 @@ QString translationValue(const QString &key);
 QString translateText(const QString &text);
 
 // printf-like formatting of "%s", "%d" and "%.0n" (an integer with thousands separators) in
-// the order of `arguments`; "%%" gives "%". Does not translate.
+// the order of `arguments`; "%%" gives "%". Also "%f", "%x", widths, "-" and "0" flags. The
+// separators of "%n" follow the interface language: French "1\u00A0234,5" (no-break space),
+// English "1,234.5"; "%f" always uses a point. A missing argument gives an empty piece.
+// Does not translate.
 QString formatText(const QString &format, const QVariantList &arguments);
 // In English first translates `format`, then formats it with `arguments`.
 QString translateFormat(const QString &format, const QVariantList &arguments = {});
