@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <stdexcept>
 
+#include "app/dashboard.h"
 #include "app/feedback.h"
 #include "app/installation.h"
 #include "app/projet.h"
@@ -86,6 +88,9 @@ TProjet prepareProject(const QString &root, KeptMessages &messages)
         project.idp = existing->idp;
     const TProjet saved = saveProject(project, !existing, true, messages);
     setCurrentProject(saved);
+    // A new user's first screen opens on the demo; someone who already works elsewhere stays there.
+    if (lastProjectName() == QLatin1String("-"))
+        rememberWorkingProject(saved);
     return saved;
 }
 
@@ -106,8 +111,9 @@ void removeEarlierResults(const TProjet &project)
                                               QStringLiteral("VXV_*")});
 }
 
-// "Imports" the corpus: one source file per period in CorpusSource/, named after the period,
-// each with the header line. Returns the source files in period order.
+// Imports the corpus as the dashboard imports sources, one file per period named after it
+// ("changelog-2015-2016.txt", each with the header line), cut in a temporary folder first.
+// Returns the imported files in period order.
 QStringList importCorpusByPeriod(const QString &corpusFile, const TProjet &project)
 {
     QFile source(corpusFile);
@@ -126,16 +132,22 @@ QStringList importCorpusByPeriod(const QString &corpusFile, const TProjet &proje
     }
     if (linesByPeriod.size() < 2)
         throw DemoFailure(QStringLiteral("import"), corpusFile + QStringLiteral(" holds fewer than two periods"));
-    QStringList files;
+
+    const QTemporaryDir cutFolder;
+    QStringList cutFiles, imported;
     for (auto period = linesByPeriod.cbegin(); period != linesByPeriod.cend(); ++period) {
-        const QString name = project.folderCorpusSource + QStringLiteral("changelog-") + period.key() + QStringLiteral(".txt");
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size()
-            || file.write(period.value()) != period.value().size() || !file.commit())
-            throw DemoFailure(QStringLiteral("import"), QStringLiteral("cannot write ") + name);
-        files << name;
+        const QString name = QStringLiteral("changelog-") + period.key() + QStringLiteral(".txt");
+        QFile file(cutFolder.filePath(name));
+        if (!cutFolder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(header) != header.size()
+            || file.write(period.value()) != period.value().size())
+            throw DemoFailure(QStringLiteral("import"), QStringLiteral("cannot write ") + file.fileName());
+        cutFiles << file.fileName();
+        imported << project.folderCorpusSource + name;
     }
-    return files;
+    const QStringList failed = importSourceFiles(project, cutFiles);
+    if (!failed.isEmpty())
+        throw DemoFailure(QStringLiteral("import"), QStringLiteral("cannot copy ") + failed.join(QStringLiteral(", ")));
+    return imported;
 }
 
 // Every period's source becomes CorpusXML/<source name>.xml with all its columns, as the
@@ -266,13 +278,68 @@ void runDemo(const DemoSettings &settings, KeptMessages &messages)
 }
 
 const QString demoUsage = QStringLiteral(
-    "demo [DIR] [--corpus FILE] [--terms FILE] [--synonyms FILE] [--min-occ N] [--minoc N] [--mincooc N]");
+    "demo [DIR] [--corpus FILE] [--terms FILE] [--synonyms FILE] [--min-occ N] [--minoc N] [--mincooc N]"
+    " [--if-missing] [--where]");
+
+// The viewer data set a finished demo leaves, the sign that the project is complete.
+QString demoDataSet(const TProjet &project)
+{
+    return project.folderClustering + QStringLiteral("VXV_") + analysedField + QStringLiteral(".tavviewer");
+}
+
+// Where to look once the demo has run: the project, its logbooks, its viewer data set and the
+// maps drawn from it.
+int printWhere()
+{
+    const auto project = findProject(demoProjectName);
+    if (!project || !QFileInfo::exists(demoDataSet(*project)))
+        return cliFail(QStringLiteral("the demo project has not been prepared (run: tavirene-batch demo)"));
+    QTextStream &out = cliOut();
+    out << "project\t" << project->folderRoot << '\n';
+    for (const char *logbook : {"logbook-preformat.html", "logbook-extract.html", "logbook-indexation.html", "logbook-process.html"})
+        if (QFileInfo::exists(project->folderLog + QString::fromLatin1(logbook)))
+            out << "logbook\t" << project->folderLog << logbook << '\n';
+    out << "viewer data set\t" << demoDataSet(*project) << '\n';
+    for (const QString &map : QDir(project->folderClustering).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        out << "map\t" << project->folderClustering << map << '\n';
+    out.flush();
+    return 0;
+}
+
+// The thresholds suit a corpus of some thousands of short entries per period; a small sample
+// needs lower ones (the acceptance test passes them). False when an option is not a count.
+bool readDemoSettings(const CliArgs &args, DemoSettings &settings)
+{
+    const QString demoData = dataFolder() + QStringLiteral("demo/");
+    settings.root = args.positional().isEmpty() ? defaultDemoFolder() : args.positional(0);
+    settings.corpusFile = args.value(QStringLiteral("corpus"), demoData + QStringLiteral("changelog.txt"));
+    settings.termsFile = args.value(QStringLiteral("terms"), demoData + QStringLiteral("terms.txt"));
+    settings.synonymsFile = args.value(QStringLiteral("synonyms"), demoData + QStringLiteral("synonyms.txt"));
+    settings.stopWordsFile = demoData + QStringLiteral("stopwords.txt");
+    bool countsOk = true;
+    const auto count = [&](const char *option, int fallback) {
+        bool ok = false;
+        const int value = args.value(QString::fromLatin1(option), QString::number(fallback)).toInt(&ok);
+        countsOk = countsOk && ok && value >= 1 && value <= 100;
+        return value;
+    };
+    settings.minOcc = count("min-occ", 8);
+    settings.process.mode = ProcessMode::Expert;
+    settings.process.minoc = count("minoc", 3);
+    settings.process.mincooc = count("mincooc", 2);
+    settings.process.mindesc = 3;
+    settings.process.maxdesc = 10;
+    return countsOk;
+}
 
 int demo(const QStringList &words)
 {
-    const CliArgs args(words, {});
+    const CliArgs args(words, {QStringLiteral("if-missing"), QStringLiteral("where")});
+    DemoSettings settings;
     if (!args.error().isEmpty() || args.positional().size() > 1)
         return cliFail(QStringLiteral("usage: ") + demoUsage);
+    if (!readDemoSettings(args, settings))
+        return cliFail(QStringLiteral("--min-occ, --minoc and --mincooc take 1 to 100"));
     KeptMessages messages;
     try {
         if (!userFolderExists()) {
@@ -280,30 +347,13 @@ int demo(const QStringList &words)
             if (!installed.errors.isEmpty())
                 return cliFail(installed.errors.join(QLatin1Char('\n')));
         }
-        const QString demoData = dataFolder() + QStringLiteral("demo/");
-        DemoSettings settings;
-        settings.root = args.positional().isEmpty() ? defaultDemoFolder() : args.positional(0);
-        settings.corpusFile = args.value(QStringLiteral("corpus"), demoData + QStringLiteral("changelog.txt"));
-        settings.termsFile = args.value(QStringLiteral("terms"), demoData + QStringLiteral("terms.txt"));
-        settings.synonymsFile = args.value(QStringLiteral("synonyms"), demoData + QStringLiteral("synonyms.txt"));
-        settings.stopWordsFile = demoData + QStringLiteral("stopwords.txt");
-        // Thresholds for a corpus of some thousands of short entries per period; a small sample
-        // needs lower ones (the acceptance test passes them).
-        bool countsOk = true;
-        const auto count = [&](const char *option, int fallback) {
-            bool ok = false;
-            const int value = args.value(QString::fromLatin1(option), QString::number(fallback)).toInt(&ok);
-            countsOk = countsOk && ok && value >= 1 && value <= 100;
-            return value;
-        };
-        settings.minOcc = count("min-occ", 8);
-        settings.process.mode = ProcessMode::Expert;
-        settings.process.minoc = count("minoc", 3);
-        settings.process.mincooc = count("mincooc", 2);
-        settings.process.mindesc = 3;
-        settings.process.maxdesc = 10;
-        if (!countsOk)
-            return cliFail(QStringLiteral("--min-occ, --minoc and --mincooc take 1 to 100"));
+        if (args.has(QStringLiteral("where")))
+            return printWhere();
+        if (args.has(QStringLiteral("if-missing"))) {
+            const auto existing = findProject(demoProjectName);
+            if (existing && QFileInfo::exists(demoDataSet(*existing)))
+                return 0;
+        }
         runDemo(settings, messages);
         return 0;
     } catch (const std::exception &error) {
@@ -321,5 +371,7 @@ int demo(const QStringList &words)
 void addDemoCommands(CommandTable &table)
 {
     table.insert(QStringLiteral("demo"),
-                 {demoUsage + QStringLiteral("\n      create or refresh the project \"Démo\" (default DIR: in the user folder) and run the whole pipeline"), demo});
+                 {demoUsage + QStringLiteral("\n      create or refresh the project \"Démo\" (default DIR: in the user folder) and run the whole"
+                                             "\n      pipeline; --if-missing: only when not done yet; --where: its logbooks and data set"),
+                  demo});
 }
