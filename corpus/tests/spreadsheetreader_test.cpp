@@ -175,6 +175,16 @@ TEST(SpreadsheetReader, OdsShowsTheDisplayedTextAndStopsAtTheUsedRange)
                                 {u"x"_qs, u"x"_qs, QString()}}));
 }
 
+TEST(SpreadsheetReader, XlsxFixtureWrittenAsASpreadsheetProgramDoes)
+{
+    const SpreadsheetTable table = readOrFail(fixturesFolder() + QStringLiteral("sources/articles.xlsx"));
+    EXPECT_EQ(table.rows,
+              rows({{u"Titre"_qs, u"Année"_qs, u"Score"_qs, u"Part"_qs, u"Parution"_qs, u"Modifié"_qs, u"Citations"_qs},
+                    {u"Cartes stratégiques"_qs, u"2019"_qs, u"12.50"_qs, u"12.50%"_qs, u"07/03/2019"_qs, u"2019-03-08 14:30"_qs,
+                     u"1,234,567"_qs},
+                    {u"Co-mots"_qs, u"2021"_qs, u"3.00"_qs, u"TRUE"_qs, u"31/12/2021"_qs, QString(), u"0.1"_qs}}));
+}
+
 TEST(SpreadsheetReader, XlsFixtureMadeBySpreadsheetWriter)
 {
     const SpreadsheetTable table = readOrFail(fixturesFolder() + QStringLiteral("sources/articles.xls"));
