@@ -1,5 +1,6 @@
 #include "corpus/sourcetext.h"
 
+#include <QStringDecoder>
 #include <cstring>
 
 #include "app/vxglobal.h"
@@ -70,22 +71,61 @@ bool isBlankRecord(QByteArrayView bytes)
 bool SourceTextReader::open(const QString &fileName, SourceEncoding chosen, QString *error)
 {
     m_encoding = chosen;
+    m_utf8Copy.reset();
     if (!m_buffer.open(fileName)) {
         if (error)
             *error = translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), fileName);
         return false;
     }
     const QByteArrayView start = m_buffer.ensure(4);
-    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") || start.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
+    if (start.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || start.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
         if (error)
-            *error = translateFormat(QStringLiteral("Le fichier %s est un texte UTF-16 ou UTF-32 : enregistrez-le en UTF-8 ou en ANSI."), fileName);
+            *error = translateFormat(QStringLiteral("Le fichier %s est un texte UTF-32 : enregistrez-le en UTF-8 ou en ANSI."), fileName);
         return false;
     }
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+        return openUtf16(fileName, start.startsWith("\xFE"), error);
     if (const qsizetype mark = byteOrderMarkLength(start)) {
         m_encoding = SourceEncoding::Utf8;
         m_buffer.advance(mark);
     }
     return true;
+}
+
+bool SourceTextReader::openUtf16(const QString &fileName, bool bigEndian, QString *error)
+{
+    m_encoding = SourceEncoding::Utf16;
+    m_utf8Copy = std::make_unique<QTemporaryFile>();
+    if (!m_utf8Copy->open()) {
+        if (error)
+            *error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s : %s"), m_utf8Copy->fileTemplate(),
+                                     m_utf8Copy->errorString());
+        return false;
+    }
+    // The decoder keeps an odd byte cut by the block end; a high surrogate cut from its low
+    // one is held back here, so that no character is split between two blocks.
+    QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+    m_buffer.advance(2);
+    QString pending;
+    bool written = true;
+    for (bool more = true; more;) {
+        more = m_buffer.readMore();
+        QString text = pending + QString(decoder.decode(m_buffer.available()));
+        m_buffer.advance(m_buffer.available().size());
+        pending.clear();
+        if (more && !text.isEmpty() && text.back().isHighSurrogate()) {
+            pending = text.back();
+            text.chop(1);
+        }
+        written = written && m_utf8Copy->write(text.toUtf8()) >= 0;
+    }
+    if (!written || !m_utf8Copy->flush()) {
+        if (error)
+            *error = translateFormat(QStringLiteral("Erreur d'écriture du fichier %s : %s"), m_utf8Copy->fileName(),
+                                     m_utf8Copy->errorString());
+        return false;
+    }
+    return m_buffer.open(m_utf8Copy->fileName());
 }
 
 void SourceTextReader::setQuoting(bool quoted, QChar separator)

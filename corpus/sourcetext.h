@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <memory>
 
 #include "corpus/filereadbuffer.h"
 #include "corpus/textcodec.h"
@@ -23,8 +25,9 @@ QStringList splitQuotedRecord(QStringView record, QChar separator);
 class SourceTextReader
 {
 public:
-    // Opens the file; false with `error` (French, untranslated template filled) when it cannot be
-    // read or is a UTF-16 or UTF-32 text. A UTF-8 byte-order mark imposes UTF-8 and is skipped.
+    // Opens the file; false with `error` (translated) when it cannot be read or is a UTF-32
+    // text. A byte-order mark imposes its encoding: UTF-8, or UTF-16, which is first turned into
+    // UTF-8 in a temporary file (read block by block) so that records are cut the same way.
     bool open(const QString &fileName, SourceEncoding chosen, QString *error);
     SourceEncoding encoding() const { return m_encoding; }
 
@@ -48,7 +51,10 @@ private:
     bool nextRecordBytes(QByteArrayView &bytes);
     qsizetype findRecordEnd(qsizetype &scanned, bool &inQuotes, bool &fieldStart, bool atEnd) const;
 
+    bool openUtf16(const QString &fileName, bool bigEndian, QString *error);
+
     FileReadBuffer m_buffer;
+    std::unique_ptr<QTemporaryFile> m_utf8Copy;   // UTF-16 sources only
     SourceEncoding m_encoding = SourceEncoding::Ansi;
     bool m_quoted = false;
     char m_separator = '\t';

@@ -74,6 +74,8 @@ QString sourceEncodingName(SourceEncoding encoding)
         return QStringLiteral("ANSI");
     case SourceEncoding::Ascii:
         return QStringLiteral("ASCII");
+    case SourceEncoding::Utf16:
+        return QStringLiteral("UTF16");
     case SourceEncoding::Utf8:
         break;
     }
@@ -110,6 +112,7 @@ QString decodeSourceText(QByteArrayView bytes, SourceEncoding encoding)
         return text;
     }
     case SourceEncoding::Utf8:
+    case SourceEncoding::Utf16:
         break;
     }
     return decodeUtf8(bytes);

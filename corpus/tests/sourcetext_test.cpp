@@ -88,11 +88,29 @@ TEST_F(SourceReaderTest, EncodingsAndByteOrderMarks)
     EXPECT_EQ(records("\xef\xbb\xbf" "caf\xc3\xa9", SourceEncoding::Ansi), texts({"café"}));
     EXPECT_EQ(records("caf\xe9\n", SourceEncoding::Utf8), texts({"caf\uFFFD"}));
 
-    writeWholeFile(m_path, "\xff\xfe" "a\0b\0");
+    // UTF-16 (a spreadsheet's "Unicode text"), little- and big-endian, a surrogate pair included.
+    const QString unicode = QStringLiteral("h\tv\r\ncafé\t\U0001F600\r\nfin");
+    QByteArray little("\xff\xfe");
+    QByteArray big("\xfe\xff");
+    for (QChar ch : unicode) {
+        little += char(ch.unicode() & 0xFF);
+        little += char(ch.unicode() >> 8);
+        big += char(ch.unicode() >> 8);
+        big += char(ch.unicode() & 0xFF);
+    }
+    for (const QByteArray &bytes : {little, big}) {
+        EXPECT_EQ(records(bytes, SourceEncoding::Ansi), QStringList({QStringLiteral("h\tv"), QStringLiteral("café\t\U0001F600"), QStringLiteral("fin")}));
+        SourceTextReader reader;
+        writeWholeFile(m_path, bytes);
+        ASSERT_TRUE(reader.open(m_path, SourceEncoding::Ansi, nullptr));
+        EXPECT_EQ(reader.encoding(), SourceEncoding::Utf16);
+    }
+
+    writeWholeFile(m_path, QByteArray("\xff\xfe\0\0a\0\0\0", 8));
     SourceTextReader reader;
     QString error;
     EXPECT_FALSE(reader.open(m_path, SourceEncoding::Ansi, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("UTF-16")));
+    EXPECT_TRUE(error.contains(QLatin1String("UTF-32")));
     EXPECT_FALSE(reader.open(m_dir.path() + QStringLiteral("/missing.txt"), SourceEncoding::Ansi, &error));
 }
 
@@ -110,6 +128,12 @@ TEST_F(SourceReaderTest, RecordsCutByTheBlockEnd)
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(splitQuotedRecord(read[0], u','), QStringList({QString(block - 2, u'q') + QStringLiteral("\","), QStringLiteral("z")}));
     EXPECT_EQ(read[1], QStringLiteral("next"));
+
+    // A UTF-16 surrogate pair cut by the end of the first block the converter decodes.
+    QByteArray utf16("\xff\xfe");
+    utf16 += QByteArray(block - 1, 'a').replace("a", QByteArray("a\0", 2));
+    utf16 += QByteArray("\x3d\xd8\x00\xde\n\0z\0", 8);
+    EXPECT_EQ(records(utf16, SourceEncoding::Ansi), QStringList({QString(block - 1, u'a') + QStringLiteral("\U0001F600"), QStringLiteral("z")}));
 }
 
 } // namespace
