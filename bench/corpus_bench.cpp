@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/feedback.h"
@@ -170,16 +171,26 @@ void BM_WriteDocument(benchmark::State &state)
     state.SetBytesProcessed(bytes);
 }
 
+// User and system time of the finished children, in milliseconds: cat's own CPU time.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 void BM_Cat(benchmark::State &state, bool cold)
 {
     const qint64 size = corpusSize();
     const QByteArray command = "cat '" + QFile::encodeName(corpusPath()) + "' > /dev/null";
+    const double cpuBefore = childrenCpuMs();
     for (auto _ : state) {
         prepare(state, cold);
         if (std::system(command.constData()) != 0)
             state.SkipWithError("cat failed");
     }
     state.SetBytesProcessed(size * state.iterations());
+    state.counters["cat_cpu_ms"] = (childrenCpuMs() - cpuBefore) / double(state.iterations());
 }
 
 void BM_OpenCorpus(benchmark::State &state)
