@@ -236,7 +236,7 @@ QStringList TLanguageLexiconEditor::integrityReport(const QString &dateTime) con
 
 // Report lexicon -------------------------------------------------------------------------------
 
-QStringList reportIntegrityReport(const TLexiqueReport &report)
+QStringList reportIntegrityReport(const TLexiqueReport &report, ProgressSink &progress)
 {
     struct Node
     {
@@ -256,7 +256,10 @@ QStringList reportIntegrityReport(const TLexiqueReport &report)
     for (int n = 0; n < nodes.size(); ++n)
         nodesOfText[nodes[n].text] << n;
     QStringList lines;
+    const qint64 n = nodes.size();
+    progress.setMaximum(n * (n + 1) / 2 + 1);
     for (int a = 0; a < nodes.size(); ++a) {
+        progress.setPosition(qint64(a + 1) * (2 * n - a) / 2);   // pairs (a', b) with a' <= a
         for (int b : nodesOfText.value(nodes[a].text)) {
             if (b <= a)
                 continue;

@@ -10,6 +10,7 @@
 
 #include "extract/groupstore.h"
 
+class ProgressSink;
 class UserMessages;
 
 // One entry of the language lexicon being edited.
@@ -65,7 +66,8 @@ private:
 };
 
 // The report lexicon check: duplicated texts, preferential terms without synonyms, empty texts.
-QStringList reportIntegrityReport(const TLexiqueReport &report);
+// `progress` runs over the n(n + 1)/2 + 1 node comparisons of the check, for n nodes.
+QStringList reportIntegrityReport(const TLexiqueReport &report, ProgressSink &progress);
 // "%d termes, %d préférentiels, %d synonymes."
 QString reportStatusText(const TLexiqueReport &report);
 

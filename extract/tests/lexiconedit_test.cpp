@@ -89,7 +89,7 @@ TEST(ReportIntegrity, DuplicatesAndLonelyTerms)
         {testGroup(u"TRAIN"_qs, -1), {testGroup(u"RAIL"_qs, 0), testGroup(u"RAIL"_qs, 0)}},
         {testGroup(u"VELO"_qs, -1), {}},
     };
-    EXPECT_EQ(reportIntegrityReport(report),
+    EXPECT_EQ(reportIntegrityReport(report, silentProgress()),
               (QStringList{u"Erreur - Le terme synonyme (sous AUTO) TRAIN se retrouve  référentiel dupliqué"_qs,
                            u"Erreur - Le terme synonyme (sous TRAIN) RAIL se retrouve  synonyme sous TRAIN"_qs,
                            u"Avertissement - VELO n'a pas de synonyme"_qs, u"*** Vérification achevée ***"_qs}));
