@@ -127,6 +127,20 @@ TEST_F(PdfConversion, PageTextComesWithCrLfLineBreaks)
     EXPECT_FALSE(document.pageText(3).has_value());
 }
 
+TEST_F(PdfConversion, TypesetPagesAreReflowedIntoOneSentenceALine)
+{
+    const QString report = fixturesFolder() + QStringLiteral("sources/report.pdf");
+    ASSERT_TRUE(extractPdfSet({{report}, output()}, silentProgress()).written);
+    TXMLdocvx corpus;
+    const QList<Document> documents = readCorpus(output(), corpus);
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents[0].content,
+              u"Co-word analysis Co-word analysis counts the descriptors of a corpus and the pairs of descriptors that occur "
+              "together in its documents, computes an association coefficient for every pair, and gathers the descriptors "
+              "into clusters.\r\nDoes it need a thesaurus? No! A validated terminology is enough.\r\n"
+              "-2- A strategic diagram places the clusters by centrality and density."_qs);
+}
+
 TEST_F(PdfConversion, UnreadableFilesAreListedAndSkippedEmptyOnesWrittenAndListed)
 {
     const QString first = pdf(QStringLiteral("a.pdf"), {{u"Des cartes"_qs, u"stratégiques."_qs, u"Et puis"_qs}, {u"la suite."_qs}});
