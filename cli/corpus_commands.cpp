@@ -18,8 +18,24 @@ const QString ConvertUsage = QStringLiteral(
     " [--encoding ANSI|ASCII|UTF8] [--fields NAME[=NEWNAME],...] [--doc-tag TAG --field-tags T1,T2,...]"
     " [--autonum] [--out NAME.xml]");
 
+// A name or value on one line of the info output: backslash, tab and line breaks escaped as in C.
+QString oneLineText(const QString &text)
+{
+    QString escaped;
+    for (QChar ch : text) {
+        switch (ch.unicode()) {
+        case '\\': escaped += QLatin1String("\\\\"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        default: escaped += ch;
+        }
+    }
+    return escaped;
+}
+
 // One line per item, tab-separated, so scripts can read it: "documents", then every field in
-// order, then every metadata pair.
+// order, then every metadata pair (names and values escaped by oneLineText).
 int corpusInfo(const QStringList &words)
 {
     const CliArgs args(words, {});
@@ -40,9 +56,9 @@ int corpusInfo(const QStringList &words)
     QTextStream &out = cliOut();
     out << "documents\t" << count << '\n';
     for (const QString &field : doc.fields())
-        out << "field\t" << field << '\n';
+        out << "field\t" << oneLineText(field) << '\n';
     for (const auto &item : doc.metadata())
-        out << "metadata\t" << item.first << '\t' << item.second << '\n';
+        out << "metadata\t" << oneLineText(item.first) << '\t' << oneLineText(item.second) << '\n';
     out.flush();
     return 0;
 }
