@@ -40,6 +40,23 @@ QString corpusPathOf(const TProjet &project, const QString &corpus)
     return project.folderCorpusXML + corpus;
 }
 
+// One line per step, with its label; the stage and per-document texts are for the progress window.
+class StepProgress : public ProgressSink
+{
+public:
+    void stepStarted(const QString &key) override { m_pendingKey = key; }
+    void status(const QString &text) override
+    {
+        if (m_pendingKey.isEmpty())
+            return;
+        cliErr() << "  " << m_pendingKey << ' ' << text << Qt::endl;
+        m_pendingKey.clear();
+    }
+
+private:
+    QString m_pendingKey;
+};
+
 bool parseSettings(const CliArgs &args, TExtractionSettings &settings)
 {
     settings.field = args.value(QStringLiteral("field"));
@@ -80,7 +97,7 @@ int extract(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
-    TerminalProgress progress;
+    StepProgress progress;
     TerminalMessages messages;
     const auto warn = [](const QString &warning) {
         cliErr() << warning << Qt::endl;
