@@ -175,6 +175,20 @@ TEST_F(PdfConversion, UnreadableFilesAreListedAndSkippedEmptyOnesWrittenAndListe
     EXPECT_EQ(documents[2].content, QString());
 }
 
+TEST_F(PdfConversion, UnreadablePageIsListedAndSkipped)
+{
+    // The second page refers to an object the file does not hold.
+    const QString path = m_dir.filePath(QStringLiteral("lacune.pdf"));
+    writeWholeFile(path, makePdf({{u"Page une."_qs}, {u"Page deux."_qs}}).replace("/Kids [4 0 R 6 0 R ]", "/Kids [4 0 R 9 0 R ]"));
+    const PdfConversionResult result = extractPdfSet({{path}, output()}, silentProgress());
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(result.errors, QStringList(u"Erreur lors de l'extraction de la page 2 du fichier lacune.pdf"_qs));
+    TXMLdocvx corpus;
+    const QList<Document> documents = readCorpus(output(), corpus);
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents[0].content, u"Page une."_qs);
+}
+
 TEST_F(PdfConversion, PageLimitReadsOnlyTheFirstPages)
 {
     const QString book = pdf(QStringLiteral("book.pdf"), {{u"Un."_qs}, {u"Deux."_qs}, {u"Trois."_qs}, {u"Quatre."_qs}});
