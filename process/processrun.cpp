@@ -180,25 +180,34 @@ void ProcessRun::buildPairs()
 
 void ProcessRun::writeMatrixFile(const PairTable &pairsInOrder, int32_t retained)
 {
+    // Written row by row: the matrix of a large dictionary does not fit in memory as one text.
+    // Windows-1252 when every text fits it, else UTF-8 with a byte-order mark.
+    bool fits = fitsWindows1252(m_indexation);
+    for (int32_t d = 1; d <= retained && fits; ++d)
+        fits = fitsWindows1252(m_dictionary[d].mot);
+    auto encode = [fits](const QString &text) { return fits ? encodeWindows1252(text) : text.toUtf8(); };
+    QSaveFile file(m_clustering + m_indexation + QStringLiteral("-matrix.txt"));
+    bool ok = file.open(QIODevice::WriteOnly);
+    auto write = [&](const QString &text) { ok = ok && file.write(encode(text)) >= 0; };
     const QString crlf = QStringLiteral("\r\n");
-    QString text = QStringLiteral("Matrice %1 dimension %2").arg(m_indexation).arg(retained) + crlf + u'\t';
+    if (!fits)
+        ok = ok && file.write("\xEF\xBB\xBF") == 3;
+    QString line = QStringLiteral("Matrice %1 dimension %2").arg(m_indexation).arg(retained) + crlf + u'\t';
     for (int32_t j = 2; j <= retained; ++j)
-        text += withoutClosingSemicolon(m_dictionary[j].mot) + u'\t';
-    text += crlf;
+        line += withoutClosingSemicolon(m_dictionary[j].mot) + u'\t';
+    write(line + crlf);
     std::size_t next = 1;
-    for (int32_t i = 1; i < retained; ++i) {
-        text += withoutClosingSemicolon(m_dictionary[i].mot) + u'\t' + QString(i - 1, u'\t');
+    for (int32_t i = 1; i < retained && ok; ++i) {
+        line = withoutClosingSemicolon(m_dictionary[i].mot) + u'\t' + QString(i - 1, u'\t');
         for (int32_t j = i + 1; j <= retained; ++j) {
             int32_t eij = 0;
             if (next < pairsInOrder.size() && pairsInOrder[next].nd1 == i && pairsInOrder[next].nd2 == j)
                 eij = pairsInOrder[next++].eij;
-            text += QString::number(eij) + u'\t';
+            line += QString::number(eij) + u'\t';
         }
-        text += crlf;
+        write(line + crlf);
     }
-    QSaveFile file(m_clustering + m_indexation + QStringLiteral("-matrix.txt"));
-    const QByteArray bytes = encodeSingleByteText(text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!ok || !file.commit())
         fail(UserMessages::Kind::Error, file.errorString(), 4);
 }
 

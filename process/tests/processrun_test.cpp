@@ -101,7 +101,10 @@ TEST_F(ProcessRunTest, AutoRunWritesEveryResult)
 
     const QString base = project.folderClustering + indexation;
     EXPECT_EQ(QFile(base + QStringLiteral(".dim")).size(), 150 * 402);
-    EXPECT_TRUE(QFile::exists(base + QStringLiteral("-matrix.txt")));
+    const QList<QByteArray> matrix = readWholeFile(base + QStringLiteral("-matrix.txt")).split('\n');
+    ASSERT_GE(matrix.size(), 3);
+    EXPECT_EQ(matrix[0], QByteArray("Matrice articles\xD7kw dimension 15\r"));   // Windows-1252, CR LF
+    EXPECT_EQ(matrix.size(), 15 + 2);   // header, names, 14 rows and the empty end
     const auto clusters = readClustersFile(base + QStringLiteral(".clusters"));
     ASSERT_TRUE(clusters);
     ASSERT_EQ(clusters->size(), 3u);
