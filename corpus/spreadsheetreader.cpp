@@ -453,6 +453,10 @@ public:
             zip_error_init_with_code(&error, errorCode);
             m_error = QString::fromUtf8(zip_error_strerror(&error));
             zip_error_fini(&error);
+            // A password-protected workbook is an encrypted compound file, not a ZIP archive.
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+                m_error = QStringLiteral("the workbook is protected by a password");
         }
     }
     ~ZipArchive()

@@ -243,6 +243,13 @@ TEST(SpreadsheetReader, RefusesFilesItCannotRead)
         farCell,
         floodedOds,
     };
+    // A password-protected workbook says so.
+    {
+        SpreadsheetTable table;
+        QString error;
+        EXPECT_FALSE(readSpreadsheet(file("locked.xlsx", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + QByteArray(600, '\0')), table, error));
+        EXPECT_TRUE(error.contains(QLatin1String("password"))) << error.toStdString();
+    }
     for (const QString &path : cases) {
         SpreadsheetTable table;
         QString error;
