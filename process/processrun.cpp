@@ -248,8 +248,9 @@ void ProcessRun::aggregateClusters()
     QString error;
     if (!writeClustersFile(resultPath(QStringLiteral(".clusters")), result.clusters, &error))
         fail(UserMessages::Kind::Error, error, 4);
-    m_store->writePairs(m_pairs, m_dictionary);
+    // Descriptors first: the "VACUUM" before their rows then has no fresh pair table to copy.
     m_store->writeDescriptors(m_dictionary);
+    m_store->writePairs(m_pairs, m_dictionary);
     timeStage(QStringLiteral("clusters: file and storage"));
 
     const QString created = translateFormat(QStringLiteral("%d clusters créés"), m_figures.clusters);
