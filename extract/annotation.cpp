@@ -329,7 +329,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
             image.nextDocument(&references);
             matches = matcher.match(references);
         }
-        const TIndexTermList terms = indexTermsOf(entries, matches);
+        const TIndexTermList terms = matcher.indexTerms(matches);
         if (terms.count() > kTermLimit) {
             ++outcome.overLimit;
             report.Out(warningParagraph(translateFormat(

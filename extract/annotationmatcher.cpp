@@ -42,8 +42,28 @@ size_t qHash(const TTermMatcher::WindowKey &key, size_t seed)
     return qHashMulti(seed, key.words[0], key.words[1], key.words[2], key.words[3]);
 }
 
-TTermMatcher::TTermMatcher(const TAnnotationEntries &entries)
+TTermMatcher::TTermMatcher(const TAnnotationEntries &entries) : m_entries(entries)
 {
+    struct Target
+    {
+        const QString *key;
+        int k;
+        int entry;
+    };
+    std::vector<Target> targets;
+    for (int k = 1; k <= 4; ++k) {
+        m_targetRanks[k - 1].assign(entries.count(k), 0);
+        for (int e = 0; e < entries.count(k); ++e)
+            targets.push_back({&entries.targetKeyOf(k, e), k, e});
+    }
+    std::sort(targets.begin(), targets.end(), [](const Target &a, const Target &b) { return *a.key < *b.key; });
+    int rank = 0;
+    for (size_t t = 0; t < targets.size(); ++t) {
+        if (t > 0 && *targets[t].key != *targets[t - 1].key)
+            ++rank;
+        m_targetRanks[targets[t].k - 1][targets[t].entry] = rank;
+    }
+
     for (int k = 1; k <= 4; ++k) {
         const QList<TMasterSlaveGroup> &list = entries.ofSize(k);
         for (int e = 0; e < list.size(); ++e) {
@@ -138,6 +158,11 @@ void TIndexTermList::add(const QString &key, const QString &termWithSemicolon)
     m_settled = false;
 }
 
+void TIndexTermList::addInOrder(const QString &key, const QString &termWithSemicolon)
+{
+    m_terms.emplace_back(key, termWithSemicolon);
+}
+
 void TIndexTermList::settle() const
 {
     if (m_settled)
@@ -170,11 +195,19 @@ QString TIndexTermList::first() const
     return m_terms.empty() ? QString() : m_terms.front().second;
 }
 
-TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMatches &matches)
+TIndexTermList TTermMatcher::indexTerms(const TDocumentMatches &matches) const
 {
-    TIndexTermList terms;
+    // (rank, order met, size, entry): sorted, the first met of equal ranks comes first.
+    std::vector<std::array<int, 4>> found;
     for (int k = 1; k <= 4; ++k)
         for (int entry : matches[k - 1])
-            terms.add(entries.targetKeyOf(k, entry), entries.targetTextOf(k, entry));
+            found.push_back({m_targetRanks[k - 1][entry], int(found.size()), k, entry});
+    std::sort(found.begin(), found.end());
+    TIndexTermList terms;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i > 0 && found[i][0] == found[i - 1][0])
+            continue;
+        terms.addInOrder(m_entries.targetKeyOf(found[i][2], found[i][3]), m_entries.targetTextOf(found[i][2], found[i][3]));
+    }
     return terms;
 }

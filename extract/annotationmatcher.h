@@ -39,6 +39,7 @@ public:
     int count(int k) const { return int(m_lists[k - 1].size()); }
     // targetText() of entry `entry` of size k, computed once.
     const QString &targetTextOf(int k, int entry) const { return m_targetTexts[k - 1][entry]; }
+    // Its sort key in the index field (see indexSortKey).
     const QString &targetKeyOf(int k, int entry) const { return m_targetKeys[k - 1][entry]; }
 
 private:
@@ -51,6 +52,8 @@ private:
 // The entries found in one document, per search size (index k-1), in list order.
 using TDocumentMatches = std::array<QList<int>, 4>;
 
+class TIndexTermList;
+
 // Matches documents against a fixed set of entries. Rather than scanning every document for
 // every entry, it looks each window of 1 to 4 reference forms up among the entries' search
 // words, then applies the list order and the covered flags to the entries found only: the
@@ -58,9 +61,12 @@ using TDocumentMatches = std::array<QList<int>, 4>;
 class TTermMatcher
 {
 public:
+    // `entries` must outlive the matcher.
     explicit TTermMatcher(const TAnnotationEntries &entries);
 
     TDocumentMatches match(const QStringList &referenceForms);
+    // The index field terms of one document's matches (target texts, sorted, duplicate-free).
+    TIndexTermList indexTerms(const TDocumentMatches &matches) const;
 
 private:
     struct WindowKey
@@ -79,6 +85,10 @@ private:
         std::vector<int> positions;   // scratch: window starts in the current document
     };
 
+    const TAnnotationEntries &m_entries;
+    // The place of each entry's target key among all target keys, equal keys sharing it: the
+    // terms of a document are then sorted as integers.
+    std::array<std::vector<int>, 4> m_targetRanks;
     std::array<QHash<WindowKey, int>, 4> m_keyIndex;   // search words -> SearchKey slot
     std::array<std::vector<SearchKey>, 4> m_keys;
     QHash<QString, quint32> m_wordIds;                // every search word, from 1
@@ -99,6 +109,8 @@ public:
     void add(const QString &termWithSemicolon);
     // `key`: the term's sort key, as indexSortKey() gives it.
     void add(const QString &key, const QString &termWithSemicolon);
+    // For terms that come already sorted and duplicate-free, into a list filled only this way.
+    void addInOrder(const QString &key, const QString &termWithSemicolon);
     int count() const;
     // The terms concatenated, e.g. "DATA MINING;TEXT;TEXT MINING;".
     QString value() const;
@@ -114,5 +126,3 @@ private:
 // The sort key of an index term: its text without the closing ";", case-folded.
 QString indexSortKey(const QString &termWithSemicolon);
 
-// The index value of one document's matches.
-TIndexTermList indexTermsOf(const TAnnotationEntries &entries, const TDocumentMatches &matches);

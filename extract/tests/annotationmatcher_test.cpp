@@ -28,7 +28,7 @@ QStringList tokens(const QString &text)
 QString annotate(const TAnnotationEntries &entries, const QString &document)
 {
     TTermMatcher matcher(entries);
-    return indexTermsOf(entries, matcher.match(tokens(document))).value();
+    return matcher.indexTerms(matcher.match(tokens(document))).value();
 }
 
 // The entry-by-entry scan, word for word as the rule reads: the oracle of the fast matcher.
@@ -117,7 +117,8 @@ TEST(AnnotationMatcher, IndexValueSortsTermsWithoutTheirSemicolonIgnoringCase)
 TEST(AnnotationMatcher, AgreesWithTheEntryByEntryScanOnRandomLexicons)
 {
     QRandomGenerator random(20261215);
-    const QStringList vocabulary = {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"F"_qs, u"|"_qs};
+    // "a" and "A" are different words but the same index term.
+    const QStringList vocabulary = {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"F"_qs, u"|"_qs, u"a"_qs};
     auto randomWords = [&](int count) {
         QStringList words;
         for (int i = 0; i < count; ++i)
@@ -138,7 +139,14 @@ TEST(AnnotationMatcher, AgreesWithTheEntryByEntryScanOnRandomLexicons)
         for (int document = 0; document < 100; ++document) {
             const QStringList refs = randomWords(random.bounded(0, 30));
             const TDocumentMatches expected = literalMatch(entries, refs);
-            ASSERT_EQ(matcher.match(refs), expected) << qPrintable(refs.join(QLatin1Char(' ')));
+            const TDocumentMatches found = matcher.match(refs);
+            ASSERT_EQ(found, expected) << qPrintable(refs.join(QLatin1Char(' ')));
+            // The index value as the terms come, sizes 1 to 4, each list in order.
+            TIndexTermList terms;
+            for (int k = 1; k <= 4; ++k)
+                for (int entry : expected[k - 1])
+                    terms.add(entries.ofSize(k)[entry].targetText());
+            ASSERT_EQ(matcher.indexTerms(found).value(), terms.value()) << qPrintable(refs.join(QLatin1Char(' ')));
         }
     }
 }
