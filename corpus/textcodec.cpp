@@ -2,6 +2,7 @@
 
 #include "app/windows1252.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -14,12 +15,22 @@ QString decodeUtf8(QByteArrayView bytes)
     const auto *const end = in + bytes.size();
     auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (in < end) {
-        // Runs of ASCII, eight bytes at a time.
+        // Runs of ASCII, eight bytes at a time; the ASCII bytes before a non-ASCII one are
+        // copied at once too, since accented text has one every few words.
         while (end - in >= 8) {
             std::uint64_t chunk;
             std::memcpy(&chunk, in, 8);
-            if (chunk & 0x8080808080808080ULL)
+            const std::uint64_t high = chunk & 0x8080808080808080ULL;
+            if (high) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    const int ascii = std::countr_zero(high) / 8;
+                    for (int k = 0; k < ascii; ++k)
+                        out[k] = in[k];
+                    in += ascii;
+                    out += ascii;
+                }
                 break;
+            }
             for (int k = 0; k < 8; ++k)
                 out[k] = in[k];
             in += 8;
