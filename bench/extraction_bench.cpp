@@ -7,8 +7,9 @@
 //                          1 reads and prepares documents on a second thread
 //   BM_RepeatedCorpus/N    the same 2000 documents N times over: the peak memory counter shows
 //                          whether memory follows the corpus or the vocabulary met
-// Bytes are UTF-8 bytes of field text. TAV_BENCH_DOCUMENTS sets the corpus size (default 12000,
-// about 10 MB).
+// Bytes are UTF-8 bytes of field text; CPU time is the whole process (every thread), so the
+// rate shown is what one core does, and the wall time shows the gain of the second core.
+// TAV_BENCH_DOCUMENTS sets the corpus size (default 12000, about 10 MB).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -146,7 +147,7 @@ void BM_ExtractFields(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
-BENCHMARK(BM_ExtractFields)->ArgName("properNouns")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractFields)->ArgName("properNouns")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // A corpus file of `fields`, `copies` times over.
 void writeCorpus(const QString &fileName, const QStringList &fields, int copies)
@@ -189,13 +190,13 @@ void BM_ExtractCorpus(benchmark::State &state)
 {
     runCorpus(state, generateFields(documentCount(), 1), 1, state.range(0) != 0);
 }
-BENCHMARK(BM_ExtractCorpus)->ArgName("secondCore")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractCorpus)->ArgName("secondCore")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_RepeatedCorpus(benchmark::State &state)
 {
     runCorpus(state, generateFields(2000, 2), int(state.range(0)), true);
 }
-BENCHMARK(BM_RepeatedCorpus)->ArgName("copies")->Arg(1)->Arg(5)->Arg(25)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatedCorpus)->ArgName("copies")->Arg(1)->Arg(5)->Arg(25)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

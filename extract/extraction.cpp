@@ -6,6 +6,7 @@
 #include <memory>
 #include <queue>
 #include <string_view>
+#include <thread>
 
 #include "app/windows1252.h"
 #include "extract/extractionimage.h"
@@ -363,6 +364,7 @@ public:
     TGroupesParTaille candidates() const;
 
 private:
+    QList<TGroupe> sortedList(int size) const;
     struct Word
     {
         QString text;
@@ -857,36 +859,47 @@ void TTermExtractor::Impl::countSize(const int32_t *references, size_t length)
     }
 }
 
+QList<TGroupe> TTermExtractor::Impl::sortedList(int size) const
+{
+    // Sorted by letters, then by the order in which the tuples were met, so that the first of
+    // tuples with the same letters opens their run and gives the group its words.
+    const std::vector<Candidate> &candidates = m_candidates[size - 1];
+    std::vector<int32_t> order(candidates.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int32_t(i);
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const int letters = compareConcatenated(size, candidates[a], candidates[b]);
+        return letters != 0 ? letters < 0 : a < b;
+    });
+    QList<TGroupe> list;
+    list.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Candidate &candidate = candidates[order[i]];
+        if (i > 0 && compareConcatenated(size, candidates[order[i - 1]], candidate) == 0) {
+            list.last().occ += candidate.occ;
+            continue;
+        }
+        TGroupe group;
+        for (int w = 0; w < size; ++w)
+            group.mot(w) = m_words[candidate.words[w]].text;
+        group.taille = uint8_t(size);
+        group.occ = candidate.occ;
+        list.append(group);
+    }
+    return list;
+}
+
 TGroupesParTaille TTermExtractor::Impl::candidates() const
 {
+    // The lists are independent: the second core sorts two of them.
     TGroupesParTaille lists;
-    for (int size = 1; size <= 4; ++size) {
-        // Sorted by letters, then by the order in which the tuples were met, so that the first
-        // of tuples with the same letters opens their run.
-        const std::vector<Candidate> &candidates = m_candidates[size - 1];
-        std::vector<int32_t> order(candidates.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = int32_t(i);
-        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-            const int letters = compareConcatenated(size, candidates[a], candidates[b]);
-            return letters != 0 ? letters < 0 : a < b;
-        });
-        QList<TGroupe> &list = lists[size - 1];
-        list.reserve(qsizetype(order.size()));
-        for (size_t i = 0; i < order.size(); ++i) {
-            const Candidate &candidate = candidates[order[i]];
-            if (i > 0 && size > 1 && compareConcatenated(size, candidates[order[i - 1]], candidate) == 0) {
-                list.last().occ += candidate.occ;
-                continue;
-            }
-            TGroupe group;
-            for (int w = 0; w < size; ++w)
-                group.mot(w) = m_words[candidate.words[w]].text;
-            group.taille = uint8_t(size);
-            group.occ = candidate.occ;
-            list.append(group);
-        }
-    }
+    std::thread helper([&] {
+        lists[3] = sortedList(4);
+        lists[0] = sortedList(1);
+    });
+    lists[2] = sortedList(3);
+    lists[1] = sortedList(2);
+    helper.join();
     return lists;
 }
 
