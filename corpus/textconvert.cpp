@@ -325,7 +325,8 @@ TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimp
         return result;
     reader.setQuoting(!tagged && options.quotedFields, options.separator);
     const qint64 announced = tagged ? countTags(reader, options.documentTag) : countDataRecords(reader);
-    reader.open(conversion.sourcePath, options.encoding, &result.error);
+    if (!reader.open(conversion.sourcePath, options.encoding, &result.error))
+        return result;
     reader.setQuoting(!tagged && options.quotedFields, options.separator);
     const QString encodingName = sourceEncodingName(reader.encoding());
     const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
