@@ -104,6 +104,11 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// The thresholds kept in the settings file, section "Annotate", keys vg1 to vg4 (default 1; a
+// value below 0 reads as 0).
+std::array<int, 4> readExtractionThresholds();
+void writeExtractionThresholds(const std::array<int, 4> &thresholds);
+
 // Keeps the groups of list k whose occ reaches thresholds[k].
 void applyFrequencyFilter(TGroupesParTaille &candidates, const std::array<int, 4> &thresholds);
 

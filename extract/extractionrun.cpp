@@ -12,6 +12,7 @@
 
 #include "app/feedback.h"
 #include "app/htmllogbook.h"
+#include "app/inifile.h"
 #include "app/projet.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
@@ -126,6 +127,25 @@ QString emptyFieldWarning(int document, const QString &field)
 }
 
 } // namespace
+
+static QString thresholdKey(int k)
+{
+    return QStringLiteral("vg") + QString::number(k + 1);
+}
+
+std::array<int, 4> readExtractionThresholds()
+{
+    std::array<int, 4> thresholds{};
+    for (int k = 0; k < 4; ++k)
+        thresholds[k] = std::max(0, readSettingInteger(QStringLiteral("Annotate"), thresholdKey(k), 1));
+    return thresholds;
+}
+
+void writeExtractionThresholds(const std::array<int, 4> &thresholds)
+{
+    for (int k = 0; k < 4; ++k)
+        writeSettingInteger(QStringLiteral("Annotate"), thresholdKey(k), thresholds[k]);
+}
 
 int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, ProgressSink &progress,
                        const EmptyFieldWarning &warnEmptyField, const std::function<void(const QString &)> &logbook,

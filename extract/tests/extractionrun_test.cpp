@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "app/feedback.h"
+#include "app/inifile.h"
 #include "app/projet.h"
 #include "corpus/xmldocvx.h"
 #include "extract/extraction.h"
@@ -185,4 +186,15 @@ TEST_F(ExtractionRunTest, SecondCoreGivesTheSameOutput)
     EXPECT_EQ(images[0], images[1]);
     EXPECT_EQ(candidates[0], candidates[1]);
     EXPECT_FALSE(candidates[0].isEmpty());
+}
+
+TEST(ExtractionSettings, ThresholdsLiveInTheAnnotateSection)
+{
+    ScopedUserDir dir;
+    EXPECT_EQ(readExtractionThresholds(), (std::array<int, 4>{1, 1, 1, 1}));
+    writeExtractionThresholds({3, 0, 2, 5});
+    EXPECT_EQ(readExtractionThresholds(), (std::array<int, 4>{3, 0, 2, 5}));
+    writeSettingInteger(QStringLiteral("Annotate"), QStringLiteral("vg2"), -4);
+    EXPECT_EQ(readExtractionThresholds()[1], 0);
+    EXPECT_TRUE(QString::fromUtf8(readWholeFile(dir.path() + QStringLiteral("Tavirene.ini"))).contains(u"vg4=5"_qs));
 }
