@@ -100,6 +100,13 @@ TEST_F(ExtractionRunTest, WritesImageExtrasCandidatesAndLogbook)
     EXPECT_EQ(image[0].references.join(u' '), QStringLiteral("SYSTEME GESTION STOCK |"));
     EXPECT_TRUE(image[1].formes.isEmpty());
     EXPECT_EQ(image[2].formes.join(u' '), QStringLiteral("ILS | GESTION STOCKS | SYSTEME GESTION STOCKS |"));
+    // Read back into the shared image; a missing or cut file gives no documents.
+    EXPECT_EQ(readImage(project.folderLexiques, imageFileName(QStringLiteral("articles"), field)), 3);
+    EXPECT_EQ(documentImage().value(2).references, image[2].references);
+    EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("absent.vxdim")), 0);
+    writeWholeFile(project.folderLexiques + QStringLiteral("cut.vxdim"), readWholeFile(imagePath()).chopped(1));
+    EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("cut.vxdim")), 0);
+    EXPECT_TRUE(documentImage().isEmpty());
 
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
                             "Le document numéroté 1 a son champ de données Résumé vide. Le processus va se poursuivre, "
@@ -122,7 +129,6 @@ TEST_F(ExtractionRunTest, WritesImageExtrasCandidatesAndLogbook)
     EXPECT_EQ(steps, (QStringList{u"start lex"_qs, u"done lex"_qs, u"start fmt"_qs, u"done fmt"_qs, u"start ext"_qs,
                                   u"start img"_qs, u"done img"_qs, u"start fil"_qs, u"done fil"_qs, u"done ext"_qs}));
     EXPECT_TRUE(progress.events.contains(QStringLiteral("champ \"Résumé\", document 0")));
-    EXPECT_TRUE(documentImage().isEmpty());
 }
 
 TEST_F(ExtractionRunTest, AFailedRunLeavesThePreviousCandidates)
