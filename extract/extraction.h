@@ -138,7 +138,11 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
                        QString *error = nullptr);
 
 // The extraction command: writes "logbook-extract.html", loads the lexicon folder's resources,
-// runs extractTerminology and reports failures through `messages`. Returns 0 when done.
+// runs extractTerminology and reports failures through `messages`. Returns 0 when done; the
+// caller then offers to go on to the workbench.
+// Progress: each step ("lex", "fmt", "ext", "img", "fil") is announced by stepStarted followed
+// at once by status(its label); the status texts that come while "ext" runs are that step's
+// successive labels (stages, then "champ \"F\", document N" every 64 documents).
 int runExtractionCommand(const TProjet &project, const QString &corpusFile, const TExtractionSettings &settings,
                          ProgressSink &progress, UserMessages &messages, const EmptyFieldWarning &warnEmptyField,
                          TExtractionCounts *counts = nullptr);
