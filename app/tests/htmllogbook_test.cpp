@@ -125,12 +125,14 @@ TEST(THTMLLogbook, KeepsTheNewestEntriesUpToTheLimit)
         const qsizetype latestOld = page.indexOf(QStringLiteral("<p>run %1</p>").arg(c.oldRuns - 1));
         EXPECT_GE(newest, 0);
         EXPECT_EQ(latestOld >= 0, c.maximum != 1);
-        if (latestOld >= 0)
+        if (latestOld >= 0) {
             EXPECT_LT(newest, latestOld);
+        }
         EXPECT_EQ(page.count(QStringLiteral("</body></html>")), 1);
         EXPECT_TRUE(page.endsWith(QStringLiteral("</body></html>")));
-        if (c.maximum > 0 && c.oldRuns >= c.maximum)   // the oldest entries went first
+        if (c.maximum > 0 && c.oldRuns >= c.maximum) {   // the oldest entries went first
             EXPECT_FALSE(page.contains(QStringLiteral("<p>run 0</p>")));
+        }
     }
 }
 
