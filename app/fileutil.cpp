@@ -38,6 +38,8 @@ bool copyFileReplacing(const QString &source, const QString &target)
 
 QByteArray readFileBytes(const QString &fileName)
 {
+    if (fileName.isEmpty())
+        return {};
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
