@@ -158,6 +158,11 @@ struct WorkbenchFixture
     QTemporaryDir dir;
     QString folder;
     int candidates = 0;
+    // The same lists in memory, for the purges alone.
+    QList<TGroupe> candidateList;
+    QList<TGroupe> validated;
+    QList<TGroupe> seen;
+    TLexiqueReport report;
 
     WorkbenchFixture()
     {
@@ -165,9 +170,6 @@ struct WorkbenchFixture
         candidates = sizeFromEnvironment("TAV_BENCH_CANDIDATES", 200000);
         WordSource words(50000);
         TGroupesParTaille lists;
-        QList<TGroupe> validated;
-        QList<TGroupe> seen;
-        TLexiqueReport report;
         for (int c = 0; c < candidates; ++c) {
             TGroupe group;
             group.taille = uint8_t(1 + c % 4);
@@ -189,12 +191,20 @@ struct WorkbenchFixture
             group.vu = true;
         saveWorkLexicons(folder, QString(), validated + seen, report);
         replaceCandidates(folder, QStringLiteral("big"), lists);
+        for (const QList<TGroupe> &list : std::as_const(lists))
+            candidateList += list;
     }
 };
 
-void BM_OpenWorkbench(benchmark::State &state)
+WorkbenchFixture &workbenchFixture()
 {
     static WorkbenchFixture fixture;
+    return fixture;
+}
+
+void BM_OpenWorkbench(benchmark::State &state)
+{
+    WorkbenchFixture &fixture = workbenchFixture();
     QuietMessages messages;
     for (auto _ : state) {
         TWorkbench bench;
@@ -204,6 +214,19 @@ void BM_OpenWorkbench(benchmark::State &state)
     state.counters["candidates"] = fixture.candidates;
 }
 BENCHMARK(BM_OpenWorkbench)->Unit(benchmark::kMillisecond);
+
+// The purges of opening without the database reads.
+void BM_WorkbenchPurges(benchmark::State &state)
+{
+    WorkbenchFixture &fixture = workbenchFixture();
+    for (auto _ : state) {
+        TWorkbench bench;
+        bench.setLists(fixture.candidateList, fixture.validated, fixture.seen, fixture.report);
+        benchmark::DoNotOptimize(bench.workList().size());
+    }
+    state.counters["candidates"] = fixture.candidates;
+}
+BENCHMARK(BM_WorkbenchPurges)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -111,16 +111,16 @@ void TWorkbench::setLists(QList<TGroupe> candidates, const QList<TGroupe> &valid
                           const QList<TGroupe> &seen, TLexiqueReport report)
 {
     m_report = std::move(report);
-    QSet<TGroupKey> reportKeys;
+    // One set for both purges: a candidate equal to a report entry, a validated or a seen group
+    // is dropped either way.
+    QSet<TGroupKey> known = keysOf(validated);
+    known.unite(keysOf(seen));
     for (const TEntreeReport &entry : std::as_const(m_report)) {
-        reportKeys.insert(TGroupKey(entry.preferentiel));
+        known.insert(TGroupKey(entry.preferentiel));
         for (const TGroupe &synonym : entry.synonymes)
-            reportKeys.insert(TGroupKey(synonym));
+            known.insert(TGroupKey(synonym));
     }
-    removeEqual(candidates, reportKeys);
-    QSet<TGroupKey> qualified = keysOf(validated);
-    qualified.unite(keysOf(seen));
-    removeEqual(candidates, qualified);
+    removeEqual(candidates, known);
     candidates.append(validated);
     candidates.append(seen);
     m_work = std::move(candidates);
