@@ -52,7 +52,9 @@ def cooccurrences(values, minoc, mincooc):
     counts = sparse.triu(matrix.T @ matrix, k=1).tocoo()
     keep = counts.data >= mincooc
     first, second, cooc = counts.row[keep], counts.col[keep], counts.data[keep].astype(np.float64)
-    eij = np.rint(cooc * cooc / freq[first] / freq[second] * 1000.0).astype(np.int64)
+    # The quotients in double precision and the product by 1000 in extended precision, as the
+    # association coefficient is defined: a double product would round some exact halves away.
+    eij = np.rint((cooc * cooc / freq[first] / freq[second]).astype(np.longdouble) * 1000).astype(np.int64)
     nonzero = eij != 0
     order = np.argsort(-eij[nonzero], kind="stable")
     pairs = np.stack([first[nonzero][order], second[nonzero][order], eij[nonzero][order]])
