@@ -111,7 +111,7 @@ TEST(THTMLLogbook, WritesTheTemplateWithTheStyleSheetAndACollapsedEntry)
 TEST(THTMLLogbook, KeepsTheNewestEntriesUpToTheLimit)
 {
     struct Case { int maximum; int oldRuns; int expectedEntries; };
-    const QList<Case> cases = {{1, 3, 1}, {0, 5, 6}, {10, 12, 10}, {7, 3, 4}};
+    const QList<Case> cases = {{1, 3, 1}, {0, 5, 6}, {10, 12, 10}, {7, 9, 7}, {7, 3, 4}};
     for (const Case &c : cases) {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("logbook-process.html"));
