@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -72,6 +73,22 @@ int minDocumentsFrom(const QString &typed)
 qint64 TCombinaison::probability() const
 {
     return qint64(std::nearbyint(score * 1000.0));   // the default rounding: halves to even
+}
+
+void sortCombinationRows(QList<TCombinationRow> &rows, int column, bool ascending)
+{
+    auto less = [column](const TCombinationRow &a, const TCombinationRow &b) {
+        switch (column) {
+        case 1: return a.combination.taille < b.combination.taille;
+        case 2: return a.combination.frequence < b.combination.frequence;
+        case 3: return a.combination.probability() < b.combination.probability();
+        default: return a.text < b.text;
+        }
+    };
+    if (ascending)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](const TCombinationRow &a, const TCombinationRow &b) { return less(b, a); });
 }
 
 QStringList indexFieldsOf(const QStringList &fields)

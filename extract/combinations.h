@@ -40,6 +40,10 @@ struct TCombinationRow
     TCombinaison combination;
 };
 
+// Sorts the results by a column: 0 "Combinaison" as text, 1 "Taille", 2 "Fréquence" and
+// 3 "Probabilité" as numbers.
+void sortCombinationRows(QList<TCombinationRow> &rows, int column, bool ascending);
+
 // The index fields of a corpus (names beginning with "index_").
 QStringList indexFieldsOf(const QStringList &fields);
 

@@ -50,6 +50,11 @@ TEST(Combinations, CountsScoresAndDropsRareCombinations)
     EXPECT_EQ(analysis.wordList(), (QStringList{u"*** tous ***"_qs, u"A"_qs, u"B"_qs, u"C"_qs}));
     EXPECT_EQ(analysis.rows(u"B"_qs).size(), 1);
     EXPECT_EQ(analysis.rows(u"*** tous ***"_qs).size(), 2);
+    QList<TCombinationRow> sorted = rows;
+    sortCombinationRows(sorted, 0, false);
+    EXPECT_EQ(sorted[0].text, u"C;A;"_qs);
+    sortCombinationRows(sorted, 3, true);   // both score 500: the order stays
+    EXPECT_EQ(sorted[0].text, u"C;A;"_qs);
     EXPECT_TRUE(log.contains(u"\t\t\tB;A; T=2 F=2 P=500"_qs));
     EXPECT_TRUE(log.contains(u"B;A;\t2\t2\t500"_qs));
     EXPECT_TRUE(log.contains(u"\t\tTotal combinaisons finales 2"_qs));
