@@ -423,6 +423,10 @@ int ProcessRun::run()
     log(QStringLiteral("<p>") + m_indexationPath + u' ' + nowText() + QStringLiteral("</p>"));
     try {
         m_db = openDatabase(dbClustering, m_request.project);
+        // Room for the rewrites of large tables: a larger page cache, and the copies that
+        // "VACUUM" makes built in memory rather than in a temporary file. Nothing stored changes.
+        m_db.exec(QStringLiteral("PRAGMA cache_size = -65536;"));
+        m_db.exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
         m_store = std::make_unique<ClusteringStore>(m_db, m_indexation);
 
         m_progress.stepStarted(QStringLiteral("dico"));
