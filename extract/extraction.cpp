@@ -393,6 +393,10 @@ private:
     void markSeen(int32_t id) { m_words[id].seenInDocument = m_documentStamp; }
     bool seen(int32_t id) const { return m_words[id].seenInDocument == m_documentStamp; }
 
+    static quint64 startKey(int32_t first, int32_t second)
+    {
+        return (quint64(uint32_t(first)) << 32) | uint32_t(second);
+    }
     void addProperNoun(const QString &noun);
     void isolateProperNouns(std::vector<int32_t> &tokens);
     void cutAtSplitters(std::vector<int32_t> &tokens);
@@ -419,7 +423,9 @@ private:
     std::vector<Phrase> m_properNouns;
     QStringList m_properNounTexts;
     QHash<QString, int> m_properNounIndex;
-    QHash<int32_t, std::vector<int32_t>> m_properNounsByFirstWord;
+    // Proper nouns by their first two words (one-word nouns: their word and kNoWord).
+    QHash<quint64, std::vector<int32_t>> m_properNounsByStart;
+    std::vector<uint32_t> m_properNounQueued;   // document stamp of the last queueing
     uint32_t m_documentStamp = 0;
 
     std::array<std::vector<Candidate>, 4> m_candidates;
@@ -563,7 +569,9 @@ void TTermExtractor::Impl::addProperNoun(const QString &noun)
     const int32_t index = int32_t(m_properNouns.size());
     m_properNounIndex.insert(noun, index);
     m_properNounTexts.append(noun);
-    m_properNounsByFirstWord[phrase.words.front()].push_back(index);
+    m_properNounsByStart[startKey(phrase.words.front(), phrase.words.size() > 1 ? phrase.words[1] : kNoWord)]
+        .push_back(index);
+    m_properNounQueued.push_back(0);
     m_properNouns.push_back(std::move(phrase));
 }
 
@@ -601,40 +609,39 @@ bool TTermExtractor::Impl::replacePhrase(std::vector<int32_t> &tokens, const std
     return true;
 }
 
-// Proper nouns are tried in list order, as passes over the whole text would; only those whose
-// first word stands in the document can match, and a joined noun that appears may let a later
-// one match in its turn.
+// Proper nouns are tried in list order, as passes over the whole text would. Only those whose
+// first two words stand side by side in the document can match: a replacement puts breaks around
+// the joined noun, so it never brings two words of a longer noun together, but the joined noun
+// itself may be a one-word proper noun further down the list.
 void TTermExtractor::Impl::isolateProperNouns(std::vector<int32_t> &tokens)
 {
     std::priority_queue<int32_t, std::vector<int32_t>, std::greater<int32_t>> pending;
-    for (int32_t id : tokens) {
-        if (seen(id))
-            continue;
-        markSeen(id);
-        const auto found = m_properNounsByFirstWord.constFind(id);
-        if (found != m_properNounsByFirstWord.cend())
-            for (int32_t index : *found)
+    const auto queue = [&](quint64 key, int32_t after) {
+        const auto found = m_properNounsByStart.constFind(key);
+        if (found == m_properNounsByStart.cend())
+            return;
+        for (int32_t index : *found) {
+            if (index > after && m_properNounQueued[index] != m_documentStamp) {
+                m_properNounQueued[index] = m_documentStamp;
                 pending.push(index);
+            }
+        }
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        markSeen(tokens[i]);
+        queue(startKey(tokens[i], kNoWord), -1);
+        if (i + 1 < tokens.size())
+            queue(startKey(tokens[i], tokens[i + 1]), -1);
     }
-    int32_t done = -1;
     while (!pending.empty()) {
         const int32_t index = pending.top();
         pending.pop();
-        if (index == done)
-            continue;
-        done = index;
         const Phrase &noun = m_properNouns[index];
         if (!replacePhrase(tokens, noun.words, {m_break, noun.joined, m_break}))
             continue;
         markSeen(m_break);
-        if (seen(noun.joined))
-            continue;
         markSeen(noun.joined);
-        const auto found = m_properNounsByFirstWord.constFind(noun.joined);
-        if (found != m_properNounsByFirstWord.cend())
-            for (int32_t later : *found)
-                if (later > index)
-                    pending.push(later);
+        queue(startKey(noun.joined, kNoWord), index);
     }
 }
 
