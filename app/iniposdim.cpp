@@ -25,10 +25,11 @@ bool isVisibleOnMonitors(const QRect &window, const QList<QRect> &monitors)
 
 // The size defaults come first so that a window without stored values is centred with its
 // default size (half the screen), not with whatever size it had before.
-QRect placeWindow(const StoredWindowGeometry &stored, const QRect &primaryScreen, const QList<QRect> &monitors)
+QRect placeWindow(const StoredWindowGeometry &stored, const QRect &primaryScreen, const QList<QRect> &monitors,
+                  const QSize &minimumSize)
 {
-    const int width = stored.width.value_or(primaryScreen.width() / 2);
-    const int height = stored.height.value_or(primaryScreen.height() / 2);
+    const int width = qMax(stored.width.value_or(primaryScreen.width() / 2), minimumSize.width());
+    const int height = qMax(stored.height.value_or(primaryScreen.height() / 2), minimumSize.height());
     const int centredLeft = primaryScreen.left() + (primaryScreen.width() - width) / 2;
     const int centredTop = primaryScreen.top() + (primaryScreen.height() - height) / 2;
     const QRect placed(stored.left.value_or(centredLeft), stored.top.value_or(centredTop), width, height);
@@ -89,9 +90,10 @@ void TIniPosDim::storeGeometry(const QString &windowName, const QRect &geometry)
     m_ini->updateFile();
 }
 
-QRect TIniPosDim::readForm(const QString &windowName, const QRect &primaryScreen, const QList<QRect> &monitors) const
+QRect TIniPosDim::readForm(const QString &windowName, const QRect &primaryScreen, const QList<QRect> &monitors,
+                           const QSize &minimumSize) const
 {
-    return placeWindow(readGeometry(windowName), primaryScreen, monitors);
+    return placeWindow(readGeometry(windowName), primaryScreen, monitors, minimumSize);
 }
 
 void TIniPosDim::storePositionDimension(const QRect &geometry)

@@ -20,7 +20,9 @@ struct StoredWindowGeometry
 // Where a window goes: missing values default to half the primary screen's width and
 // height, centred on it; when the result is not visible on any monitor (no intersection
 // more than 100 pixels wide and high), it is centred on the primary screen with its size.
-QRect placeWindow(const StoredWindowGeometry &stored, const QRect &primaryScreen, const QList<QRect> &monitors);
+// A window's minimum size, when given, raises the default and stored sizes before centring.
+QRect placeWindow(const StoredWindowGeometry &stored, const QRect &primaryScreen, const QList<QRect> &monitors,
+                  const QSize &minimumSize = QSize());
 // True when one monitor shows more than 100 x 100 pixels of `window`.
 bool isVisibleOnMonitors(const QRect &window, const QList<QRect> &monitors);
 
@@ -40,7 +42,8 @@ public:
     // Stores the four values of a window and writes the file to disk.
     void storeGeometry(const QString &windowName, const QRect &geometry);
     // The stored place of a window, corrected for the monitors (see placeWindow).
-    QRect readForm(const QString &windowName, const QRect &primaryScreen, const QList<QRect> &monitors) const;
+    QRect readForm(const QString &windowName, const QRect &primaryScreen, const QList<QRect> &monitors,
+                   const QSize &minimumSize = QSize()) const;
     // storeGeometry for the window given to Open.
     void storePositionDimension(const QRect &geometry);
     const QString &windowName() const { return m_windowName; }

@@ -21,6 +21,8 @@ TEST(PlaceWindow, DefaultsCentreAndOffScreenCorrection)
     };
     for (const Case &c : cases)
         EXPECT_EQ(placeWindow(c.stored, primary, c.monitors), c.expected) << c.what;
+    // A window that cannot be as small as half the screen is centred with its minimum size.
+    EXPECT_EQ(placeWindow({}, QRect(0, 0, 1280, 1024), {QRect(0, 0, 1280, 1024)}, QSize(900, 700)), QRect(190, 162, 900, 700));
 }
 
 TEST(TIniPosDim, StoresEachWindowAndTheStyleInFormPosDim)

@@ -14,9 +14,9 @@ void readForm(QWidget *window, const TIniPosDim &store)
         monitors.append(screen->geometry());
     const QScreen *primary = QGuiApplication::primaryScreen();
     const QRect primaryRect = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    const QRect placed = store.readForm(window->objectName(), primaryRect, monitors);
+    const QRect placed = store.readForm(window->objectName(), primaryRect, monitors, window->minimumSize());
     window->move(placed.topLeft());
-    window->resize(placed.size().expandedTo(window->minimumSize()));
+    window->resize(placed.size());
 }
 
 void storeForm(QWidget *window, TIniPosDim &store)
