@@ -538,10 +538,7 @@ void TTermExtractor::Impl::prepare(QStringView fieldText, TPreparedDocument &pre
 
     // Tokens are the pieces between single spaces of the trimmed text; the text keeps each
     // token followed by one space.
-    const QStringView kept = trimmedText(text);
-    const qsizetype offset = kept.data() - text.constData();
-    text = kept.toString();
-    Q_UNUSED(offset);
+    text = trimmedText(text).toString();
     const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = begin + text.size();
     const char16_t *start = begin;
