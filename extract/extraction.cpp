@@ -536,8 +536,7 @@ void TTermExtractor::Impl::prepare(QStringView fieldText, TPreparedDocument &pre
         prepared.properNouns = detectProperNouns(text, m_resources.vide1);
     normaliseInPlace(text);
 
-    // Tokens are the pieces between single spaces of the trimmed text; the text keeps each
-    // token followed by one space.
+    // Tokens are the pieces between the single spaces of the trimmed text.
     text = trimmedText(text).toString();
     const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = begin + text.size();

@@ -63,7 +63,7 @@ QString joinUnitermes(QStringView text);
 struct TPreparedDocument
 {
     bool emptyField = true;            // nothing to analyse: the caller warns
-    QString text;                      // normalised tokens, each closed by a space
+    QString text;                      // the normalised tokens, separated by single spaces
     std::vector<uint32_t> tokenEnds;   // end offset of each token in `text`
     std::vector<uint64_t> tokenHashes;
     QStringList properNouns;           // proper nouns spotted in this document, in text order
