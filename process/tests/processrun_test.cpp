@@ -11,6 +11,7 @@
 #include "corpus/xmldocvx.h"
 #include "process/clusteringstore.h"
 #include "process/clusterresults.h"
+#include "process/periods.h"
 #include "process/clustersfile.h"
 #include "process/processrun.h"
 #include "tests/support/testsupport.h"
@@ -165,6 +166,20 @@ TEST_F(ProcessRunTest, MinimumAboveMaximumStopsBeforeAnyLaterStage)
     const QString newestEntry = newest.left(newest.indexOf(QStringLiteral("<h1 class=\"clic\">"), 1));
     EXPECT_FALSE(newestEntry.contains(QStringLiteral("CLUSTER 1")));
     EXPECT_FALSE(newestEntry.contains(QStringLiteral("Norme")));
+}
+
+TEST_F(ProcessRunTest, CompileChecksTheFilesOfEveryPeriod)
+{
+    ASSERT_EQ(run(ProcessMode::Expert, 3, 6), 0);
+    messages.texts.clear();
+    EXPECT_FALSE(compilePeriods(project, { indexation, QStringLiteral("absent×kw") }, silentProgress(), messages));
+    EXPECT_EQ(messages.texts, QStringList{ QStringLiteral("Il manque un ou des fichiers nécessaires dans ") + project.folderClustering });
+    messages.texts.clear();
+    EXPECT_FALSE(compilePeriods(project, { indexation }, silentProgress(), messages));
+    EXPECT_EQ(messages.texts, QStringList{ QStringLiteral("Au moins 2 fichiers doivent être sélectionnés") });
+    QFile::remove(project.folderClustering + QStringLiteral("VXV_kw.tavviewer"));
+    EXPECT_TRUE(compilePeriods(project, { indexation, indexation, indexation }, silentProgress(), messages));
+    EXPECT_TRUE(readWholeFile(project.folderClustering + QStringLiteral("VXV_kw.tavviewer")).endsWith("3=articles\xD7kw\r\n"));
 }
 
 TEST_F(ProcessRunTest, RefusesCorpusNamesWithTheSeparatorAndMissingFields)
