@@ -3,6 +3,7 @@
 // The field text is drawn from the real French lexicon (Zipf-like ranks), stop words and
 // punctuation, about 900 bytes a document. Benchmarks:
 //   BM_ExtractFields       both stages on one core, fields in memory (the extraction engine alone)
+//   BM_PrepareFields       the first stage alone (the part the second core takes over)
 //   BM_ExtractCorpus/0|1   the whole run on a corpus file: reading, image file, extras, rows;
 //                          1 reads and prepares documents on a second thread
 //   BM_RepeatedCorpus/N    the same 2000 documents N times over: the peak memory counter shows
@@ -148,6 +149,24 @@ void BM_ExtractFields(benchmark::State &state)
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
 BENCHMARK(BM_ExtractFields)->ArgName("properNouns")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_PrepareFields(benchmark::State &state)
+{
+    const QStringList fields = generateFields(documentCount(), 1);
+    const qint64 bytes = utf8Bytes(fields);
+    TExtractionSettings settings;
+    TLexicalResources resources = french().resources;
+    TTermExtractor extractor(settings, resources);
+    for (auto _ : state) {
+        TPreparedDocument prepared;
+        for (const QString &field : fields) {
+            extractor.prepare(field, prepared);
+            benchmark::DoNotOptimize(prepared);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_PrepareFields)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // A corpus file of `fields`, `copies` times over.
 void writeCorpus(const QString &fileName, const QStringList &fields, int copies)
