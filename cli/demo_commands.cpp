@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -22,6 +21,7 @@
 #include "extract/annotation.h"
 #include "extract/extraction.h"
 #include "extract/lexicon.h"
+#include "extract/lexiconedit.h"
 #include "extract/normalise.h"
 #include "extract/termlists.h"
 #include "extract/workbench.h"
@@ -182,20 +182,14 @@ QStringList convertSources(const TProjet &project, const QStringList &sources, K
 void addStopWords(const TProjet &project, const QString &stopWordsFile)
 {
     QFile extra(stopWordsFile);
-    QFile list(project.folderLexiques + QStringView(kStopWords1File));
-    if (!extra.open(QIODevice::ReadOnly) || !list.open(QIODevice::ReadOnly))
-        throw DemoFailure(QStringLiteral("stop words"), QStringLiteral("cannot read ") + stopWordsFile + QStringLiteral(" or ") + list.fileName());
-    QStringList words = wordListLines(list.readAll());
-    list.close();
-    for (const QString &line : wordListLines(extra.readAll())) {
-        const QString word = normalise(line.trimmed());
-        if (!word.isEmpty() && !words.contains(word))
-            words << word;
-    }
-    QSaveFile file(list.fileName());
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + words.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw DemoFailure(QStringLiteral("stop words"), QStringLiteral("cannot write ") + list.fileName());
+    TStopWordEditor list;
+    if (!extra.open(QIODevice::ReadOnly) || !list.load(project.folderLexiques + QStringView(kStopWords1File)))
+        throw DemoFailure(QStringLiteral("stop words"), QStringLiteral("cannot read ") + stopWordsFile + QStringLiteral(" or ")
+                                                            + project.folderLexiques + QStringView(kStopWords1File));
+    for (const QString &line : wordListLines(extra.readAll()))
+        list.add(normalise(line.trimmed()));
+    if (list.isChanged() && !list.save())
+        throw DemoFailure(QStringLiteral("stop words"), QStringLiteral("cannot write ") + list.path());
 }
 
 void extractTerms(const TProjet &project, const QString &corpus, KeptMessages &messages)
