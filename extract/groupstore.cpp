@@ -38,7 +38,9 @@ bool readGroup(const SqliteStatement &row, int first, TGroupe &group)
     return true;
 }
 
-void insertGroup(SqliteStatement &insert, const QString &corpus, QChar type, const TGroupe &group)
+// `note` replaces the group's own note when given (candidates are stored without one).
+void insertGroup(SqliteStatement &insert, const QString &corpus, QChar type, const TGroupe &group,
+                 const QString *note = nullptr)
 {
     insert.reset();
     insert.bind(1, corpus)
@@ -49,7 +51,7 @@ void insertGroup(SqliteStatement &insert, const QString &corpus, QChar type, con
         .bind(6, group.mot3)
         .bind(7, group.mot4)
         .bind(8, int(group.occ))
-        .bind(9, group.anote);
+        .bind(9, note ? *note : group.anote);
     insert.run();
 }
 
@@ -148,13 +150,10 @@ void replaceCandidates(const QString &folder, const QString &corpusKey,
     remove.bind(1, QStringLiteral("C")).bind(2, corpusKey);
     remove.run();
     SqliteStatement insert = db.prepare(kInsertGroup);
-    for (const QList<TGroupe> &list : candidates) {
-        for (const TGroupe &group : list) {
-            TGroupe row = group;
-            row.anote.clear();
-            insertGroup(insert, corpusKey, u'C', row);
-        }
-    }
+    const QString noNote;
+    for (const QList<TGroupe> &list : candidates)
+        for (const TGroupe &group : list)
+            insertGroup(insert, corpusKey, u'C', group, &noNote);
     transaction.commit();
 }
 
