@@ -100,7 +100,8 @@ std::vector<ItemCount> countFieldItems(const FieldPieces &pieces, const std::vec
 {
     struct Item { int32_t piece; int32_t count; };
     std::vector<Item> items;   // in order of first appearance
-    std::vector<int32_t> itemOfPiece(pieces.distinctCount(), -1);
+    std::vector<int32_t> &itemOfPiece = pieces.itemScratch();
+    itemOfPiece.resize(pieces.distinctCount(), -1);
     for (int32_t d : documents) {
         if (d < 1 || d > pieces.documentCount())
             continue;
@@ -112,6 +113,8 @@ std::vector<ItemCount> countFieldItems(const FieldPieces &pieces, const std::vec
             ++items[itemOfPiece[p]].count;
         }
     }
+    for (const Item &item : items)
+        itemOfPiece[item.piece] = -1;
     descendingQuickSort(items, [](const Item &item) { return item.count; });
     std::vector<ItemCount> counts;
     counts.reserve(items.size());

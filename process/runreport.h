@@ -46,7 +46,12 @@ public:
         return { m_pieces.data() + m_starts[document], static_cast<std::size_t>(m_starts[document + 1] - m_starts[document]) };
     }
 
+    // Item numbers of the pieces while counting (all -1 between counts), kept to spare a
+    // clearing of the whole table for every cluster.
+    std::vector<int32_t> &itemScratch() const { return m_itemOfPiece; }
+
 private:
+    mutable std::vector<int32_t> m_itemOfPiece;
     std::vector<QStringView> m_texts;
     std::vector<int32_t> m_pieces;
     std::vector<int64_t> m_starts { 0 };
