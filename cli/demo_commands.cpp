@@ -126,7 +126,12 @@ QStringList importCorpusByPeriod(const QString &corpusFile, const TProjet &proje
     QMap<QString, QByteArray> linesByPeriod;   // sorted by period name: "2015-2016" < "2017-2018"...
     while (!source.atEnd()) {
         const QByteArray line = source.readLine();
-        const QString period = QString::fromUtf8(line.split('\t').value(column)).trimmed();
+        // The period names a file: whatever is not a letter, a digit, "-" or "_" becomes "_",
+        // so that no value of the column can lead the file out of the project.
+        QString period = QString::fromUtf8(line.split('\t').value(column)).trimmed();
+        for (QChar &ch : period)
+            if (!ch.isLetterOrNumber() && ch != u'-' && ch != u'_')
+                ch = u'_';
         if (!period.isEmpty())
             linesByPeriod[period] += line.endsWith('\n') ? line : line + '\n';
     }
@@ -164,7 +169,8 @@ QStringList convertSources(const TProjet &project, const QStringList &sources, K
         conversion.options.quotedFields = false;
         const TextPreview preview = loadTextPreview(source, conversion.options);
         if (!preview.error.isEmpty() || !preview.convertible)
-            throw DemoFailure(QStringLiteral("conversion of ") + source, preview.error);
+            throw DemoFailure(QStringLiteral("conversion of ") + source,
+                              preview.error.isEmpty() ? QStringLiteral("fewer than 3 lines") : preview.error);
         conversion.fields = preview.fields;
         for (TextFieldEntry &entry : conversion.fields)
             entry.kept = true;
