@@ -1,4 +1,5 @@
 // TXMLdocvx: the exact bytes written, what the reader accepts, and reading by chunks.
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -223,6 +224,44 @@ TEST_F(XmlDocTest, StrayTagsInValuesFollowTheFirstOccurrenceRule)
             for (int f = 0; f < 2; ++f)
                 ASSERT_EQ(doc.fieldValue(f), plainRule(document, fields[f])) << i << ' ' << f;
         }
+    }
+}
+
+// Cut, overwritten or shuffled bytes anywhere in a corpus: every reading path stays in bounds.
+TEST_F(XmlDocTest, MutatedFilesNeverCrash)
+{
+    QList<QStringList> documents;
+    for (int i = 0; i < 40; ++i)
+        documents << QStringList{QString::number(i), QStringLiteral("é<b>x</b> ") + QString(i * 5, u'v')};
+    const QByteArray good = readWholeFile(writeCorpus("good.xml", {QStringLiteral("A"), QStringLiteral("B")}, documents,
+                                                      {{QStringLiteral("Meta"), QStringLiteral("m")}}));
+    const QByteArray noise("<>/\xc3\xa9\n article ,()+");
+    QRandomGenerator random(11);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        for (int edits = 1 + random.bounded(4); edits > 0; --edits) {
+            const qsizetype at = random.bounded(int(bytes.size()));
+            switch (random.bounded(3)) {
+            case 0: bytes.truncate(at); break;
+            case 1: bytes[at] = noise[random.bounded(int(noise.size()))]; break;
+            default: bytes.remove(at, random.bounded(64)); break;
+            }
+            if (bytes.isEmpty())
+                break;
+        }
+        writeWholeFile(path("mutated.xml"), bytes);
+        TXMLdocvx doc;
+        if (doc.openCorpus(path("mutated.xml")) != 0)
+            continue;
+        while (doc.nextDocument()) {
+        }
+        // The index never invents a document.
+        const int count = doc.indexDocuments();
+        EXPECT_LE(count, bytes.count("<article>")) << round;
+        for (int i = 0; i < count; ++i)
+            doc.readDocumentShared(i);
+        doc.closeReader();
+        doc.readDocument(count - 1);
     }
 }
 
