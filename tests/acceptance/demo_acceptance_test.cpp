@@ -295,6 +295,13 @@ TEST_F(DemoPipeline, EveryResultFileExistsAndReadsBack)
         EXPECT_EQ(qFromLittleEndian<qint32>(image.constData()), documentsPerPeriod);
         EXPECT_EQ(QFileInfo(clusteringFile(indexation(period) + QStringLiteral(".dim"))).size(),
                   qint64(documentsPerPeriod) * documentImageRecordSize);
+        // The noisy documents (in no quadrant) are a corpus of their own beside the analysed one.
+        TXMLdocvx noisy;
+        ASSERT_EQ(noisy.openCorpus(root + QStringLiteral("CorpusXML/") + corpusKey(period) + QStringLiteral("text_bruyants.xml")),
+                  TXMLdocvx::OpenOk);
+        EXPECT_TRUE(noisy.fields().contains(QStringLiteral("index_text")));
+        EXPECT_LT(noisy.indexDocuments(), documentsPerPeriod);
+        noisy.closeReader();
     }
     for (const char *name : {"VX_langue.vxx", "VX_vide_1.vxx", "VX_vide_2.vxx", "lex-extras.txt"})
         EXPECT_GT(QFileInfo(root + QStringLiteral("Lexiques/") + QString::fromUtf8(name)).size(), 0) << name;
