@@ -3,8 +3,27 @@
 #include "app/windows1252.h"
 
 #include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
+
+namespace {
+
+// Eight bytes to eight UTF-16 units.
+inline void widenEight(const unsigned char *in, char16_t *out)
+{
+#ifdef __SSE2__
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 8; ++k)
+        out[k] = in[k];
+#endif
+}
+
+} // namespace
 
 QString decodeUtf8(QByteArrayView bytes)
 {
@@ -17,22 +36,21 @@ QString decodeUtf8(QByteArrayView bytes)
     while (in < end) {
         // Runs of ASCII, eight bytes at a time; the ASCII bytes before a non-ASCII one are
         // copied at once too, since accented text has one every few words.
+        // (All eight are widened even when fewer are kept: the output never runs ahead of the
+        // input, so the eight units fit, and the extra ones are overwritten next.)
         while (end - in >= 8) {
             std::uint64_t chunk;
             std::memcpy(&chunk, in, 8);
+            widenEight(in, out);
             const std::uint64_t high = chunk & 0x8080808080808080ULL;
             if (high) {
                 if constexpr (std::endian::native == std::endian::little) {
                     const int ascii = std::countr_zero(high) / 8;
-                    for (int k = 0; k < ascii; ++k)
-                        out[k] = in[k];
                     in += ascii;
                     out += ascii;
                 }
                 break;
             }
-            for (int k = 0; k < 8; ++k)
-                out[k] = in[k];
             in += 8;
             out += 8;
         }
