@@ -1,13 +1,20 @@
 #include "corpus/filereadbuffer.h"
 
 #include <cstring>
+#include <fcntl.h>
 
 bool FileReadBuffer::open(const QString &fileName)
 {
     m_file.close();
     m_file.setFileName(fileName);
     m_start = m_pos = m_end = 0;
-    return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+#ifdef POSIX_FADV_SEQUENTIAL
+    // Readers go front to back: a larger read-ahead lets the disk work while we parse.
+    ::posix_fadvise(m_file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    return true;
 }
 
 void FileReadBuffer::seek(qint64 offset)
