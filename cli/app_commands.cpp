@@ -8,22 +8,10 @@
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "cli/batchproject.h"
 #include "cli/commandtable.h"
 
 namespace {
-
-// Runs a command body, turning the engine's exceptions into exit code 2 with their text.
-template <typename Body>
-int guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const SqliteError &error) {
-        return cliFail(error.message());
-    } catch (const std::exception &error) {
-        return cliFail(QString::fromUtf8(error.what()));
-    }
-}
 
 // Commands that work on the installation need the per-user folder, writable.
 bool userFolderReady()
@@ -61,7 +49,7 @@ int where(const QStringList &words)
 {
     if (!words.isEmpty())
         return cliFail(QStringLiteral("usage: where"));
-    return guarded([] {
+    return runGuarded([] {
         QTextStream &out = cliOut();
         out << "user folder\t" << userFolder() << (userFolderExists() ? "" : "\t(missing: run tavirene-batch init)") << '\n';
         out << "settings\t" << iniFileName() << '\n';
@@ -81,7 +69,7 @@ int projectCreate(const QStringList &words)
         return cliFail(QStringLiteral("usage: project create NAME --lang fr|en --root DIR [--comment T] [--notes T]"));
     if (!userFolderReady())
         return 2;
-    return guarded([&] {
+    return runGuarded([&] {
         TProjet project;
         project.nom = args.positional(0);
         project.langue = args.value(QStringLiteral("lang"));
@@ -105,7 +93,7 @@ int projectList(const QStringList &words)
         return cliFail(QStringLiteral("usage: project list"));
     if (!userFolderReady())
         return 2;
-    return guarded([] {
+    return runGuarded([] {
         QTextStream &out = cliOut();
         for (const TProjet &project : listProjects())
             out << project.idp << '\t' << project.nom << '\t' << project.langue << '\t' << project.folderRoot << '\n';
@@ -121,7 +109,7 @@ int projectDelete(const QStringList &words)
         return cliFail(QStringLiteral("usage: project delete NAME"));
     if (!userFolderReady())
         return 2;
-    return guarded([&] {
+    return runGuarded([&] {
         const auto project = findProject(args.positional(0));
         if (!project)
             return cliFail(QStringLiteral("no project named \"%1\"").arg(args.positional(0)));

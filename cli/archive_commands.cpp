@@ -6,33 +6,20 @@
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "cli/batchproject.h"
 #include "cli/commandtable.h"
 
 namespace {
-
-template <typename Body>
-int guardedArchive(Body body)
-{
-    try {
-        return body();
-    } catch (const SqliteError &error) {
-        return cliFail(error.message());
-    } catch (const std::exception &error) {
-        return cliFail(QString::fromUtf8(error.what()));
-    }
-}
 
 int archiveExport(const QStringList &words)
 {
     const CliArgs args(words, {});
     if (!args.error().isEmpty() || args.positional().size() != 2)
         return cliFail(QStringLiteral("usage: archive export PROJECT FILE.zip"));
-    if (!userFolderExists())
-        return cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
-    return guardedArchive([&] {
-        const auto project = findProject(args.positional(0));
+    return runGuarded([&] {
+        const auto project = projectNamed(args.positional(0));
         if (!project)
-            return cliFail(QStringLiteral("no project named \"%1\"").arg(args.positional(0)));
+            return 2;
         const ArchiveExport result = exportProject(*project, QDir().absoluteFilePath(args.positional(1)), silentProgress());
         if (!result.ok)
             return cliFail(result.error);
@@ -48,7 +35,7 @@ int archiveImport(const QStringList &words)
         return cliFail(QStringLiteral("usage: archive import FILE.zip DESTDIR"));
     if (!userFolderExists())
         return cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
-    return guardedArchive([&] {
+    return runGuarded([&] {
         TerminalMessages messages;
         const ArchiveImport result = importProject(args.positional(0), QDir().absoluteFilePath(args.positional(1)),
                                                    silentProgress(), messages);

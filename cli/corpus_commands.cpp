@@ -5,6 +5,7 @@
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "cli/sourceconvert_commands.h"
 #include "corpus/spreadsheetconvert.h"
@@ -157,23 +158,12 @@ int convert(const QStringList &words)
     if (sources.size() != 1)
         return cliFail(QStringLiteral("a text source is converted alone"));
 
-    try {
-        if (!userFolderExists())
-            return cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
-        std::optional<TProjet> project = findProject(projectName);
+    return runGuarded([&] {
+        const std::optional<TProjet> project = projectNamed(projectName);
         if (!project)
-            return cliFail(QStringLiteral("no project named \"%1\"").arg(projectName));
-        setCurrentProject(project);
-        // A source given by path, or by its name in the project's CorpusSource folder.
-        QString source = sources.first();
-        if (!QFileInfo(source).isFile())
-            source = project->folderCorpusSource + source;
-        return convertText(*project, QFileInfo(source).absoluteFilePath(), args);
-    } catch (const SqliteError &error) {
-        return cliFail(error.message());
-    } catch (const std::exception &error) {
-        return cliFail(QString::fromUtf8(error.what()));
-    }
+            return 2;
+        return convertText(*project, projectFilePath(project->folderCorpusSource, sources.first()), args);
+    });
 }
 
 } // namespace

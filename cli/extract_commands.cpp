@@ -1,10 +1,10 @@
 // tavirene-batch commands of terminology extraction: "extract" runs it on a corpus field,
 // "terms list" prints the groups of the project's lexicon table.
-#include <QFileInfo>
 
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "extract/extraction.h"
 #include "extract/groupstore.h"
@@ -15,30 +15,6 @@ const QString kExtractUsage = QStringLiteral(
     "extract PROJECT CORPUS.xml --field F [--unitermes] [--keep-stopwords] [--keep-digits] [--proper-nouns] "
     "[--verbs supprimer|infinitif|ignorer] [--thresholds T1,T2,T3,T4]");
 const QString kListUsage = QStringLiteral("terms list PROJECT CORPUS.xml [--type C|V|U|M|S]");
-
-std::optional<TProjet> projectNamed(const QString &name)
-{
-    if (!userFolderExists()) {
-        cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
-        return std::nullopt;
-    }
-    auto project = findProject(name);
-    if (!project) {
-        cliFail(QStringLiteral("no project named \"%1\"").arg(name));
-        return std::nullopt;
-    }
-    setCurrentProject(project);
-    return project;
-}
-
-// A corpus given as an existing path, else a file of the project's corpus folder.
-QString corpusPathOf(const TProjet &project, const QString &corpus)
-{
-    const QFileInfo given(corpus);
-    if (given.isAbsolute() || given.exists())
-        return given.absoluteFilePath();
-    return project.folderCorpusXML + corpus;
-}
 
 // One line per step, with its label; the stage and per-document texts are for the progress window.
 class StepProgress : public ProgressSink
@@ -104,7 +80,7 @@ int extract(const QStringList &words)
         return false;
     };
     TExtractionCounts counts;
-    const int result = runExtractionCommand(*project, corpusPathOf(*project, args.positional(1)), settings, progress,
+    const int result = runExtractionCommand(*project, projectFilePath(project->folderCorpusXML, args.positional(1)), settings, progress,
                                             messages, warn, &counts);
     if (result != 0)
         return 1;

@@ -2,45 +2,18 @@
 // compilation of analysed corpora as periods ("compile") and the list of clusters ("results").
 #include <QDir>
 #include <QFileInfo>
-#include <stdexcept>
 
 #include "app/inifile.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "process/clusterresults.h"
 #include "process/periods.h"
 #include "process/processrun.h"
 
 namespace {
-
-template <typename Body>
-int guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const SqliteError &error) {
-        return cliFail(error.message());
-    } catch (const std::exception &error) {
-        return cliFail(QString::fromUtf8(error.what()));
-    }
-}
-
-std::optional<TProjet> projectNamed(const QString &name)
-{
-    if (!userFolderExists()) {
-        cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
-        return std::nullopt;
-    }
-    auto project = findProject(name);
-    if (!project) {
-        cliFail(QStringLiteral("no project named \"%1\"").arg(name));
-        return std::nullopt;
-    }
-    setCurrentProject(project);
-    return project;
-}
 
 // A slider: the option when given, else the stored position raised to the slider's minimum.
 bool sliderValue(const CliArgs &args, const IniFile &settings, const QString &key, int minimum, int maximum, int *value)
@@ -93,7 +66,7 @@ int process(const QStringList &words)
         return cliFail(QStringLiteral("--minoc and --mincooc take 1 to 100, --mindesc 3 to 15, --maxdesc 3 to 20"));
     request.settings.matrix = args.has(QStringLiteral("matrix"));
 
-    return guarded([&] {
+    return runGuarded([&] {
         TerminalProgress progress;
         TerminalMessages messages;
         ProcessRunFigures figures;
@@ -121,7 +94,7 @@ int compile(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
-    return guarded([&] {
+    return runGuarded([&] {
         TerminalProgress progress;
         TerminalMessages messages;
         const QStringList names = args.positional().mid(1);
@@ -141,7 +114,7 @@ int results(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
-    return guarded([&] {
+    return runGuarded([&] {
         const auto summaries = clusterSummaries(*project, args.positional(1));
         if (!summaries)
             return cliFail(QStringLiteral("no clusters file for %1").arg(args.positional(1)), 1);

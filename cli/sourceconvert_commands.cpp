@@ -2,8 +2,8 @@
 // with the choices given on the command line instead of the converter windows.
 #include "cli/sourceconvert_commands.h"
 
-#include <QFileInfo>
-#include <stdexcept>
+#include "cli/batchproject.h"
+
 
 #include "app/projet.h"
 #include "app/sqlitedb.h"
@@ -11,53 +11,13 @@
 #include "corpus/pdfconvert.h"
 #include "corpus/spreadsheetconvert.h"
 
-namespace {
-
-// The working project of the command, made current so captions and reports name it.
-std::optional<TProjet> workingProject(const QString &projectName)
-{
-    if (!userFolderExists()) {
-        cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
-        return std::nullopt;
-    }
-    std::optional<TProjet> project = findProject(projectName);
-    if (!project) {
-        cliFail(QStringLiteral("no project named \"%1\"").arg(projectName));
-        return std::nullopt;
-    }
-    setCurrentProject(project);
-    return project;
-}
-
-// A source given by path, or by its name in the project's CorpusSource folder.
-QString sourcePath(const TProjet &project, const QString &source)
-{
-    if (QFileInfo(source).isFile())
-        return QFileInfo(source).absoluteFilePath();
-    return project.folderCorpusSource + source;
-}
-
-template <typename Body>
-int guardedConversion(Body body)
-{
-    try {
-        return body();
-    } catch (const SqliteError &error) {
-        return cliFail(error.message());
-    } catch (const std::exception &error) {
-        return cliFail(QString::fromUtf8(error.what()));
-    }
-}
-
-} // namespace
-
 int convertSpreadsheetFromCli(const QString &projectName, const QString &source, const CliArgs &args)
 {
-    return guardedConversion([&] {
-        const std::optional<TProjet> project = workingProject(projectName);
+    return runGuarded([&] {
+        const std::optional<TProjet> project = projectNamed(projectName);
         if (!project)
             return 2;
-        const QString path = sourcePath(*project, source);
+        const QString path = projectFilePath(project->folderCorpusSource, source);
         const SpreadsheetSource workbook = openSpreadsheet(path);
         if (!workbook.ok)
             return cliFail(QStringLiteral("%1: %2").arg(path, workbook.error));
@@ -82,13 +42,13 @@ int convertSpreadsheetFromCli(const QString &projectName, const QString &source,
 
 int convertPdfFromCli(const QString &projectName, const QStringList &sources, const CliArgs &args)
 {
-    return guardedConversion([&] {
-        const std::optional<TProjet> project = workingProject(projectName);
+    return runGuarded([&] {
+        const std::optional<TProjet> project = projectNamed(projectName);
         if (!project)
             return 2;
         PdfConversionOptions options;
         for (const QString &source : sources)
-            options.files << sourcePath(*project, source);
+            options.files << projectFilePath(project->folderCorpusSource, source);
         options.outputPath = outputPathForAnswer(*project, args.value(QStringLiteral("out"), proposedPdfCorpusName(sources.size())));
         if (options.outputPath.isEmpty())
             return cliFail(QStringLiteral("--out needs a file name"));

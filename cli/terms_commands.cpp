@@ -1,54 +1,17 @@
 // tavirene-batch commands of the terminology: validating candidates as the workbench would,
 // importing and exporting term lists, and annotating a corpus.
 #include <QFileInfo>
-#include <stdexcept>
 
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "extract/annotation.h"
 #include "extract/termlists.h"
 #include "extract/workbench.h"
 
 namespace {
-
-template <typename Body>
-int guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const SqliteError &error) {
-        return cliFail(error.message());
-    } catch (const std::exception &error) {
-        return cliFail(QString::fromUtf8(error.what()));
-    }
-}
-
-std::optional<TProjet> projectNamed(const QString &name)
-{
-    if (!userFolderExists()) {
-        cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
-        return std::nullopt;
-    }
-    auto project = findProject(name);
-    if (!project) {
-        cliFail(QStringLiteral("no project named \"%1\"").arg(name));
-        return std::nullopt;
-    }
-    setCurrentProject(project);
-    return project;
-}
-
-// A corpus named on the command line: a path as given when it exists, else a file of the
-// project's corpus folder.
-QString corpusPathOf(const TProjet &project, const QString &corpus)
-{
-    const QFileInfo given(corpus);
-    if (given.isAbsolute() || given.exists())
-        return given.absoluteFilePath();
-    return project.folderCorpusXML + corpus;
-}
 
 // Step keys only: the per-document texts are for the progress window.
 class StepProgress : public TerminalProgress
@@ -79,8 +42,8 @@ int validate(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
-    return guarded([&] {
-        const QString corpusPath = corpusPathOf(*project, args.positional(1));
+    return runGuarded([&] {
+        const QString corpusPath = projectFilePath(project->folderCorpusXML, args.positional(1));
         TerminalMessages messages;
         StepProgress progress;
         TWorkbench bench;
@@ -103,7 +66,7 @@ int import(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
-    return guarded([&] {
+    return runGuarded([&] {
         TerminalMessages messages;
         return importTermListFile(*project, args.positional(1), args.has(QStringLiteral("report")), *encoding, messages)
             ? 0 : 1;
@@ -119,7 +82,7 @@ int exportList(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
-    return guarded([&] {
+    return runGuarded([&] {
         TerminalMessages messages;
         const TLexiconExport kind = reference ? TLexiconExport::Reference : TLexiconExport::Report;
         return exportLexiconFile(*project, kind, args.positional(1), messages) ? 0 : 1;
@@ -137,7 +100,7 @@ int annotate(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
-    return guarded([&] {
+    return runGuarded([&] {
         const auto chooseField = [&](const QStringList &fields) -> std::optional<TAnnotationFieldChoice> {
             const int position = int(fields.indexOf(field));
             if (position < 0) {
@@ -150,7 +113,7 @@ int annotate(const QStringList &words)
         TerminalMessages messages;
         StepProgress progress;
         const TAnnotationOutcome outcome =
-            runAnnotationCommand(*project, corpusPathOf(*project, args.positional(1)), chooseField, progress, messages);
+            runAnnotationCommand(*project, projectFilePath(project->folderCorpusXML, args.positional(1)), chooseField, progress, messages);
         if (outcome.result == annotationDone) {
             cliOut() << outcome.documents << " documents annotated in " << outcome.indexField << '\n';
             cliOut().flush();
