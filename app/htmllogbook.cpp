@@ -196,3 +196,16 @@ void copyReportSupportFiles(const QString &folder)
     for (const QString &name : reportSupportFileNames())
         copyFileReplacing(userFolder() + name, withTrailingSlash(folder) + name);
 }
+
+QString htmlParagraph(const QString &text)
+{
+    return QLatin1String("<p>") + text + QLatin1String("</p>");
+}
+
+QString htmlNumberedList(const QStringList &items)
+{
+    QString list = QStringLiteral("<ol>");
+    for (const QString &item : items)
+        list += QLatin1String("<li>") + item.toHtmlEscaped() + QLatin1String("</li>");
+    return list + QLatin1String("</ol>");
+}

@@ -57,6 +57,11 @@ private:
     bool m_closed = false;
 };
 
+// Pieces of report text: "<p>text</p>" (text as given, HTML allowed) and a numbered list of
+// plain items, escaped.
+QString htmlParagraph(const QString &text);
+QString htmlNumberedList(const QStringList &items);
+
 // The support files of the HTML reports, in copy order.
 QStringList reportSupportFileNames();   // animatedcollapse.js, jquery.min.js, styles.css, toggle.png
 // Copies the support files from the per-user folder into `folder`, replacing existing copies.

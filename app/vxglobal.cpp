@@ -201,6 +201,12 @@ QString translateText(const QString &text)
     return g_languageFlag == 0 ? text : translationValue(text);
 }
 
+QString translateName(const QString &french)
+{
+    const QString translated = translateText(french);
+    return translated.isEmpty() ? french : translated;
+}
+
 QString formatText(const QString &format, const QVariantList &arguments)
 {
     QString out;

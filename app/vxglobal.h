@@ -49,6 +49,9 @@ QString translationValue(const QString &key);
 
 // In French `text` unchanged; in English the table's English text for it (empty when missing).
 QString translateText(const QString &text);
+// translateText for names written into files (metadata, field names): never empty, the French
+// name stands in when the table lacks it.
+QString translateName(const QString &french);
 
 // printf-like formatting of "%s", "%d" and "%.0n" (an integer with thousands separators) in
 // the order of `arguments`; "%%" gives "%". Also "%f", "%x", widths, "-" and "0" flags. The

@@ -15,26 +15,6 @@ namespace {
 
 constexpr int ProgressEvery = 32;
 
-// Metadata names are translated, but never come out empty when the table lacks them.
-QString metadataName(const QString &french)
-{
-    const QString translated = translateText(french);
-    return translated.isEmpty() ? french : translated;
-}
-
-QString paragraph(const QString &text)
-{
-    return QLatin1String("<p>") + text + QLatin1String("</p>");
-}
-
-QString numberedList(const QStringList &items)
-{
-    QString list = QStringLiteral("<ol>");
-    for (const QString &item : items)
-        list += QLatin1String("<li>") + item.toHtmlEscaped() + QLatin1String("</li>");
-    return list + QLatin1String("</ol>");
-}
-
 } // namespace
 
 SpreadsheetSource openSpreadsheet(const QString &path)
@@ -107,25 +87,25 @@ int writeSpreadsheetCorpus(const SpreadsheetTable &table, const SpreadsheetConve
     }
 
     const QString sourcePath = conversion.sourcePath.toHtmlEscaped();
-    out(paragraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath)));
-    out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(headers));
-    out(paragraph(translateFormat(QStringLiteral("Fichier cible : %s"), conversion.outputPath.toHtmlEscaped())));
-    out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(keptNames));
-    out(paragraph(metadataName(QStringLiteral("Application")) + QLatin1String("=Tavirene Preformat Calc")));
-    out(paragraph(metadataName(QStringLiteral("Document_source_original")) + u'=' + sourcePath));
-    out(paragraph(metadataName(QStringLiteral("Date")) + u'=' + now.toHtmlEscaped()));
+    out(htmlParagraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath)));
+    out(htmlParagraph(translateText(QStringLiteral("Champs :"))) + htmlNumberedList(headers));
+    out(htmlParagraph(translateFormat(QStringLiteral("Fichier cible : %s"), conversion.outputPath.toHtmlEscaped())));
+    out(htmlParagraph(translateText(QStringLiteral("Champs :"))) + htmlNumberedList(keptNames));
+    out(htmlParagraph(translateName(QStringLiteral("Application")) + QLatin1String("=Tavirene Preformat Calc")));
+    out(htmlParagraph(translateName(QStringLiteral("Document_source_original")) + u'=' + sourcePath));
+    out(htmlParagraph(translateName(QStringLiteral("Date")) + u'=' + now.toHtmlEscaped()));
 
     TXMLdocvx corpus;
-    corpus.addMetadata(metadataName(QStringLiteral("Application")), QStringLiteral("TavirenePreformat XML"));
-    corpus.addMetadata(metadataName(QStringLiteral("Document_source_original")), conversion.sourcePath);
-    corpus.addMetadata(metadataName(QStringLiteral("Format_initial")), metadataName(QStringLiteral("texte délimité")));
-    corpus.addMetadata(metadataName(QStringLiteral("Date")), now);
-    corpus.addMetadata(metadataName(QStringLiteral("Compte")), QString::number(dataRows));
+    corpus.addMetadata(translateName(QStringLiteral("Application")), QStringLiteral("TavirenePreformat XML"));
+    corpus.addMetadata(translateName(QStringLiteral("Document_source_original")), conversion.sourcePath);
+    corpus.addMetadata(translateName(QStringLiteral("Format_initial")), translateName(QStringLiteral("texte délimité")));
+    corpus.addMetadata(translateName(QStringLiteral("Date")), now);
+    corpus.addMetadata(translateName(QStringLiteral("Compte")), QString::number(dataRows));
     for (const QString &name : std::as_const(keptNames))
         corpus.addField(name);
     if (conversion.numbering) {
         corpus.addField(QStringLiteral("AutoNum"));
-        out(paragraph(QStringLiteral("AutoNum")));
+        out(htmlParagraph(QStringLiteral("AutoNum")));
     }
     if (!corpus.createCorpus(conversion.outputPath)) {
         error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s : %s"), conversion.outputPath,

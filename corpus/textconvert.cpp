@@ -20,30 +20,9 @@ const QString AutoNumField = QStringLiteral("AutoNum");
 const QString DocumentElementName = QStringLiteral("article");
 constexpr int ProgressEvery = 1024;
 
-// A name written into a corpus must never come out empty, even when the translation table
-// lacks it: the French name stands in.
-QString translatedName(const QString &french)
-{
-    const QString translated = translateText(french);
-    return translated.isEmpty() ? french : translated;
-}
-
-QString paragraph(const QString &text)
-{
-    return QLatin1String("<p>") + text + QLatin1String("</p>");
-}
-
-QString numberedList(const QStringList &items)
-{
-    QString list = QStringLiteral("<ol>");
-    for (const QString &item : items)
-        list += QLatin1String("<li>") + item.toHtmlEscaped() + QLatin1String("</li>");
-    return list + QLatin1String("</ol>");
-}
-
 QString structureName(SourceStructure structure)
 {
-    return translatedName(structure == SourceStructure::Tagged ? QStringLiteral("texte balisé")
+    return translateName(structure == SourceStructure::Tagged ? QStringLiteral("texte balisé")
                                                                : QStringLiteral("texte délimité"));
 }
 
@@ -343,33 +322,33 @@ TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimp
     }
 
     const QString sourcePath = conversion.sourcePath.toHtmlEscaped();
-    run.out(paragraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath)));
-    run.out(paragraph(translateFormat(QStringLiteral("Format %s"), encodingName)));
-    run.out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(sourceNames));
-    run.out(paragraph(translateFormat(QStringLiteral("Fichier cible : %s"), conversion.outputPath.toHtmlEscaped())));
-    run.out(paragraph(translateText(QStringLiteral("Champs :"))) + numberedList(keptNames));
-    run.out(paragraph(translatedName(QStringLiteral("Application")) + QLatin1String("=Tavirene")));
-    run.out(paragraph(translatedName(QStringLiteral("Document_source_original")) + u'=' + sourcePath));
+    run.out(htmlParagraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath)));
+    run.out(htmlParagraph(translateFormat(QStringLiteral("Format %s"), encodingName)));
+    run.out(htmlParagraph(translateText(QStringLiteral("Champs :"))) + htmlNumberedList(sourceNames));
+    run.out(htmlParagraph(translateFormat(QStringLiteral("Fichier cible : %s"), conversion.outputPath.toHtmlEscaped())));
+    run.out(htmlParagraph(translateText(QStringLiteral("Champs :"))) + htmlNumberedList(keptNames));
+    run.out(htmlParagraph(translateName(QStringLiteral("Application")) + QLatin1String("=Tavirene")));
+    run.out(htmlParagraph(translateName(QStringLiteral("Document_source_original")) + u'=' + sourcePath));
     if (!tagged)
-        run.out(paragraph(translatedName(QStringLiteral("Nombre_documents")) + u'=' + QString::number(announced)));
-    run.out(paragraph(translateFormat(QStringLiteral("Format %s"), structureName(options.structure))));
-    run.out(paragraph(translatedName(QStringLiteral("Encodage")) + u' ' + encodingName));
-    run.out(paragraph(translatedName(QStringLiteral("Date")) + u'=' + now.toHtmlEscaped()));
+        run.out(htmlParagraph(translateName(QStringLiteral("Nombre_documents")) + u'=' + QString::number(announced)));
+    run.out(htmlParagraph(translateFormat(QStringLiteral("Format %s"), structureName(options.structure))));
+    run.out(htmlParagraph(translateName(QStringLiteral("Encodage")) + u' ' + encodingName));
+    run.out(htmlParagraph(translateName(QStringLiteral("Date")) + u'=' + now.toHtmlEscaped()));
 
     TXMLdocvx &doc = run.doc;
-    doc.addMetadata(translatedName(QStringLiteral("Application")), QStringLiteral("TavirenePreformat XML"));
-    doc.addMetadata(translatedName(QStringLiteral("Document_source_original")), conversion.sourcePath);
+    doc.addMetadata(translateName(QStringLiteral("Application")), QStringLiteral("TavirenePreformat XML"));
+    doc.addMetadata(translateName(QStringLiteral("Document_source_original")), conversion.sourcePath);
     if (!tagged)
-        doc.addMetadata(translatedName(QStringLiteral("Nombre_documents")), QString::number(announced));
-    doc.addMetadata(translatedName(QStringLiteral("Format_initial")), structureName(options.structure));
-    doc.addMetadata(translatedName(QStringLiteral("Encodage")), encodingName);
-    doc.addMetadata(translatedName(QStringLiteral("Date")), now);
-    doc.addMetadata(translatedName(QStringLiteral("Compte")), QString::number(announced));
+        doc.addMetadata(translateName(QStringLiteral("Nombre_documents")), QString::number(announced));
+    doc.addMetadata(translateName(QStringLiteral("Format_initial")), structureName(options.structure));
+    doc.addMetadata(translateName(QStringLiteral("Encodage")), encodingName);
+    doc.addMetadata(translateName(QStringLiteral("Date")), now);
+    doc.addMetadata(translateName(QStringLiteral("Compte")), QString::number(announced));
     for (const QString &name : std::as_const(keptNames))
         doc.addField(name);
     if (conversion.numbering) {
         doc.addField(AutoNumField);
-        run.out(paragraph(AutoNumField));
+        run.out(htmlParagraph(AutoNumField));
     }
     if (!doc.createCorpus(conversion.outputPath)) {
         result.error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s : %s"), conversion.outputPath,

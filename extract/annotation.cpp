@@ -107,11 +107,6 @@ private:
     qsizetype m_pos = 0;
 };
 
-QString paragraph(const QString &text)
-{
-    return QStringLiteral("<p>") + text + QStringLiteral("</p>");
-}
-
 QString warningParagraph(const QString &text)
 {
     return QStringLiteral("<p class=\"w\">") + text + QStringLiteral("</p>");
@@ -121,7 +116,7 @@ QString warningParagraph(const QString &text)
 void tell(UserMessages &messages, THTMLSimpleReport &report, UserMessages::Kind kind, const QString &text)
 {
     messages.message(kind, text);
-    report.Out(paragraph(text));
+    report.Out(htmlParagraph(text));
 }
 
 TAnnotationEntries buildEntries(const TGroupesParTaille &validated, const TLexiqueReport &reportLexicon)
@@ -215,7 +210,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         messages.message(UserMessages::Kind::Error, error.message());
     }
     done(u"lexval");
-    report.Out(paragraph(translateText(QStringLiteral("Lecture lexique de report"))));
+    report.Out(htmlParagraph(translateText(QStringLiteral("Lecture lexique de report"))));
     if (validatedCount == 0 && reportLexicon.isEmpty()) {
         messages.message(UserMessages::Kind::Warning,
                          translateText(QStringLiteral("Le lexique de référence n'existe pas ou bien n'est pas à jour.")));
@@ -255,13 +250,13 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     outcome.indexField = indexFieldName(sourceField, choice->rename);
     const bool newField = source.fieldIndex(outcome.indexField) < 0;
     if (newField)
-        report.Out(paragraph(translateText(QStringLiteral("Champ annotation créé: ")) + outcome.indexField));
+        report.Out(htmlParagraph(translateText(QStringLiteral("Champ annotation créé: ")) + outcome.indexField));
 
     // Image.
     step(u"img", QStringLiteral("Lecture fichier \"image\""));
     const QString corpusKey = QFileInfo(corpusPath).completeBaseName();
     const QString imageName = imageFileName(corpusKey, sourceField);
-    report.Out(paragraph(translateFormat(QStringLiteral("Lecture de %s"), imageName)));
+    report.Out(htmlParagraph(translateFormat(QStringLiteral("Lecture de %s"), imageName)));
     TImageStream image;
     const int imageDocuments = image.open(lexiconFolder + imageName);
     if (imageDocuments == 0) {
@@ -278,7 +273,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     step(u"lexiq", QStringLiteral("Chargement des lexiques"));
     lexicalResources().extras.clear();
     loadExtras(lexiconFolder);
-    report.Out(paragraph(translateText(QStringLiteral("Lecture lexique \"extras\""))));
+    report.Out(htmlParagraph(translateText(QStringLiteral("Lecture lexique \"extras\""))));
     const TAnnotationEntries entries = buildEntries(validated, reportLexicon);
     QString distribution = QStringLiteral("<p>") + translateText(QStringLiteral("Répartion des groupes par taille :"))
         + QStringLiteral("</p><ul style=\"margin-left:33px;\">");
@@ -378,7 +373,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     done(u"fin");
     report.Out(QStringLiteral("<p style=\"margin-top:8px;\">") + translateText(QStringLiteral("Annotation achevée."))
                + QStringLiteral("</p>"));
-    report.Out(paragraph(translateFormat(QStringLiteral("Fichier %s réécrit"), corpusPath)));
+    report.Out(htmlParagraph(translateFormat(QStringLiteral("Fichier %s réécrit"), corpusPath)));
     outcome.result = annotationDone;
     return outcome;
 }

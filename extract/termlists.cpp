@@ -88,11 +88,6 @@ QByteArrayView withoutUtf8Mark(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
-QString paragraph(const QString &text)
-{
-    return QStringLiteral("<p>") + text + QStringLiteral("</p>");
-}
-
 } // namespace
 
 QString listEncodingName(TListEncoding encoding)
@@ -291,14 +286,14 @@ TReportImportCounts ReportListImport::run(const QString &text, const QString &fi
             ++m_counts.validLines;
     }
     m_counts.lines = int(lines.size());
-    m_report.Out(paragraph(translateFormat(QStringLiteral("IMPORTATION DE LA LISTE DE REPORT %s"), filePath)));
+    m_report.Out(htmlParagraph(translateFormat(QStringLiteral("IMPORTATION DE LA LISTE DE REPORT %s"), filePath)));
     m_report.Out(translateFormat(QStringLiteral("<p>Nombre de lignes fichier = <b>%d</b>; nombre de lignes valides = <b>%d</b></p>"),
                                  m_counts.lines, m_counts.validLines));
 
     for (int n = 0; n < lines.size(); ++n) {
         const QList<QStringList> &items = itemsOfLine[n];
         if (items.isEmpty()) {
-            m_report.Out(paragraph(translateText(QStringLiteral("Ligne erronée : [n°")) + QString::number(n + 1)
+            m_report.Out(htmlParagraph(translateText(QStringLiteral("Ligne erronée : [n°")) + QString::number(n + 1)
                                    + QStringLiteral("] ") + lines[n]));
             continue;
         }
@@ -314,7 +309,7 @@ TReportImportCounts ReportListImport::run(const QString &text, const QString &fi
         saveExtras(m_bench.lexiconFolder());
 
     listEntries();
-    m_report.Out(paragraph(translateText(QStringLiteral("2 - VERIFICATION PAR RAPPORT AU DICTIONNAIRE EXISTANT"))));
+    m_report.Out(htmlParagraph(translateText(QStringLiteral("2 - VERIFICATION PAR RAPPORT AU DICTIONNAIRE EXISTANT"))));
     checkAgainstReport();
     checkDuplicates();
     const QString seeReport = translateFormat(QStringLiteral("Voyez le fichier de rapport %s"),
@@ -345,7 +340,7 @@ void ReportListImport::listEntries()
     int synonyms = 0;
     for (const ImportedEntry &imported : std::as_const(m_entries))
         synonyms += int(imported.entry.synonymes.size());
-    m_report.Out(paragraph(translateText(QStringLiteral("1 - GROUPES EXTRAITS DE LA LISTE"))));
+    m_report.Out(htmlParagraph(translateText(QStringLiteral("1 - GROUPES EXTRAITS DE LA LISTE"))));
     m_report.Out(QStringLiteral("<p>") + QString::number(m_entries.size()) + translateText(QStringLiteral(" termes préférentiels"))
                  + QStringLiteral("</p>"));
     QString list = QStringLiteral("<p>") + QString::number(synonyms) + translateText(QStringLiteral(" termes synonymes"))
@@ -416,7 +411,7 @@ void ReportListImport::checkDuplicates()
 
 void ReportListImport::addEntries()
 {
-    m_report.Out(paragraph(translateText(QStringLiteral("3 - AJOUT DES TERMES"))));
+    m_report.Out(htmlParagraph(translateText(QStringLiteral("3 - AJOUT DES TERMES"))));
     QList<TGroupe> &work = m_bench.mutableWorkList();
     auto removeFromWork = [&work](const TGroupe &group) {
         const auto found = std::find_if(work.begin(), work.end(), [&](const TGroupe &g) { return groupsEqual(g, group); });
@@ -427,13 +422,13 @@ void ReportListImport::addEntries()
     int n = 0;
     for (const ImportedEntry &imported : std::as_const(m_entries)) {
         const TEntreeReport &entry = imported.entry;
-        m_report.Out(paragraph(translateFormat(QStringLiteral("Branche n° %d : %s"), ++n, groupText(entry.preferentiel))));
-        m_report.Out(paragraph(translateText(QStringLiteral("Terme de report : ")) + groupText(entry.preferentiel)
+        m_report.Out(htmlParagraph(translateFormat(QStringLiteral("Branche n° %d : %s"), ++n, groupText(entry.preferentiel))));
+        m_report.Out(htmlParagraph(translateText(QStringLiteral("Terme de report : ")) + groupText(entry.preferentiel)
                                + translateText(QStringLiteral(" ajouté"))));
         removeFromWork(entry.preferentiel);
         ++m_counts.preferentials;
         for (const TGroupe &synonym : entry.synonymes) {
-            m_report.Out(paragraph(translateText(QStringLiteral("terme synonyme : ")) + groupText(synonym)
+            m_report.Out(htmlParagraph(translateText(QStringLiteral("terme synonyme : ")) + groupText(synonym)
                                    + translateText(QStringLiteral(" ajouté"))));
             removeFromWork(synonym);
             ++m_counts.synonyms;
