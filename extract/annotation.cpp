@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include "app/feedback.h"
 #include "app/htmllogbook.h"
@@ -19,93 +18,6 @@
 namespace {
 
 constexpr int kTermLimit = 200;
-
-// Reads an image file one document at a time, so that annotation holds one document of the
-// image and never the whole of it. Only the reference forms are decoded.
-class TImageStream
-{
-public:
-    // Checks the whole layout first (as reading it into memory would), then stands before the
-    // first document. Returns the number of documents, 0 when the file is missing or damaged.
-    int open(const QString &fileName)
-    {
-        m_file.setFileName(fileName);
-        if (!m_file.open(QIODevice::ReadOnly))
-            return 0;
-        qint32 documents = 0;
-        if (!readInt(documents) || documents < 0)
-            return 0;
-        for (qint32 d = 0; d < documents; ++d)
-            if (!nextDocument(nullptr))
-                return 0;
-        if (!atEnd())
-            return 0;
-        m_file.seek(4);
-        m_buffer.clear();
-        m_pos = 0;
-        return documents;
-    }
-
-    // The reference forms of the next document (skipped when `references` is null).
-    bool nextDocument(QStringList *references)
-    {
-        qint32 tokens = 0;
-        if (!readInt(tokens) || tokens < 0)
-            return false;
-        if (references) {
-            references->clear();
-            references->reserve(tokens);
-        }
-        for (qint32 i = 0; i < tokens; ++i)   // the forms
-            if (!readString(nullptr))
-                return false;
-        for (qint32 i = 0; i < tokens; ++i) {
-            QString reference;
-            if (!readString(references ? &reference : nullptr))
-                return false;
-            if (references)
-                references->append(reference);
-        }
-        return true;
-    }
-
-private:
-    bool ensure(qsizetype count)
-    {
-        if (m_buffer.size() - m_pos >= count)
-            return true;
-        m_buffer.remove(0, m_pos);
-        m_pos = 0;
-        const QByteArray more = m_file.read(std::max<qsizetype>(count - m_buffer.size(), 1 << 20));
-        m_buffer.append(more);
-        return m_buffer.size() >= count;
-    }
-    bool readInt(qint32 &value)
-    {
-        if (!ensure(4))
-            return false;
-        value = qFromLittleEndian<qint32>(m_buffer.constData() + m_pos);
-        m_pos += 4;
-        return true;
-    }
-    bool readString(QString *text)
-    {
-        if (!ensure(1))
-            return false;
-        const qsizetype length = static_cast<unsigned char>(m_buffer[m_pos]);
-        if (!ensure(1 + length))
-            return false;
-        if (text)
-            *text = QString::fromUtf8(m_buffer.constData() + m_pos + 1, length);
-        m_pos += 1 + length;
-        return true;
-    }
-    bool atEnd() { return !ensure(1); }
-
-    QFile m_file;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
-};
 
 QString warningParagraph(const QString &text)
 {
@@ -257,9 +169,9 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     const QString corpusKey = QFileInfo(corpusPath).completeBaseName();
     const QString imageName = imageFileName(corpusKey, sourceField);
     report.Out(htmlParagraph(translateFormat(QStringLiteral("Lecture de %s"), imageName)));
-    TImageStream image;
+    TImageReader image;
     const int imageDocuments = image.open(lexiconFolder + imageName);
-    if (imageDocuments == 0) {
+    if (imageDocuments <= 0) {
         source.closeReader();
         tell(messages, report, UserMessages::Kind::Warning,
              translateText(QStringLiteral("Erreur : une image numérique est vide")));
@@ -321,7 +233,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         }
         TDocumentMatches matches;
         if (d < imageDocuments) {
-            image.nextDocument(&references);
+            image.nextDocument(nullptr, &references);
             matches = matcher.match(references);
         }
         const TIndexTermList terms = matcher.indexTerms(matches);

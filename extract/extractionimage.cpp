@@ -1,5 +1,6 @@
 #include "extract/extractionimage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
@@ -41,70 +42,105 @@ void appendImageInt32(QByteArray &out, qint32 value)
     out.append(bytes, 4);
 }
 
-namespace {
-
-class ImageReader
+int TImageReader::open(const QString &fileName)
 {
-public:
-    explicit ImageReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    m_file.setFileName(fileName);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return -1;
+    return open(&m_file);
+}
 
-    bool readInt(qint32 &value)
-    {
-        if (m_bytes.size() - m_pos < 4)
+int TImageReader::open(QIODevice *device)
+{
+    m_device = device;
+    m_buffer.clear();
+    m_pos = 0;
+    qint32 documents = 0;
+    if (!readInt(documents) || documents < 0)
+        return -1;
+    for (qint32 d = 0; d < documents; ++d)
+        if (!nextDocument(nullptr, nullptr))
+            return -1;
+    if (!atEnd() || !m_device->seek(4))
+        return -1;
+    m_buffer.clear();
+    m_pos = 0;
+    return documents;
+}
+
+bool TImageReader::nextDocument(QStringList *formes, QStringList *references)
+{
+    qint32 tokens = 0;
+    return readInt(tokens) && tokens >= 0 && readStrings(tokens, formes) && readStrings(tokens, references);
+}
+
+bool TImageReader::ensure(qsizetype count)
+{
+    if (m_buffer.size() - m_pos >= count)
+        return true;
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    m_buffer.append(m_device->read(std::max<qsizetype>(count - m_buffer.size(), 1 << 20)));
+    return m_buffer.size() >= count;
+}
+
+bool TImageReader::readInt(qint32 &value)
+{
+    if (!ensure(4))
+        return false;
+    value = qFromLittleEndian<qint32>(m_buffer.constData() + m_pos);
+    m_pos += 4;
+    return true;
+}
+
+bool TImageReader::readStrings(qint32 count, QStringList *strings)
+{
+    if (strings) {
+        strings->clear();
+        strings->reserve(count);
+    }
+    for (qint32 i = 0; i < count; ++i) {
+        if (!ensure(1))
             return false;
-        value = qFromLittleEndian<qint32>(m_bytes.data() + m_pos);
-        m_pos += 4;
-        return true;
+        const qsizetype length = static_cast<unsigned char>(m_buffer[m_pos]);
+        if (!ensure(1 + length))
+            return false;
+        if (strings)
+            strings->append(QString::fromUtf8(m_buffer.constData() + m_pos + 1, length));
+        m_pos += 1 + length;
     }
-    bool readStrings(qint32 count, QStringList &strings)
-    {
-        strings.reserve(count);
-        for (qint32 i = 0; i < count; ++i) {
-            if (m_pos >= m_bytes.size())
-                return false;
-            const qsizetype length = static_cast<unsigned char>(m_bytes[m_pos++]);
-            if (m_bytes.size() - m_pos < length)
-                return false;
-            strings.append(QString::fromUtf8(m_bytes.sliced(m_pos, length)));
-            m_pos += length;
-        }
-        return true;
-    }
-    bool atEnd() const { return m_pos == m_bytes.size(); }
+    return true;
+}
 
-private:
-    QByteArrayView m_bytes;
-    qsizetype m_pos = 0;
-};
-
-} // namespace
-
-bool parseImage(QByteArrayView bytes, TDocumentImage &image)
+static bool readWholeImage(TImageReader &reader, int documents, TDocumentImage &image)
 {
     image.clear();
-    ImageReader reader(bytes);
-    qint32 documents = 0;
-    if (!reader.readInt(documents) || documents < 0)
+    if (documents < 0)
         return false;
-    for (qint32 d = 0; d < documents; ++d) {
-        qint32 tokens = 0;
+    image.reserve(documents);
+    for (int d = 0; d < documents; ++d) {
         TImageDocument document;
-        if (!reader.readInt(tokens) || tokens < 0 || !reader.readStrings(tokens, document.formes)
-            || !reader.readStrings(tokens, document.references))
+        if (!reader.nextDocument(&document.formes, &document.references))
             return false;
         image.append(std::move(document));
     }
-    return reader.atEnd();
+    return true;
+}
+
+bool parseImage(QByteArrayView bytes, TDocumentImage &image)
+{
+    QByteArray data = bytes.toByteArray();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TImageReader reader;
+    return readWholeImage(reader, reader.open(&buffer), image);
 }
 
 int readImage(const QString &folder, const QString &fileName)
 {
     TDocumentImage &image = documentImage();
-    image.clear();
-    QFile file(folder + fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    if (!parseImage(file.readAll(), image)) {
+    TImageReader reader;
+    if (!readWholeImage(reader, reader.open(folder + fileName), image)) {
         image.clear();
         return 0;
     }

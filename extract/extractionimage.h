@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,31 @@ int readImage(const QString &folder, const QString &fileName);
 
 // Reads image bytes; false when they end early or hold more than they announce.
 bool parseImage(QByteArrayView bytes, TDocumentImage &image);
+
+// Reads an image one document at a time, so that a caller can hold one document of the image
+// and never the whole of it.
+class TImageReader
+{
+public:
+    // Checks the whole layout first, then stands before the first document. Returns the number
+    // of documents, or -1 when the file is missing or damaged (ends early, or holds more than
+    // it announces). `device` must be open and stay alive while the reader is used.
+    int open(QIODevice *device);
+    int open(const QString &fileName);
+    // The next document's forms and reference forms; a null list is skipped without decoding.
+    bool nextDocument(QStringList *formes, QStringList *references);
+
+private:
+    bool ensure(qsizetype count);
+    bool readInt(qint32 &value);
+    bool readStrings(qint32 count, QStringList *strings);
+    bool atEnd() { return !ensure(1); }
+
+    QFile m_file;
+    QIODevice *m_device = nullptr;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+};
 
 // The bytes of one image string: a length byte and the UTF-8 text, cut to 255 bytes at a
 // character boundary.

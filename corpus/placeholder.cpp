@@ -1,1 +1,0 @@
-// Engine of the corpus subsystem (its sources are added as they are written).
