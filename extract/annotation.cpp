@@ -168,7 +168,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     step(u"img", QStringLiteral("Lecture fichier \"image\""));
     const QString corpusKey = QFileInfo(corpusPath).completeBaseName();
     const QString imageName = imageFileName(corpusKey, sourceField);
-    report.Out(htmlParagraph(translateFormat(QStringLiteral("Lecture de %s"), imageName)));
+    report.Out(htmlParagraph(translateFormat(QStringLiteral("Lecture de %s"), imageName.toHtmlEscaped())));
     TImageReader image;
     const int imageDocuments = image.open(lexiconFolder + imageName);
     if (imageDocuments <= 0) {
@@ -253,7 +253,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
             ++outcome.withoutTerm;
             report.Out(warningParagraph(translateFormat(QStringLiteral("ERREUR : le document %d est annoté par 0 terme"), number)));
             report.Out(QStringLiteral("<p style=\"margin-left:20px;font-size:8pt;font-style:italic;\">") + sourceField
-                       + QLatin1Char('=') + source.fieldValue(sourceFieldIndex) + QStringLiteral("</p>"));
+                       + QLatin1Char('=') + source.fieldValue(sourceFieldIndex).toHtmlEscaped() + QStringLiteral("</p>"));
         } else if (terms.count() == 1) {
             ++outcome.singleTerm;
             report.Out(warningParagraph(
@@ -285,7 +285,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     done(u"fin");
     report.Out(QStringLiteral("<p style=\"margin-top:8px;\">") + translateText(QStringLiteral("Annotation achevée."))
                + QStringLiteral("</p>"));
-    report.Out(htmlParagraph(translateFormat(QStringLiteral("Fichier %s réécrit"), corpusPath)));
+    report.Out(htmlParagraph(translateFormat(QStringLiteral("Fichier %s réécrit"), corpusPath.toHtmlEscaped())));
     outcome.result = annotationDone;
     return outcome;
 }
@@ -316,8 +316,8 @@ TAnnotationOutcome runAnnotationCommand(const TProjet &project, const QString &c
     THTMLSimpleReport report(project.folderLog + QStringLiteral("logbook-indexation.html"), languageCode(),
                              QStringLiteral("Annotate Annotation ")
                                  + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-    report.Out(translateFormat(QStringLiteral("<p>Répertoire : %s</p><p>Corpus : %s</p>"), project.folderCorpusXML,
-                               corpusPath));
+    report.Out(translateFormat(QStringLiteral("<p>Répertoire : %s</p><p>Corpus : %s</p>"), project.folderCorpusXML.toHtmlEscaped(),
+                               corpusPath.toHtmlEscaped()));
     progress.status(translateFormat(QStringLiteral("Corpus %s"), QFileInfo(corpusPath).fileName()));
     const TAnnotationOutcome outcome =
         annotateCorpus(corpusPath, project.folderLexiques, report, chooseField, progress, messages);

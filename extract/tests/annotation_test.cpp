@@ -26,7 +26,7 @@ protected:
         corpusPath = folder + u"articles.xml"_qs;
         writeCorpus({{u"Data mining"_qs, u"r1"_qs},
                      {u"Un système de fichiers"_qs, u"r2"_qs},
-                     {u"Rien"_qs, u"r3"_qs},
+                     {u"Rien <b>&"_qs, u"r3"_qs},
                      {u"Data mining et text mining"_qs, u"r4"_qs}});
         writeImage(u"titre"_qs, {u"DATA MINING"_qs, u"UN SYSTEME DE FICHIERS"_qs, u"RIEN"_qs,
                                  u"DATA MINING ET TEXT | MINING"_qs});
@@ -121,7 +121,8 @@ TEST_F(AnnotationTest, WritesTheIndexFieldAndKeepsThePreviousCorpus)
              u"<li>2 groupes de taille 1</li><li>2 groupes de taille 2</li><li>1 groupes de taille 3</li><li>0 groupes de taille 4</li>",
              u"<p style=\"font-weight:bold;\">Annotation du champ 1 titre</p>",
              u"<p class=\"w\">ERREUR : le document 3 est annoté par 0 terme</p>"
-             u"<p style=\"margin-left:20px;font-size:8pt;font-style:italic;\">titre=Rien</p>",
+             // The document's text is shown as text, never as markup of the page.
+             u"<p style=\"margin-left:20px;font-size:8pt;font-style:italic;\">titre=Rien &lt;b&gt;&amp;</p>",
              u"<p class=\"w\">AVERTISSEMENT : document 2 est annoté par 1 seul terme : FILE SYSTEM;</p>",
          })
         EXPECT_TRUE(reportText.contains(QString::fromUtf16(expected))) << QString::fromUtf16(expected).toStdString();
