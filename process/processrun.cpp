@@ -216,13 +216,13 @@ void ProcessRun::logDictionaryAndPairs()
     log(QStringLiteral("<h2>") + tr(u"Lexique") + u' ' + translateFormat(QStringLiteral("%d descripteurs"), m_figures.descriptors)
         + QStringLiteral("</h2><ul>"));
     for (int32_t i = 1; i <= std::min(19, m_figures.descriptors); ++i)
-        log(QStringLiteral("<li>") + m_dictionary[i].mot + QStringLiteral(" (x ") + QString::number(m_dictionary[i].freq)
+        log(QStringLiteral("<li>") + m_dictionary[i].mot.toHtmlEscaped() + QStringLiteral(" (x ") + QString::number(m_dictionary[i].freq)
             + QStringLiteral(")</li>"));
     log(QStringLiteral("</ul>"));
     log(QStringLiteral("<h2>") + tr(u"Paires") + u' ' + translateFormat(QStringLiteral("%d paires"), m_figures.pairs)
         + QStringLiteral("</h2><ul>"));
     for (int32_t p = 1; p <= std::min(19, m_figures.pairs); ++p)
-        log(QStringLiteral("<li>") + m_dictionary[m_pairs[p].nd1].mot + QStringLiteral(" == ") + m_dictionary[m_pairs[p].nd2].mot
+        log(QStringLiteral("<li>") + m_dictionary[m_pairs[p].nd1].mot.toHtmlEscaped() + QStringLiteral(" == ") + m_dictionary[m_pairs[p].nd2].mot.toHtmlEscaped()
             + QStringLiteral("</li>"));
     log(QStringLiteral("</ul>"));
 }
@@ -346,7 +346,7 @@ void ProcessRun::computeAttractionPowers()
         + QStringLiteral("</p>"));
     QString absent;
     for (int32_t descriptor : result.descriptorsOutsideQuadrants)
-        absent += dictionary[descriptor].mot + u' ';
+        absent += dictionary[descriptor].mot.toHtmlEscaped() + u' ';
     log(QStringLiteral("<h2>") + tr(u"Descripteurs absents de tout quadrant:") + QStringLiteral("</h2><p>") + absent + QStringLiteral("</p>"));
     if (result.someQuadrantEmpty)
         m_messages.message(UserMessages::Kind::Warning, tr(u"Avertissement : au moins un quadrant ne contient aucun cluster."));
@@ -420,7 +420,7 @@ int ProcessRun::run()
         m_request.project.folderLog + QStringLiteral("logbook-process.html"), QStringLiteral("Tavirene Process logbook"),
         QStringLiteral("Process - ") + tr(u"Agrégation") + u' ' + m_indexation, userFolder() + QStringLiteral("jquery.min.js"),
         userFolder() + QStringLiteral("styles.css"), logbookHistoryMax(), languageCode());
-    log(QStringLiteral("<p>") + m_indexationPath + u' ' + nowText() + QStringLiteral("</p>"));
+    log(QStringLiteral("<p>") + m_indexationPath.toHtmlEscaped() + u' ' + nowText() + QStringLiteral("</p>"));
     try {
         m_db = openDatabase(dbClustering, m_request.project);
         // Room for the rewrites of large tables: a larger page cache, and the copies that

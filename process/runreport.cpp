@@ -158,7 +158,7 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
         logbook(QStringLiteral("<tr><td class=\"tar\">") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>"));
     };
     logbook(QStringLiteral("<table>"));
-    logbook(QStringLiteral("<tr><td class=\"tar\">Corpus </td><td>") + input.corpusPath + QStringLiteral("</td></tr>"));
+    logbook(QStringLiteral("<tr><td class=\"tar\">Corpus </td><td>") + input.corpusPath.toHtmlEscaped() + QStringLiteral("</td></tr>"));
     row(tr(u"Nombre de documents"), QString::number(total));
     row(tr(u"Nombre de clusters"), QString::number(clusters.size()));
     row(tr(u"Nombre de descripteurs"), QString::number(dictionary.size() - 1));
@@ -179,7 +179,7 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
         const QString quadrant = QString::number(diagram.quadrants[i]);
         const qsizetype count = static_cast<qsizetype>(documents[i].size());
         logbook(QStringLiteral("<tr><td class=\"tac\">") + QString::number(i + 1) + QStringLiteral("</td><td><a href=\"#") + prefix
-                + QString::number(i) + QStringLiteral("\">") + withoutClosingSemicolon(terms[i].value(0)) + QStringLiteral("</a></td>")
+                + QString::number(i) + QStringLiteral("\">") + withoutClosingSemicolon(terms[i].value(0)).toHtmlEscaped() + QStringLiteral("</a></td>")
                 + QStringLiteral("<td class=\"tac\">") + QString::number(cluster.centrality - diagram.medianCentrality) + QStringLiteral("</td>")
                 + QStringLiteral("<td class=\"tac\">") + QString::number(cluster.density - diagram.medianDensity) + QStringLiteral("</td>")
                 + QStringLiteral("<td class=\"tac\">") + QString::number(cluster.termCount) + QStringLiteral("</td><td class=\"tac\">")
@@ -193,12 +193,12 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
     const QString documentsFormat = tr(u"<p><b>%d documents (%.1f%%) rattachés :</b> %s</p>").replace(QStringLiteral("%.1f"), QStringLiteral("%s"));
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         const QString number = QString::number(i + 1);
-        const QString centre = terms[i].value(0);
-        progress.status(number + QStringLiteral(", ") + centre);
+        const QString centre = terms[i].value(0).toHtmlEscaped();
+        progress.status(number + QStringLiteral(", ") + terms[i].value(0));
         logbook(QStringLiteral("<h2><a name=\"") + prefix + QString::number(i) + QStringLiteral("\"></a>CLUSTER ") + number
                 + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot;</h2>"));
         logbook(QStringLiteral("<p><b>") + tr(u"Termes constructeurs") + QStringLiteral("</b> :") + QStringLiteral(" ")
-                + terms[i].join(QStringLiteral(" ")) + QStringLiteral("</p>"));
+                + terms[i].join(QStringLiteral(" ")).toHtmlEscaped() + QStringLiteral("</p>"));
         QString list;
         for (int32_t d : documents[i])
             list += QString::number(d) + QStringLiteral(", ");
@@ -208,7 +208,7 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
             continue;
         for (qsizetype f = 0; f < fields->names.size(); ++f) {
             logbook(QStringLiteral("<h3>Cluster ") + number + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot; : ")
-                    + tr(u"champ") + QStringLiteral(" &quot;") + fields->names[f].mid(6) + QStringLiteral("&quot;</h3>"));
+                    + tr(u"champ") + QStringLiteral(" &quot;") + fields->names[f].mid(6).toHtmlEscaped() + QStringLiteral("&quot;</h3>"));
             const std::vector<ItemCount> items = countFieldItems(fieldPieces[f], documents[i]);
             QString html = QStringLiteral("<p><b>") + QString::number(items.size()) + QStringLiteral("</b> items ");
             if (!items.empty()) {
@@ -218,7 +218,7 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
                         + tr(u"Fréquence") + QStringLiteral("</td><td>") + tr(u"Couverture dans sous-corpus cluster")
                         + QStringLiteral("</td><td>") + tr(u"Couverture dans corpus entier") + QStringLiteral("</td></tr>");
                 for (std::size_t r = 0; r < items.size() && r < 10; ++r)
-                    html += QStringLiteral("<tr><td>") + items[r].item + QStringLiteral("</td><td class=\"tac\">")
+                    html += QStringLiteral("<tr><td>") + items[r].item.toHtmlEscaped() + QStringLiteral("</td><td class=\"tac\">")
                             + QString::number(items[r].count) + QStringLiteral("</td><td class=\"tac\">")
                             + percent(items[r].count, static_cast<int64_t>(documents[i].size()))
                             + QStringLiteral("%</td><td class=\"tac\">") + percent(items[r].count, total) + QStringLiteral("%</td></tr>");

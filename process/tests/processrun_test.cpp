@@ -61,7 +61,7 @@ protected:
             terms.sort();
             corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
             corpus.values()[1] = terms.join(u';') + (terms.isEmpty() ? QString() : QStringLiteral(";"));
-            corpus.values()[2] = QStringLiteral("auteur%1;").arg(d % 4);
+            corpus.values()[2] = QStringLiteral("auteur%1 & <co>;").arg(d % 4);   // markup characters in the text
             corpus.writeDocument();
         }
         ASSERT_TRUE(corpus.closeCorpus());
@@ -150,6 +150,8 @@ TEST_F(ProcessRunTest, AutoRunWritesEveryResult)
     EXPECT_TRUE(log.contains(QStringLiteral("<li>périodes 1 - 2 = 1.0000</li>")));
     EXPECT_TRUE(log.contains(QStringLiteral("<td class=\"tar\">Nombre de documents bruyants</td><td>15</td>")));
     EXPECT_TRUE(log.contains(QStringLiteral("&quot;auteurs&quot;</h3>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<tr><td>auteur0 &amp; &lt;co&gt;</td>")));
+    EXPECT_FALSE(log.contains(QStringLiteral("<co>")));
     EXPECT_TRUE(messages.texts.contains(QStringLiteral("Terminé.")));
 }
 
