@@ -10,7 +10,6 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include "app/sqlitedb.h"
 #include "app/windows1252.h"
@@ -330,36 +329,18 @@ TEST_F(DemoPipeline, EveryResultFileExistsAndReadsBack)
 
 TEST_F(DemoPipeline, EveryLogbookIsWellFormedXhtml)
 {
-    struct Logbook
-    {
-        const char *name;
-        // A fault found by this test and reported to the owner of the writer: while it lasts the
-        // page is reported on stderr instead of failing; remove the text once it is mended.
-        const char *knownFault;
-    };
-    const Logbook logbooks[] = {
-        {"logbook-preformat.html", nullptr},
-        {"logbook-extract.html", nullptr},
-        {"logbook-indexation.html", "the annotation report writes the text of a document without a term "
-                                    "unescaped, so a '<' or '&' in it breaks the page"},
-        {"logbook-process.html", nullptr},
-    };
-    for (const Logbook &logbook : logbooks) {
-        SCOPED_TRACE(logbook.name);
-        const QByteArray page = readWholeFile(root + QStringLiteral("Log/") + QString::fromUtf8(logbook.name));
+    // Document texts go into the logbooks ("yield from <expr>", "&"...): each page must still parse.
+    for (const char *name : {"logbook-preformat.html", "logbook-extract.html", "logbook-indexation.html", "logbook-process.html"}) {
+        SCOPED_TRACE(name);
+        const QByteArray page = readWholeFile(root + QStringLiteral("Log/") + QString::fromUtf8(name));
         ASSERT_FALSE(page.isEmpty());
         QXmlStreamReader reader(page);
         int elements = 0;
         while (!reader.atEnd())
             if (reader.readNext() == QXmlStreamReader::StartElement)
                 ++elements;
-        EXPECT_GT(elements, 3);
-        if (logbook.knownFault && reader.hasError()) {
-            std::cerr << "known fault in " << logbook.name << ": " << logbook.knownFault << " ("
-                      << reader.errorString().toStdString() << " at line " << reader.lineNumber() << ")\n";
-            continue;
-        }
         EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " at line " << reader.lineNumber();
+        EXPECT_GT(elements, 3);
     }
 }
 
