@@ -94,10 +94,11 @@ EXTRA_STOP_WORDS = {
             "ONLY", "OUT", "UP", "DOWN", "OFF", "SO", "AN", "A", "THE", "FOLLOWING"],
 }
 
-# Entries of the public lists that are names or content words here.
+# Entries of the public lists that are names or content words here, or no words at all (the
+# English collection has "ableabout", two entries run together).
 NOT_STOP_WORDS = {
     "FRA": set(),
-    "ENG": {"MICROSOFT", "MSIE"},
+    "ENG": {"MICROSOFT", "MSIE", "ABLEABOUT"},
 }
 
 # Verb forms of the public lists that stay stop words: the French A is also the preposition
