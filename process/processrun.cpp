@@ -36,6 +36,24 @@ QString nowText()
     return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+// Checkpoints the write-ahead log into the database file and returns to the rollback journal.
+// When another connection keeps the file open the switch cannot happen: the log then stays in
+// use, still safe, and SQLite folds it in when the last connection closes.
+struct RollbackJournalGuard
+{
+    SqliteDatabase &db;
+    bool active = false;
+    ~RollbackJournalGuard()
+    {
+        if (!active)
+            return;
+        try {
+            db.exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+        } catch (const SqliteError &) {
+        }
+    }
+};
+
 // A stage that cannot go on: its message is given, the run stops.
 struct RunStopped
 {
@@ -421,12 +439,20 @@ int ProcessRun::run()
         QStringLiteral("Process - ") + tr(u"Agrégation") + u' ' + m_indexation, userFolder() + QStringLiteral("jquery.min.js"),
         userFolder() + QStringLiteral("styles.css"), logbookHistoryMax(), languageCode());
     log(QStringLiteral("<p>") + m_indexationPath.toHtmlEscaped() + u' ' + nowText() + QStringLiteral("</p>"));
+    RollbackJournalGuard journal { m_db };
     try {
         m_db = openDatabase(dbClustering, m_request.project);
         // Room for the rewrites of large tables: a larger page cache, and the copies that
         // "VACUUM" makes built in memory rather than in a temporary file. Nothing stored changes.
         m_db.exec(QStringLiteral("PRAGMA cache_size = -65536;"));
         m_db.exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+        // The run writes its tables in many short transactions and "VACUUM"s. Through a write-ahead
+        // log synced only at checkpoints they cost a few disk flushes instead of hundreds; a power
+        // cut can then lose the last transactions but never corrupt the file. The guard puts the
+        // file back on its rollback journal when the run ends, so no "-wal" file stays beside it.
+        m_db.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
+        journal.active = true;
+        m_db.exec(QStringLiteral("PRAGMA synchronous = NORMAL;"));
         m_store = std::make_unique<ClusteringStore>(m_db, m_indexation);
 
         m_progress.stepStarted(QStringLiteral("dico"));
