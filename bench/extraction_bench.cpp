@@ -3,7 +3,7 @@
 // The field text is drawn from the real French lexicon (Zipf-like ranks), stop words and
 // punctuation, about 900 bytes a document. Benchmarks:
 //   BM_ExtractFields       both stages on one core, fields in memory (the extraction engine alone)
-//   BM_PrepareFields       the first stage alone (the part the second core takes over)
+//   BM_PrepareFields       the first stage alone (the share of the work the second core takes over)
 //   BM_ExtractCorpus/0|1   the whole run on a corpus file: reading, image file, extras, rows;
 //                          1 reads and prepares documents on a second thread
 //   BM_RepeatedCorpus/N    the same 2000 documents N times over: the peak memory counter shows

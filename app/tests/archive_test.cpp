@@ -15,13 +15,6 @@
 
 namespace {
 
-class RecordedMessages : public UserMessages
-{
-public:
-    void message(Kind, const QString &text) override { texts << text; }
-    QStringList texts;
-};
-
 // name -> (content, compression method) of every entry of an archive.
 QMap<QString, QPair<QByteArray, int>> archiveEntries(const QString &path)
 {

@@ -13,13 +13,6 @@
 
 namespace {
 
-class RecordedMessages : public UserMessages
-{
-public:
-    void message(Kind, const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
-
 QStringList strings(std::initializer_list<const char *> items)
 {
     QStringList list;

@@ -12,21 +12,6 @@
 
 namespace {
 
-class AnsweringMessages : public UserMessages
-{
-public:
-    void message(Kind kind, const QString &text) override { messages << text; kinds << kind; }
-    bool ask(const QString &question, bool) override
-    {
-        questions << question;
-        return answer;
-    }
-    QStringList messages;
-    QList<Kind> kinds;
-    QStringList questions;
-    bool answer = true;
-};
-
 class StoppingProgress : public ProgressSink
 {
 public:
@@ -126,16 +111,16 @@ TEST_F(CorpusReaderTest, ExportsInThreeFormats)
     };
     for (const auto &c : cases) {
         const QString target = m_dir.path() + QLatin1Char('/') + QLatin1String(c.name);
-        AnsweringMessages messages;
+        RecordedMessages messages;
         EXPECT_EQ(exportCorpus({m_corpus, 3, {QStringLiteral("Titre"), QStringLiteral("Résumé")}, c.format, target},
                                silentProgress(), messages), 3);
         EXPECT_EQ(readWholeFile(target), c.expected);
-        EXPECT_EQ(messages.messages, QStringList({QStringLiteral("Exportation achevée")}));
+        EXPECT_EQ(messages.texts, QStringList({QStringLiteral("Exportation achevée")}));
         EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
     }
 
     const QString xml = m_dir.path() + QStringLiteral("/subset.xml");
-    AnsweringMessages messages;
+    RecordedMessages messages;
     ASSERT_EQ(exportCorpus({m_corpus, 3, {QStringLiteral("Résumé"), QStringLiteral("index_Résumé")},
                             CorpusExportFormat::Xml, xml}, silentProgress(), messages), 3);
     TXMLdocvx doc;
@@ -150,7 +135,7 @@ TEST_F(CorpusReaderTest, ExportsInThreeFormats)
 TEST_F(CorpusReaderTest, ExportOntoItselfKeepsABackupAndAsksFirst)
 {
     const QByteArray original = readWholeFile(m_corpus);
-    AnsweringMessages messages;
+    RecordedMessages messages;
     messages.answer = false;
     const CorpusExport request{m_corpus, 3, {QStringLiteral("Titre")}, CorpusExportFormat::Xml, m_corpus};
     EXPECT_EQ(exportCorpus(request, silentProgress(), messages), -1);

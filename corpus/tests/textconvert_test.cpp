@@ -13,21 +13,6 @@
 
 namespace {
 
-class RecordingMessages : public UserMessages
-{
-public:
-    void message(Kind kind, const QString &text) override { messages << text; kinds << kind; }
-    bool ask(const QString &question, bool) override
-    {
-        questions << question;
-        return answer;
-    }
-    QStringList messages;
-    QList<Kind> kinds;
-    QStringList questions;
-    bool answer = true;
-};
-
 struct Corpus
 {
     QStringList fields;
@@ -278,9 +263,9 @@ TEST_F(TextConvertTest, ConversionAsksWarnsAndReports)
     conversion.sourcePath = source("one.txt", "h\n\nonly\n");
     conversion.outputPath = outputPathForAnswer(project, QStringLiteral("one"));
     conversion.fields = {{QStringLiteral("h"), QStringLiteral("h"), true}};
-    RecordingMessages messages;
+    RecordedMessages messages;
     EXPECT_EQ(convertTextSource(project, conversion, silentProgress(), messages), 1);
-    EXPECT_EQ(messages.messages, texts({"1 documents traités. Seuls les premiers sont affichés ici.",
+    EXPECT_EQ(messages.texts, texts({"1 documents traités. Seuls les premiers sont affichés ici.",
                                         "Attention, il y a un seul document résultant ! Vous ne pourrez pas utiliser le module Tavirene Process."}));
     EXPECT_TRUE(readWholeFile(project.folderLog + QStringLiteral("logbook-preformat.html")).contains("<h1>Tavirene</h1>"));
 
@@ -292,16 +277,16 @@ TEST_F(TextConvertTest, ConversionAsksWarnsAndReports)
     EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(readWholeFile(conversion.outputPath), before);
     messages.answer = true;
-    messages.messages.clear();
+    messages.texts.clear();
     EXPECT_EQ(convertTextSource(project, conversion, silentProgress(), messages), 2);
-    EXPECT_EQ(messages.messages.last(), QStringLiteral("Attention, il y a très peu de documents résultants !"));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Attention, il y a très peu de documents résultants !"));
 
     // An output that cannot be created stops with the system's message and no document.
     conversion.outputPath = m_dir.path() + QStringLiteral("/no/such/folder/x.xml");
-    messages.messages.clear();
+    messages.texts.clear();
     EXPECT_EQ(convertTextSource(project, conversion, silentProgress(), messages), -1);
     ASSERT_EQ(messages.kinds.last(), UserMessages::Kind::Error);
-    EXPECT_TRUE(messages.messages.last().contains(QLatin1String("x.xml")));
+    EXPECT_TRUE(messages.texts.last().contains(QLatin1String("x.xml")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/feedback.h"
 #include "extract/lexicon.h"
+#include "tests/support/testsupport.h"
 
 // Readable failure output.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -27,20 +28,3 @@ inline TGroupe testGroup(const QString &text, int occ = 1, bool valide = false, 
 }
 
 // Records every message; answers every question with `answer`.
-class RecordedMessages : public UserMessages
-{
-public:
-    explicit RecordedMessages(bool answer = true) : m_answer(answer) {}
-    void message(Kind kind, const QString &text) override { texts << text; kinds << kind; }
-    bool ask(const QString &question, bool) override
-    {
-        questions << question;
-        return m_answer;
-    }
-    QStringList texts;
-    QList<Kind> kinds;
-    QStringList questions;
-
-private:
-    bool m_answer;
-};

@@ -10,15 +10,9 @@
 #include "process/cooccurrence.h"
 #include "process/occurrences.h"
 #include "process/tests/literalcoword.h"
+#include "tests/support/testsupport.h"
 
 namespace {
-
-class RecordedMessages : public UserMessages
-{
-public:
-    void message(Kind, const QString &text) override { texts << text; }
-    QStringList texts;
-};
 
 struct FastRun
 {

@@ -18,13 +18,6 @@
 
 namespace {
 
-class RecordedMessages : public UserMessages
-{
-public:
-    void message(Kind, const QString &text) override { texts << text; }
-    QStringList texts;
-};
-
 class ProcessRunTest : public ::testing::Test
 {
 protected:

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "app/feedback.h"
 
 // A temporary folder set as $TAVIRENE_USER_DIR for the life of the object.
 class ScopedUserDir
@@ -23,3 +27,25 @@ QByteArray readWholeFile(const QString &fileName);
 void writeWholeFile(const QString &fileName, const QByteArray &bytes);
 // The folder of committed test fixtures (tests/fixtures).
 QString fixturesFolder();
+
+// Records every message and question an engine sends; questions get `answer`.
+class RecordedMessages : public UserMessages
+{
+public:
+    explicit RecordedMessages(bool answer = true) : answer(answer) {}
+    void message(Kind kind, const QString &text) override
+    {
+        texts << text;
+        kinds << kind;
+    }
+    bool ask(const QString &question, bool) override
+    {
+        questions << question;
+        return answer;
+    }
+
+    QStringList texts;
+    QList<Kind> kinds;
+    QStringList questions;
+    bool answer;
+};
