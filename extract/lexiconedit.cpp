@@ -13,32 +13,15 @@
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 #include "extract/lexicon.h"
+#include "extract/normalise.h"
 
 namespace {
 
 const QChar kShownSpace(0x00A8);   // "¨"
 
-QString lowerAscii(const QString &text)
-{
-    QString result = text;
-    for (QChar &ch : result)
-        if (ch >= u'A' && ch <= u'Z')
-            ch = QChar(ch.unicode() + 32);
-    return result;
-}
-
-QString upperAscii(const QString &text)
-{
-    QString result = text;
-    for (QChar &ch : result)
-        if (ch >= u'a' && ch <= u'z')
-            ch = QChar(ch.unicode() - 32);
-    return result;
-}
-
 bool equalIgnoringAsciiCase(const QString &a, const QString &b)
 {
-    return a.size() == b.size() && lowerAscii(a) == lowerAscii(b);
+    return a.size() == b.size() && lowerAsciiLetters(a) == lowerAsciiLetters(b);
 }
 
 bool lessIgnoringCase(const QString &a, const QString &b)
@@ -320,12 +303,12 @@ bool TStopWordEditor::load(const QString &path)
 
 QList<int> TStopWordEditor::filter(const QString &boxText) const
 {
-    QString wanted = upperAscii(boxText);
+    QString wanted = upperAsciiLetters(boxText);
     wanted.replace(QLatin1Char(' '), kShownSpace);
-    wanted = lowerAscii(wanted);
+    wanted = lowerAsciiLetters(wanted);
     QList<int> shown;
     for (int row = 0; row < m_rows.size(); ++row)
-        if (wanted.isEmpty() || lowerAscii(m_rows[row]).contains(wanted))
+        if (wanted.isEmpty() || lowerAsciiLetters(m_rows[row]).contains(wanted))
             shown << row;
     return shown;
 }
@@ -385,8 +368,8 @@ void sortGroupTable(QList<TGroupe> &groups, int column, bool ascending)
         switch (column) {
         case 2: return group.valide ? QStringLiteral("Validé") : QString();
         case 3: return group.vu ? QStringLiteral("Vu") : QString();
-        case 4: case 5: case 6: case 7: return lowerAscii(group.mot(column - 4));
-        default: return lowerAscii(group.anote);
+        case 4: case 5: case 6: case 7: return lowerAsciiLetters(group.mot(column - 4));
+        default: return lowerAsciiLetters(group.anote);
         }
     };
     auto less = [&](const TGroupe &a, const TGroupe &b) {

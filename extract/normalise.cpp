@@ -76,3 +76,21 @@ QString normalise(QStringView text)
     normaliseInPlace(result);
     return result;
 }
+
+QString upperAsciiLetters(const QString &text)
+{
+    QString result = text;
+    for (QChar &ch : result)
+        if (ch >= u'a' && ch <= u'z')
+            ch = QChar(ch.unicode() - 32);
+    return result;
+}
+
+QString lowerAsciiLetters(const QString &text)
+{
+    QString result = text;
+    for (QChar &ch : result)
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + 32);
+    return result;
+}

@@ -12,3 +12,8 @@ char16_t normalisedChar(char16_t ch);
 QString normalise(QStringView text);
 // Normalises `text` where it stands.
 void normaliseInPlace(QString &text);
+
+// Letter case of the ASCII letters only (a-z, A-Z), as the search boxes and sorts compare;
+// accented letters are left as they are.
+QString upperAsciiLetters(const QString &text);
+QString lowerAsciiLetters(const QString &text);

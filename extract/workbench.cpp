@@ -8,29 +8,12 @@
 #include "app/inifile.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "extract/normalise.h"
 
 namespace {
 
 constexpr int kMaxNoteLength = 255;
 constexpr int kMaxWords = 4;
-
-QString upperAsciiLetters(const QString &text)
-{
-    QString result = text;
-    for (QChar &ch : result)
-        if (ch >= u'a' && ch <= u'z')
-            ch = QChar(ch.unicode() - 32);
-    return result;
-}
-
-QString lowerAsciiLetters(const QString &text)
-{
-    QString result = text;
-    for (QChar &ch : result)
-        if (ch >= u'A' && ch <= u'Z')
-            ch = QChar(ch.unicode() + 32);
-    return result;
-}
 
 QSet<TGroupKey> keysOf(const QList<TGroupe> &groups)
 {
@@ -222,7 +205,7 @@ void followFlags(QList<TGroupe> &other, const QHash<TGroupKey, std::pair<bool, b
 
 } // namespace
 
-void TWorkbench::toggleValidated(List which, const QList<int> &rows)
+void TWorkbench::changeFlags(List which, const QList<int> &rows, const std::function<void(TGroupe &)> &change)
 {
     QList<TGroupe> &own = mutableList(which);
     QHash<TGroupKey, std::pair<bool, bool>> flags;
@@ -230,9 +213,7 @@ void TWorkbench::toggleValidated(List which, const QList<int> &rows)
         if (row < 0 || row >= own.size())
             continue;
         TGroupe &group = own[row];
-        const bool wasValid = group.valide;
-        group.valide = !wasValid;
-        group.vu = wasValid;   // un-validating marks the group seen
+        change(group);
         flags.insert(TGroupKey(group), {group.valide, group.vu});
     }
     if (flags.isEmpty())
@@ -241,22 +222,21 @@ void TWorkbench::toggleValidated(List which, const QList<int> &rows)
     m_modified = true;
 }
 
+void TWorkbench::toggleValidated(List which, const QList<int> &rows)
+{
+    changeFlags(which, rows, [](TGroupe &group) {
+        const bool wasValid = group.valide;
+        group.valide = !wasValid;
+        group.vu = wasValid;   // un-validating marks the group seen
+    });
+}
+
 void TWorkbench::toggleSeen(List which, const QList<int> &rows)
 {
-    QList<TGroupe> &own = mutableList(which);
-    QHash<TGroupKey, std::pair<bool, bool>> flags;
-    for (int row : rows) {
-        if (row < 0 || row >= own.size())
-            continue;
-        TGroupe &group = own[row];
+    changeFlags(which, rows, [](TGroupe &group) {
         group.vu = !group.vu;
         group.valide = false;
-        flags.insert(TGroupKey(group), {group.valide, group.vu});
-    }
-    if (flags.isEmpty())
-        return;
-    followFlags(otherList(which), flags);
-    m_modified = true;
+    });
 }
 
 TReportNode TWorkbench::makePreferentialTerms(List which, const QList<int> &rows)

@@ -140,6 +140,9 @@ private:
     // Copies of the groups at `rows` (rows out of range are skipped).
     QList<TGroupe> selected(List which, const QList<int> &rows) const;
     void removeSelected(List which, const QList<int> &rows);
+    // Applies `change` to the groups at `rows`, then gives the same flags to the same groups of
+    // the other list.
+    void changeFlags(List which, const QList<int> &rows, const std::function<void(TGroupe &)> &change);
     void sortReport();
     TReportNode findReportNode(const TGroupe &group, bool preferentialOnly) const;
     void repeatSearch();
