@@ -234,6 +234,12 @@ QList<QStringList> lineItems(const QString &line, QChar separator)
     return items.size() >= 2 ? items : QList<QStringList>{};
 }
 
+// Terms and lines of the imported file go into the HTML report: "&" or "<" must stay text.
+QString htmlGroupText(const TGroupe &group)
+{
+    return groupText(group).toHtmlEscaped();
+}
+
 class ReportListImport
 {
 public:
@@ -269,7 +275,7 @@ TGroupe ReportListImport::importedGroup(const QStringList &words, int occ)
         m_counts.truncated = true;
         m_report.Out(translateFormat(QStringLiteral("<p style=\"color:#f05050;\">Avertissement : le groupe %s comporte plus "
                                                     "de %d mots constitutifs; il a donc été tronqué.<p>"),
-                                     words.join(QLatin1Char(' ')), kMaxWords));
+                                     words.join(QLatin1Char(' ')).toHtmlEscaped(), kMaxWords));
     }
     m_extrasChanged = addUnknownWordsToExtras(group) || m_extrasChanged;
     return group;
@@ -286,7 +292,7 @@ TReportImportCounts ReportListImport::run(const QString &text, const QString &fi
             ++m_counts.validLines;
     }
     m_counts.lines = int(lines.size());
-    m_report.Out(htmlParagraph(translateFormat(QStringLiteral("IMPORTATION DE LA LISTE DE REPORT %s"), filePath)));
+    m_report.Out(htmlParagraph(translateFormat(QStringLiteral("IMPORTATION DE LA LISTE DE REPORT %s"), filePath.toHtmlEscaped())));
     m_report.Out(translateFormat(QStringLiteral("<p>Nombre de lignes fichier = <b>%d</b>; nombre de lignes valides = <b>%d</b></p>"),
                                  m_counts.lines, m_counts.validLines));
 
@@ -294,7 +300,7 @@ TReportImportCounts ReportListImport::run(const QString &text, const QString &fi
         const QList<QStringList> &items = itemsOfLine[n];
         if (items.isEmpty()) {
             m_report.Out(htmlParagraph(translateText(QStringLiteral("Ligne erronée : [n°")) + QString::number(n + 1)
-                                   + QStringLiteral("] ") + lines[n]));
+                                   + QStringLiteral("] ") + lines[n].toHtmlEscaped()));
             continue;
         }
         ImportedEntry imported;
@@ -346,9 +352,9 @@ void ReportListImport::listEntries()
     QString list = QStringLiteral("<p>") + QString::number(synonyms) + translateText(QStringLiteral(" termes synonymes"))
         + QStringLiteral("</p><ul>");
     for (const ImportedEntry &imported : std::as_const(m_entries)) {
-        list += QStringLiteral("<li>") + groupText(imported.entry.preferentiel) + QStringLiteral("<ul>");
+        list += QStringLiteral("<li>") + htmlGroupText(imported.entry.preferentiel) + QStringLiteral("<ul>");
         for (const TGroupe &synonym : imported.entry.synonymes)
-            list += QStringLiteral("<li>") + groupText(synonym) + QStringLiteral("</li>");
+            list += QStringLiteral("<li>") + htmlGroupText(synonym) + QStringLiteral("</li>");
         list += QStringLiteral("</ul></li>");
     }
     m_report.Out(list + QStringLiteral("</ul>"));
@@ -366,17 +372,17 @@ void ReportListImport::checkAgainstReport()
     for (const ImportedEntry &imported : std::as_const(m_entries)) {
         const TGroupe &term = imported.entry.preferentiel;
         if (synonyms.contains(TGroupKey(term)))
-            warn(groupText(term), translateText(QStringLiteral(" est à la fois terme principal dans la liste importée et "
+            warn(htmlGroupText(term), translateText(QStringLiteral(" est à la fois terme principal dans la liste importée et "
                                                                "terme secondaire dans le dictionnaire de report")));
         if (preferentials.contains(TGroupKey(term)))
-            warn(groupText(term), translateText(QStringLiteral(" est à la fois terme principal dans la liste importée et "
+            warn(htmlGroupText(term), translateText(QStringLiteral(" est à la fois terme principal dans la liste importée et "
                                                                "terme principal dans le dictionnaire de report")));
         for (const TGroupe &synonym : imported.entry.synonymes) {
             if (preferentials.contains(TGroupKey(synonym)))
-                warn(groupText(synonym), translateText(QStringLiteral(" est à la fois terme principal dans le dictionnaire de "
+                warn(htmlGroupText(synonym), translateText(QStringLiteral(" est à la fois terme principal dans le dictionnaire de "
                                                                       "report et terme secondaire dans la liste importée")));
             if (synonyms.contains(TGroupKey(synonym)))
-                warn(groupText(synonym), translateText(QStringLiteral(" est à la fois terme secondaire dans le dictionnaire de "
+                warn(htmlGroupText(synonym), translateText(QStringLiteral(" est à la fois terme secondaire dans le dictionnaire de "
                                                                       "report et terme secondaire dans la liste importée")));
         }
     }
@@ -401,8 +407,9 @@ void ReportListImport::checkDuplicates()
                 continue;
             }
             m_report.Out(QStringLiteral("<p class=\"w\">")
-                         + translateFormat(QStringLiteral("Doublon %s, ligne %d, dans %s et %s"), groupText(term),
-                                           imported.line, first->lineText.left(40), imported.lineText.left(40))
+                         + translateFormat(QStringLiteral("Doublon %s, ligne %d, dans %s et %s"), htmlGroupText(term),
+                                           imported.line, first->lineText.left(40).toHtmlEscaped(),
+                                           imported.lineText.left(40).toHtmlEscaped())
                          + QStringLiteral("</p>"));
             m_warnings = true;
         }
@@ -422,13 +429,13 @@ void ReportListImport::addEntries()
     int n = 0;
     for (const ImportedEntry &imported : std::as_const(m_entries)) {
         const TEntreeReport &entry = imported.entry;
-        m_report.Out(htmlParagraph(translateFormat(QStringLiteral("Branche n° %d : %s"), ++n, groupText(entry.preferentiel))));
-        m_report.Out(htmlParagraph(translateText(QStringLiteral("Terme de report : ")) + groupText(entry.preferentiel)
+        m_report.Out(htmlParagraph(translateFormat(QStringLiteral("Branche n° %d : %s"), ++n, htmlGroupText(entry.preferentiel))));
+        m_report.Out(htmlParagraph(translateText(QStringLiteral("Terme de report : ")) + htmlGroupText(entry.preferentiel)
                                + translateText(QStringLiteral(" ajouté"))));
         removeFromWork(entry.preferentiel);
         ++m_counts.preferentials;
         for (const TGroupe &synonym : entry.synonymes) {
-            m_report.Out(htmlParagraph(translateText(QStringLiteral("terme synonyme : ")) + groupText(synonym)
+            m_report.Out(htmlParagraph(translateText(QStringLiteral("terme synonyme : ")) + htmlGroupText(synonym)
                                    + translateText(QStringLiteral(" ajouté"))));
             removeFromWork(synonym);
             ++m_counts.synonyms;

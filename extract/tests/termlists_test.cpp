@@ -130,6 +130,14 @@ TEST_F(TermListsTest, ConflictsAndDuplicatesBlockTheReportImport)
     EXPECT_EQ(messages.texts.last(), missingSeparatorMessage());
 }
 
+TEST_F(TermListsTest, ReportTextStaysTextInTheLogbook)
+{
+    ASSERT_TRUE(importReport(u"r&d;recherche\n<b>\n"_qs).accepted);
+    EXPECT_TRUE(logbook.contains(u"[n°2] &lt;b&gt;</p>"_qs));
+    EXPECT_TRUE(logbook.contains(u"<p>Branche n° 1 : R&amp;D</p>"_qs));
+    EXPECT_FALSE(logbook.contains(u"R&D"_qs));
+}
+
 TEST_F(TermListsTest, LongTermsAreCutToFourWords)
 {
     ASSERT_TRUE(importReport(u"un deux trois quatre cinq;six"_qs).accepted);
