@@ -252,8 +252,8 @@ int runExtractionCommand(const TProjet &project, const QString &corpusFile, cons
     THTMLSimpleReport report(project.folderLog + QStringLiteral("logbook-extract.html"), languageCode(),
                              QStringLiteral("Annotate Extraction ")
                                  + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    report.Out(translateFormat(QStringLiteral("<p>Répertoire projet %s</p><p>Corpus %s</p>"), project.folderCorpusXML,
-                               corpusFile));
+    report.Out(translateFormat(QStringLiteral("<p>Répertoire projet %s</p><p>Corpus %s</p>"),
+                               project.folderCorpusXML.toHtmlEscaped(), corpusFile.toHtmlEscaped()));
 
     startStep(progress, QStringLiteral("lex"), QStringLiteral("Lecture des lexiques"));
     const QString folder = project.folderLexiques;
