@@ -28,6 +28,8 @@ SPLITTERS = {
         "UNE GRANDE VARIETE DE", "UNE GRANDE VARIETE D", "LA PLUPART DES", "LA PLUPART DU",
         "FAIT PARTIE", "FONT PARTIE", "PREND EN CHARGE", "PRENNENT EN CHARGE",
         "PRENANT EN CHARGE", "PRENDRE EN CHARGE", "PRIS EN CHARGE", "PRISE EN CHARGE PAR",
+        # "basé sur" joins two terms, it is not part of one ("serveur basé sur ...")
+        "BASE SUR", "BASEE SUR", "BASES SUR", "BASEES SUR",
         # coordination and subordination
         "ET", "OU", "MAIS", "DONC", "NI", "CAR", "QUI", "QUE", "QU", "DONT", "LEQUEL",
         "LAQUELLE", "LESQUELS", "LESQUELLES", "AUQUEL", "AUXQUELS", "AUXQUELLES", "DUQUEL",
