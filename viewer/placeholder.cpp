@@ -1,1 +1,0 @@
-// Engine of the viewer subsystem (its sources are added as they are written).
