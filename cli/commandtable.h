@@ -25,3 +25,6 @@ void addExtractCommands(CommandTable &table);   // extract, terms list
 void addTermsCommands(CommandTable &table);     // terms validate/import/export, annotate
 void addProcessCommands(CommandTable &table);   // process, compile, results, graph, map
 void addDemoCommands(CommandTable &table);      // demo
+void addViewerCommands(CommandTable &table);    // map
+// Whether a command draws (it then needs a GUI application, on the offscreen platform).
+bool commandDrawsMaps(const QString &command);

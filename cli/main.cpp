@@ -1,5 +1,7 @@
 // tavirene-batch: the command-line front end to the engines, for scripts, tests and benchmarks.
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 #include "cli/commandtable.h"
 
@@ -14,7 +16,13 @@ static int printUsage(const CommandTable &table)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing a map needs the fonts of a GUI application; the offscreen platform needs no display.
+    const bool drawsMaps = argc > 1 && commandDrawsMaps(QString::fromLocal8Bit(argv[1]));
+    if (drawsMaps && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> application =
+        drawsMaps ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tavirene-batch"));
 
     CommandTable table;
@@ -25,6 +33,7 @@ int main(int argc, char *argv[])
     addTermsCommands(table);
     addProcessCommands(table);
     addDemoCommands(table);
+    addViewerCommands(table);
 
     QStringList words = app.arguments().mid(1);
     if (words.isEmpty() || words.first() == QLatin1String("help") || words.first() == QLatin1String("--help"))

@@ -208,7 +208,7 @@ QPolygonF flattenCubicBezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, dou
 {
     QPolygonF polyline;
     polyline << p0;
-    flatten(polyline, p0, p1, p2, p3, std::max(tolerance, 0.01), 0);
+    flatten(polyline, p0, p1, p2, p3, std::max(tolerance, 0.1) / 10.0, 0);
     return polyline;
 }
 

@@ -36,8 +36,8 @@ void drawFourColourGradient(QPainter &painter, const QRectF &rect, const std::ar
 void drawThickSegment(QPainter &painter, QPointF from, QPointF to, const QColor &colour, int opacity,
                       double halfWidth, double edgeSharpness);
 
-// The cubic Bézier curve as a polyline whose points lie within `tolerance` pixels of the curve;
-// starts at p0 and ends at p3.
+// The cubic Bézier curve as a polyline that stays within `tolerance` tenths of a pixel of the
+// curve (the maps pass 7); starts at p0 and ends at p3.
 QPolygonF flattenCubicBezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double tolerance);
 void drawCubicBezier(QPainter &painter, QPointF p0, QPointF p1, QPointF p2, QPointF p3, double tolerance,
                      const QColor &colour, double width);

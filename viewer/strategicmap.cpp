@@ -21,6 +21,8 @@ const QColor kCentreLabelText(144, 34, 34);
 const QColor kUpperRingColour(255, 238, 238);
 const QColor kLowerRingColour(238, 238, 238);
 const QColor kStrengthText(102, 0, 0);
+// Flattening tolerance of the link curves, in tenths of a pixel.
+constexpr double kLinkCurveTolerance = 7.0;
 
 enum class Border { Raised, Lowered, Single };
 
@@ -263,7 +265,7 @@ void paintLinkLines(QPainter &painter, const DiagramLayout &layout, const TClust
         const QPoint end = layout.labelCentre(j);
         const auto draw = [&](int32_t sum, const QColor &colour) {
             const std::array<QPoint, 2> controls = linkCurveControls(start, end, random);
-            drawCubicBezier(painter, start, controls[0], controls[1], end, 7.0, colour,
+            drawCubicBezier(painter, start, controls[0], controls[1], end, kLinkCurveTolerance, colour,
                             linkLineWidth(sum, options.threshold, options.showStrengths));
         };
         if (selected.strongSums[j] > 0)

@@ -1,0 +1,112 @@
+// tavirene-batch commands of the viewer: "map" draws the strategic diagram of one period of a
+// viewer data set, with the internal-link map of a cluster beside it, into a PNG or SVG file.
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/dashboard.h"
+#include "app/projet.h"
+#include "cli/batchproject.h"
+#include "cli/commandtable.h"
+#include "viewer/maprender.h"
+#include "viewer/viewerdataset.h"
+#include "viewer/viewersettings.h"
+
+namespace {
+
+const QString kMapUsage = QStringLiteral(
+    "map PROJECT [DATASET.tavviewer] [--period N] [--cluster K] [--out FILE.png|FILE.svg] [--width W] [--height H]"
+    " [--seed S] [--threshold T] [--overlap] [--strengths] [--quadrants] [--plain]");
+
+// A positive integer option; `value` keeps its default when the option is absent.
+bool positiveOption(const CliArgs &args, const QString &name, int *value)
+{
+    if (!args.has(name))
+        return true;
+    bool ok = false;
+    const int given = args.value(name).toInt(&ok);
+    if (!ok || given < 0)
+        return false;
+    *value = given;
+    return true;
+}
+
+int map(const QStringList &words)
+{
+    const CliArgs args(words, { QStringLiteral("overlap"), QStringLiteral("strengths"), QStringLiteral("quadrants"),
+                                QStringLiteral("plain") });
+    if (!args.error().isEmpty() || args.positional().isEmpty() || args.positional().size() > 2)
+        return cliFail(QStringLiteral("usage: ") + kMapUsage);
+
+    int periodNumber = 1, cluster = 0, width = 1200, height = 700, seed = 1, threshold = 1;
+    if (!positiveOption(args, QStringLiteral("period"), &periodNumber) || !positiveOption(args, QStringLiteral("cluster"), &cluster)
+        || !positiveOption(args, QStringLiteral("width"), &width) || !positiveOption(args, QStringLiteral("height"), &height)
+        || !positiveOption(args, QStringLiteral("seed"), &seed) || !positiveOption(args, QStringLiteral("threshold"), &threshold)
+        || periodNumber < 1 || width < 100 || height < 100 || threshold > 1000)
+        return cliFail(QStringLiteral("usage: ") + kMapUsage);
+
+    return runGuarded([&] {
+        const auto project = projectNamed(args.positional(0));
+        if (!project)
+            return 2;
+        QString dataSet = args.positional(1);
+        if (dataSet.isEmpty()) {
+            const QList<FileEntry> dataSets = listViewerDataSets(*project);
+            if (dataSets.isEmpty())
+                return cliFail(QStringLiteral("no viewer data set in %1").arg(project->folderClustering));
+            dataSet = dataSets.first().name;
+        }
+        dataSet = projectFilePath(project->folderClustering, dataSet);
+        if (!QFileInfo::exists(dataSet))
+            return cliFail(QStringLiteral("no viewer data set %1").arg(dataSet));
+
+        TViewerDataSet model;
+        TerminalMessages messages;
+        if (!model.open(*project, dataSet, messages, silentProgress()))
+            return cliFail(QStringLiteral("%1 names no period").arg(dataSet));
+        if (periodNumber > model.periodCount())
+            return cliFail(QStringLiteral("the data set has %1 periods").arg(model.periodCount()));
+        const TViewerPeriod &period = model.periods()[periodNumber - 1];
+        if (period.clusterCount() == 0)
+            return cliFail(QStringLiteral("period %1 (%2) has no cluster").arg(periodNumber).arg(period.indexation));
+        if (cluster > period.clusterCount())
+            return cliFail(QStringLiteral("period %1 has %2 clusters").arg(periodNumber).arg(period.clusterCount()));
+
+        MapPicture picture;
+        picture.size = QSize(width, height);
+        picture.cluster = cluster;
+        picture.threshold = threshold;
+        picture.seed = quint32(seed);
+        picture.allowOverlap = args.has(QStringLiteral("overlap"));
+        picture.showStrengths = args.has(QStringLiteral("strengths"));
+        picture.colourQuadrants = args.has(QStringLiteral("quadrants"));
+        picture.plainBackground = args.has(QStringLiteral("plain"));
+        const ViewerFont font = readMapFont();
+        picture.font = font.font;
+        picture.textColour = font.colour;
+
+        const QString out = args.value(QStringLiteral("out"),
+                                       project->folderRoot + QStringLiteral("map-period-%1.png").arg(periodNumber));
+        const QString outPath = QFileInfo(out).absoluteFilePath();
+        QString error;
+        if (!writeMapFile(outPath, period, periodNumber - 1, picture, &error))
+            return cliFail(QStringLiteral("cannot write %1: %2").arg(outPath, error));
+        cliOut() << QDir::toNativeSeparators(outPath) << '\n';
+        cliOut().flush();
+        return 0;
+    });
+}
+
+} // namespace
+
+bool commandDrawsMaps(const QString &command)
+{
+    return command == QLatin1String("map");
+}
+
+void addViewerCommands(CommandTable &table)
+{
+    table.insert(QStringLiteral("map"),
+                 { kMapUsage + QStringLiteral("\n      draw the strategic diagram of a period (default 1) with the links and the internal map"
+                                              "\n      of a cluster (default: the one with the most descriptors); default data set: the first"),
+                   map });
+}
