@@ -1,0 +1,28 @@
+// A read-only table of texts for the grids of the Process window: column titles, rows of
+// cells, and the columns that hold numbers (aligned to the right).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+class TextRowsModel : public QAbstractTableModel
+{
+public:
+    explicit TextRowsModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void setRows(const QStringList &headers, QList<QStringList> rows, QSet<int> numericColumns = {});
+    void clear() { setRows({}, {}); }
+    QString cell(int row, int column) const { return m_rows.value(row).value(column); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+    QSet<int> m_numeric;
+};
