@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryFile>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,46 @@ QByteArrayView valueBetween(QByteArrayView text, QByteArrayView startTag, QByteA
     return text.sliced(from, endAt - from);
 }
 
+// True when decodeUtf8 takes every byte as it stands (no replacement character), so that the
+// bytes are also what encoding the decoded text back gives.
+bool isPlainUtf8(QByteArrayView bytes)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (in < end) {
+        if (end - in >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, in, 8);
+            if ((chunk & 0x8080808080808080ULL) == 0) {
+                in += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *in;
+        const qsizetype left = end - in;
+        if (lead < 0x80) {
+            ++in;
+        } else if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && continuation(in[1])) {
+            in += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && continuation(in[1]) && continuation(in[2])) {
+            const unsigned ch = ((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F);
+            if (ch < 0x800 || (ch >= 0xD800 && ch <= 0xDFFF))
+                return false;
+            in += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4 && left >= 4 && continuation(in[1]) && continuation(in[2])
+                   && continuation(in[3])) {
+            const unsigned ch = ((lead & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6) | (in[3] & 0x3F);
+            if (ch < 0x10000 || ch > 0x10FFFF)
+                return false;
+            in += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString textBetween(const QString &text, const QString &startTag, const QString &endTag)
 {
     const qsizetype startAt = text.indexOf(startTag);
@@ -90,6 +131,8 @@ void TXMLdocvx::reset()
     m_fieldEndTags.clear();
     m_fieldNames.clear();
     m_fieldNamesAreSimple = true;
+    m_decodedFields.clear();
+    m_valueBytes.clear();
     m_metadata.clear();
     m_offsets.clear();
     m_reader.reset();
@@ -245,22 +288,73 @@ int TXMLdocvx::indexDocuments()
     return m_documentCount;
 }
 
-bool TXMLdocvx::nextDocument()
+// The next document's bytes, up to and including its end tag, and the position past them;
+// empty at the end of the file or when no end tag follows.
+QByteArrayView TXMLdocvx::takeDocument()
 {
     if (!m_reader)
-        return false;
+        return {};
     qsizetype searchFrom = 0;
     qsizetype endAt;
     while ((endAt = findBytes(m_reader->available(), m_endTag, searchFrom)) < 0) {
         searchFrom = qMax<qsizetype>(0, m_reader->available().size() - m_endTag.size() + 1);
         if (!m_reader->readMore()) {
             m_reader->advance(m_reader->available().size());
-            return false;
+            return {};
         }
     }
     const QByteArrayView document = m_reader->available().first(endAt + m_endTag.size());
-    m_reader->advance(document.size());
-    return fillFromDocument(document);
+    m_reader->advance(document.size());   // the bytes stay in the buffer until the next read
+    return document;
+}
+
+bool TXMLdocvx::nextDocument()
+{
+    return fillFromDocument(takeDocument());
+}
+
+void TXMLdocvx::readOnlyFields(const QList<int> &fieldIndexes)
+{
+    m_decodedFields.clear();
+    if (fieldIndexes.isEmpty())
+        return;
+    m_decodedFields.fill(false, m_fields.size());
+    for (int index : fieldIndexes)
+        if (index >= 0 && index < m_decodedFields.size())
+            m_decodedFields[index] = true;
+}
+
+bool TXMLdocvx::skipDocument()
+{
+    return !trimBytes(takeDocument()).isEmpty();
+}
+
+bool TXMLdocvx::copyDocument(TXMLdocvx &target)
+{
+    const QByteArrayView text = trimBytes(takeDocument());
+    if (text.isEmpty())
+        return false;
+    if (!target.m_writer || !target.m_error.isEmpty())
+        return true;
+    findValueBytes(text);
+    QByteArray &out = target.m_writeBuffer;
+    out += '\n';
+    out += target.m_startTag;
+    for (qsizetype i = 0; i < target.m_fields.size(); ++i) {
+        out += '\n';
+        out += target.m_fieldStartTags[i];
+        if (i < m_valueBytes.size()) {
+            const QByteArrayView value = m_valueBytes[i];
+            if (isPlainUtf8(value))
+                out += value;
+            else
+                out += decodeUtf8(value).toUtf8();
+        }
+        out += target.m_fieldEndTags[i];
+    }
+    out += target.m_endTag;
+    target.writeBytes({});
+    return true;
 }
 
 // The first start and end tag of every field, found in one pass over the tags of the document
@@ -297,24 +391,38 @@ bool TXMLdocvx::findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QLi
     return true;
 }
 
+// The trimmed value of every field of a trimmed document into m_valueBytes: the text between
+// the field's first start tag (or the document's start) and its first end tag.
+void TXMLdocvx::findValueBytes(QByteArrayView text)
+{
+    m_valueBytes.resize(m_fields.size());
+    QList<qsizetype> starts;
+    QList<qsizetype> ends;
+    if (!findFieldTags(text, starts, ends)) {
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            m_valueBytes[i] = trimBytes(valueBetween(text, m_fieldStartTags[i], m_fieldEndTags[i]));
+        return;
+    }
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const qsizetype from = starts[i] >= 0 ? starts[i] + m_fieldStartTags[i].size() : 0;
+        m_valueBytes[i] = trimBytes(ends[i] > from ? text.sliced(from, ends[i] - from) : QByteArrayView());
+    }
+}
+
 bool TXMLdocvx::fillFromDocument(QByteArrayView document)
 {
     const QByteArrayView text = trimBytes(document);
     if (text.isEmpty())
         return false;
     m_values.resize(m_fields.size());
-    QList<qsizetype> starts;
-    QList<qsizetype> ends;
-    if (!findFieldTags(text, starts, ends)) {
-        for (qsizetype i = 0; i < m_fields.size(); ++i)
-            m_values[i] = decodeUtf8(trimBytes(valueBetween(text, m_fieldStartTags[i], m_fieldEndTags[i])));
-        return true;
-    }
+    findValueBytes(text);
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        const qsizetype from = starts[i] >= 0 ? starts[i] + m_fieldStartTags[i].size() : 0;
-        const QByteArrayView value = ends[i] > from ? text.sliced(from, ends[i] - from) : QByteArrayView();
-        m_values[i] = decodeUtf8(trimBytes(value));
+        if (m_decodedFields.isEmpty() || m_decodedFields.value(i))
+            m_values[i] = decodeUtf8(m_valueBytes[i]);
+        else
+            m_values[i].clear();
     }
+    m_valueBytes.clear();   // the views point into a buffer that moves on
     return true;
 }
 

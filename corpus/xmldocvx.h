@@ -13,6 +13,9 @@
 //   twice        openCorpus, indexDocuments, rewind, nextDocument...
 //   writing      addMetadata..., addField..., createCorpus, per document fill values() and
 //                writeDocument, closeCorpus
+//   filtering    open a reader and create a writer, then per document skipDocument or
+//                copyDocument(writer), as a loop of nextDocument and writeDocument would, without
+//                decoding the values
 // Callers fill values() by index before writeDocument (often through fieldIndex) and read it
 // after a read. An object is single-threaded.
 #pragma once
@@ -83,8 +86,20 @@ public:
     // Positions at the first document again.
     void rewind();
     // Reads the next document into values(); false at the end (or on a document without its
-    // end tag).
+    // end tag, or a blank one).
     bool nextDocument();
+    // From now on nextDocument and the readDocument calls decode only the values of these
+    // fields (by index) and leave the others empty; an empty list decodes every field again.
+    void readOnlyFields(const QList<int> &fieldIndexes);
+    // Moves past the next document as nextDocument would, without reading its values (which
+    // stay as they were); false where nextDocument would be false.
+    bool skipDocument();
+    // Moves past the next document and appends it to `target`, a corpus being written: the same
+    // bytes as nextDocument, target.values() = values() and target.writeDocument() would give,
+    // whatever readOnlyFields says, without decoding valid UTF-8. Returns what nextDocument would;
+    // values() stay as they were. A failed write shows, as for writeDocument, in target's
+    // errorString() and closeCorpus.
+    bool copyDocument(TXMLdocvx &target);
     // Reads document `index` (from indexDocuments) through a handle of its own; ends
     // sequential reading. Out of range: the values stay as they are.
     void readDocument(int index);
@@ -112,7 +127,9 @@ public:
 private:
     void setTags();
     void parseHeader(const QString &header);
+    QByteArrayView takeDocument();
     bool fillFromDocument(QByteArrayView document);
+    void findValueBytes(QByteArrayView text);
     bool findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const;
     bool readDocumentBytes(QFile &file, int index, QByteArray &bytes) const;
     bool writeBytes(const QByteArray &bytes);
@@ -128,6 +145,8 @@ private:
     QList<QByteArray> m_fieldStartTags;
     QList<QByteArray> m_fieldEndTags;
     QList<QByteArray> m_fieldNames;   // UTF-8
+    QList<bool> m_decodedFields;      // by field; empty: every field
+    QList<QByteArrayView> m_valueBytes;   // the trimmed value of every field, while one document is read
     bool m_fieldNamesAreSimple = true;
     QList<qint64> m_offsets;
     int m_documentCount = 0;

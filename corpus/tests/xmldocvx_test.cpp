@@ -265,6 +265,84 @@ TEST_F(XmlDocTest, MutatedFilesNeverCrash)
     }
 }
 
+// Filtering a corpus through skipDocument and copyDocument writes the very bytes that reading
+// every document and writing the kept ones gives, on sound, damaged and mutated files alike.
+TEST_F(XmlDocTest, SkipAndCopyFilterAsReadingAndWritingDo)
+{
+    QList<QStringList> documents;
+    for (int i = 0; i < 60; ++i)
+        documents << QStringList{QString::number(i), QStringLiteral(" é<b>x</b>\t") + QString(i * 37, u'v'), QStringLiteral("z;y;")};
+    const QByteArray good = readWholeFile(writeCorpus("good.xml", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                                      documents));
+    QList<QByteArray> inputs = {good, good.left(good.lastIndexOf("</B>")),
+                                QByteArray(good).replace("<A>1</A>", "<A>1").replace("<B> é", " é"),
+                                QByteArray(good).replace("z;y", "z\xff\xc3;\xed\xa0\x80y\xf4\x90\x80\x80"),
+                                QByteArray(good).replace("<C>", "<C>\xef\xbb\xbf")};
+    const QByteArray noise("<>/\xc3\xa9\xff\n article ,()+");
+    QRandomGenerator random(5);
+    for (int round = 0; round < 120; ++round) {
+        QByteArray bytes = good;
+        for (int edits = 1 + random.bounded(4); edits > 0 && !bytes.isEmpty(); --edits) {
+            const qsizetype at = random.bounded(int(bytes.size()));
+            if (random.bounded(2))
+                bytes[at] = noise[random.bounded(int(noise.size()))];
+            else
+                bytes.remove(at, random.bounded(64));
+        }
+        inputs << bytes;
+    }
+
+    auto filter = [&](const QByteArray &bytes, bool byCopy) -> QByteArray {
+        writeWholeFile(path("in.xml"), bytes);
+        TXMLdocvx source;
+        TXMLdocvx target;
+        if (source.openCorpus(path("in.xml")) != 0)
+            return QByteArray("not a corpus");
+        if (byCopy)
+            source.readOnlyFields({0});   // copying takes every field all the same
+        for (const QString &field : source.fields())
+            target.addField(field);
+        target.addField(QStringLiteral("extra"));
+        EXPECT_TRUE(target.createCorpus(path("out.xml")));
+        QByteArray visited;
+        for (int i = 0;; ++i) {
+            const bool keep = i % 3 != 1;
+            bool more;
+            if (byCopy) {
+                more = keep ? source.copyDocument(target) : source.skipDocument();
+            } else {
+                more = source.nextDocument();
+                if (more && keep) {
+                    target.values() = source.values();
+                    target.writeDocument();
+                }
+            }
+            if (!more)
+                break;
+            visited += keep ? 'k' : 's';
+        }
+        EXPECT_TRUE(target.closeCorpus());
+        return visited + readWholeFile(path("out.xml"));
+    };
+    for (int i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ(filter(inputs[i], true), filter(inputs[i], false)) << i;
+}
+
+TEST_F(XmlDocTest, ReadingOnlySomeFieldsLeavesTheOthersEmpty)
+{
+    const QString fileName = writeCorpus("o.xml", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                         {{QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")},
+                                          {QStringLiteral("a2"), QStringLiteral("b2"), QStringLiteral("c2")}});
+    TXMLdocvx doc;
+    ASSERT_EQ(doc.openCorpus(fileName), 0);
+    doc.readOnlyFields({2, 0, 7});
+    ASSERT_TRUE(doc.nextDocument());
+    EXPECT_EQ(doc.values(), QStringList({QStringLiteral("a1"), QString(), QStringLiteral("c1")}));
+    doc.readOnlyFields({});
+    ASSERT_TRUE(doc.nextDocument());
+    EXPECT_EQ(doc.values(), QStringList({QStringLiteral("a2"), QStringLiteral("b2"), QStringLiteral("c2")}));
+}
+
 TEST_F(XmlDocTest, RandomAccessByOffsets)
 {
     const QString fileName = writeCorpus("r.xml", {QStringLiteral("A")},
