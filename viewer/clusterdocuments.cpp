@@ -10,6 +10,7 @@
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "process/clusteringstore.h"
+#include "viewer/viewerdataset.h"
 
 namespace {
 
@@ -48,14 +49,21 @@ QString withoutCross(QString name)
 
 } // namespace
 
-QString ClusterPeriodSource::indexation() const
+ClusterPeriodSource ClusterPeriodSource::of(const TProjet &project, const TViewerPeriod &period)
 {
-    return corpusName + kCross + fieldName;
+    return {project, period.indexation, period.corpusName, period.fieldName};
+}
+
+ClusterPeriodSource ClusterPeriodSource::of(const TProjet &project, const QString &indexation)
+{
+    ClusterPeriodSource source {project, indexation, {}, {}};
+    splitIndexation(indexation, &source.corpusName, &source.fieldName);
+    return source;
 }
 
 QString ClusterPeriodSource::corpusFile() const
 {
-    return project.folderCorpusXML + corpusName + QStringLiteral(".xml");
+    return periodCorpusFile(project, corpusName);
 }
 
 QString ClusterPeriodSource::indexFieldName() const
@@ -97,7 +105,7 @@ ClusterDocumentList listClusterDocuments(const ClusterPeriodSource &period, int 
     std::vector<int32_t> numbers;
     try {
         SqliteDatabase database = openDatabase(dbClustering, period.project);
-        numbers = ClusteringStore(database, period.indexation()).readClusterDocuments(clusterNumber);
+        numbers = ClusteringStore(database, period.indexation).readClusterDocuments(clusterNumber);
     } catch (const std::exception &error) {
         list.error = QString::fromUtf8(error.what());
         return list;
@@ -139,11 +147,32 @@ QList<QPair<QString, QString>> readCorpusDocument(const QString &corpusFile, int
     return fields;
 }
 
+QList<QList<QPair<QString, QString>>> readCorpusDocuments(const QString &corpusFile,
+                                                         const std::vector<int> &numbers)
+{
+    QList<QList<QPair<QString, QString>>> documents;
+    TXMLdocvx corpus;
+    if (!openForReading(corpus, corpusFile))
+        return documents;
+    auto wanted = numbers.begin();
+    for (int document = 0; wanted != numbers.end() && corpus.nextDocument(); ++document) {
+        if (document != *wanted)
+            continue;
+        QList<QPair<QString, QString>> fields;
+        for (int i = 0; i < corpus.fieldCount(); ++i)
+            fields.append({corpus.fields()[i], corpus.fieldValue(i)});
+        documents << fields;
+        ++wanted;
+    }
+    corpus.closeReader();
+    return documents;
+}
+
 SubCorpusFiles subCorpusFiles(const ClusterPeriodSource &period, const QString &clusterName)
 {
     QString name = clusterName;
     name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    const QString base = withoutCross(period.indexation() + QLatin1Char('_') + name);
+    const QString base = withoutCross(period.indexation + QLatin1Char('_') + name);
     return {period.project.folderCorpusSource + base + QStringLiteral(".txt"),
             period.project.folderCorpusXML + base + QStringLiteral(".xml")};
 }
@@ -195,7 +224,7 @@ SubCorpusResult writeSubCorpus(const ClusterPeriodSource &period, int clusterNum
                     + QLatin1Char('\n') + subCorpus.errorString());
     text.write(subCorpus.fields().join(QLatin1Char('\t')).toUtf8() + '\n');
 
-    const QString fileNameValue = period.indexation() + QLatin1Char('_') + clusterName;
+    const QString fileNameValue = period.indexation + QLatin1Char('_') + clusterName;
     while (source.nextDocument()) {
         const int count = countConstructorTerms(source.fieldValue(indexField), terms);
         if (count < 2)

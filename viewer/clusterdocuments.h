@@ -14,14 +14,18 @@
 
 class UserMessages;
 
+struct TViewerPeriod;
+
 // One period of an analysis as these operations need it.
 struct ClusterPeriodSource
 {
     TProjet project;
+    QString indexation;   // corpus × field
     QString corpusName;   // corpus file name without folder and extension
     QString fieldName;    // the analysed field, without "index_"
 
-    QString indexation() const;      // corpusName × fieldName
+    static ClusterPeriodSource of(const TProjet &project, const TViewerPeriod &period);
+    static ClusterPeriodSource of(const TProjet &project, const QString &indexation);
     QString corpusFile() const;      // folderCorpusXML + corpusName + ".xml"
     QString indexFieldName() const;  // "index_" + fieldName
 };
@@ -60,6 +64,9 @@ ClusterDocumentList listClusterDocuments(const ClusterPeriodSource &period, int 
 // The fields of document `document` (1-based) of a corpus as (name, value) pairs; empty when
 // the corpus cannot be read or has no such document.
 QList<QPair<QString, QString>> readCorpusDocument(const QString &corpusFile, int document);
+// The fields of the documents `numbers` (0-based, ascending) of a corpus, read in one pass.
+QList<QList<QPair<QString, QString>>> readCorpusDocuments(const QString &corpusFile,
+                                                         const std::vector<int> &numbers);
 
 // The two files of a sub-corpus.
 struct SubCorpusFiles
