@@ -136,7 +136,7 @@ TMainFormProcess::TMainFormProcess(UserMessages *messages, QWidget *parent) : QM
     setMinimumSize(860, 560);
 
     m_menu = new QTreeWidget(this);
-    m_pages = new QTabWidget(this);
+    m_pages = named<QTabWidget>(this, "Pages");   // named, so that its tabs get their captions
     m_pages->setDocumentMode(true);
     m_pages->addTab(createCorpusPage(), QString());
     m_pages->addTab(createAggregationPage(), QString());
@@ -420,10 +420,11 @@ void TMainFormProcess::readSettings()
     for (int s = 0; s < SliderCount; ++s) {
         const int stored = std::max(kSliders[s].minimum, settings.readInteger(kSection, QLatin1String(kSliders[s].key), 0));
         // A position above the range comes from a maximum chosen in the list: that maximum again.
-        if (m_maximumLists[s] && stored > kSliders[s].maximum) {
+        QComboBox *list = maximumList(Slider(s));
+        if (list && stored > kSliders[s].maximum) {
             const int maximum = std::min(kMaximumLast, (stored + kMaximumStep - 1) / kMaximumStep * kMaximumStep);
             m_sliders[s]->setMaximum(maximum);
-            m_maximumLists[s]->setCurrentIndex(m_maximumLists[s]->findData(maximum));
+            list->setCurrentIndex(list->findData(maximum));
         }
         // Positions come back as stored: the coupling of the term sliders is for the user's moves.
         const QSignalBlocker quiet(m_sliders[s]);
