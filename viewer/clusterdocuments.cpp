@@ -9,13 +9,12 @@
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
-#include "process/clusteringstore.h"
+#include "viewer/fieldlinks.h"
 #include "viewer/viewerdataset.h"
 
 namespace {
 
 const QChar kCross(0x00D7);
-const QChar kTermEnd(QLatin1Char(';'));
 
 // Opens a corpus for sequential reading; false when it cannot be read.
 bool openForReading(TXMLdocvx &corpus, const QString &fileName)
@@ -84,15 +83,8 @@ QStringList constructorTerms(const TCluster &cluster, const Dictionary &descript
 
 int countConstructorTerms(const QString &indexValue, const QStringList &terms)
 {
-    int count = 0;
-    const QStringList pieces = indexValue.split(kTermEnd, Qt::SkipEmptyParts);
-    for (const QString &term : terms)
-        for (const QString &piece : pieces)
-            if (term.size() == piece.size() + 1 && term.startsWith(piece) && term.endsWith(kTermEnd)) {
-                ++count;
-                break;
-            }
-    return count;
+    const QStringList held = indexTerms(indexValue);
+    return int(std::count_if(terms.begin(), terms.end(), [&](const QString &term) { return held.contains(term); }));
 }
 
 ClusterDocumentList listClusterDocuments(const ClusterPeriodSource &period, int clusterNumber,
@@ -105,12 +97,11 @@ ClusterDocumentList listClusterDocuments(const ClusterPeriodSource &period, int 
     std::vector<int32_t> numbers;
     try {
         SqliteDatabase database = openDatabase(dbClustering, period.project);
-        numbers = ClusteringStore(database, period.indexation).readClusterDocuments(clusterNumber);
+        numbers = clusterDocumentNumbers(database, period.indexation, clusterNumber);
     } catch (const std::exception &error) {
         list.error = QString::fromUtf8(error.what());
         return list;
     }
-    std::sort(numbers.begin(), numbers.end());
 
     TXMLdocvx corpus;
     if (!openForReading(corpus, list.corpusFile)) {
