@@ -1,10 +1,87 @@
-// tavirene: the GUI program.
+// tavirene: the GUI program. Options: --project NAME works on that project at start;
+// --viewer FILE then opens that viewer data set (a bare file name is looked for in the
+// working project's Clustering folder); --page PAGE shows that page of the dashboard; --grab FILE
+// saves a picture of the main window and quits (the pictures of the documentation).
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
 
 #include "app/sqlitedb.h"
+#include "app/ui/formprojet.h"
 #include "app/ui/mainwindow.h"
 #include "app/vxglobal.h"
+
+namespace {
+
+struct StartOptions
+{
+    QString project;
+    QString viewerDataSet;
+    QString grabFile;
+    int statePage = -1;
+};
+
+StartOptions parseStartOptions(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tavirene: co-word analysis of document corpora"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption project(QStringLiteral("project"), QStringLiteral("Work on the project NAME at start."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption viewer(QStringLiteral("viewer"),
+                                    QStringLiteral("Open the viewer data set FILE (a name alone: in the project's Clustering folder)."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption grab(QStringLiteral("grab"),
+                                  QStringLiteral("Save a picture of the main window to FILE (PNG) once it is shown, then quit."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("Show that page of the working project's dashboard: notes, sources, xml, "
+                                                 "annotable, annotated or results."),
+                                  QStringLiteral("PAGE"));
+    parser.addOption(project);
+    parser.addOption(viewer);
+    parser.addOption(grab);
+    parser.addOption(page);
+    parser.process(app);
+    static const QStringList pages = {QStringLiteral("notes"), QStringLiteral("sources"), QStringLiteral("xml"),
+                                      QStringLiteral("annotable"), QStringLiteral("annotated"), QStringLiteral("results")};
+    const int pageIndex = pages.indexOf(parser.value(page).toLower());
+    if (parser.isSet(page) && pageIndex < 0)
+        qWarning("tavirene: unknown page \"%s\" (notes, sources, xml, annotable, annotated, results)", qUtf8Printable(parser.value(page)));
+    return {parser.value(project), parser.value(viewer), parser.value(grab), pageIndex};
+}
+
+// Connects the dashboard's requests to the module windows this program holds. A request
+// left unconnected tells the user which tavirene-batch command does that work.
+void connectModules(TFormProjet &dashboard)
+{
+    Q_UNUSED(dashboard);
+}
+
+void applyStartOptions(TFormProjet &dashboard, const StartOptions &options)
+{
+    if (!options.project.isEmpty() && !dashboard.workOnProject(options.project))
+        qWarning("tavirene: no project is named \"%s\"", qUtf8Printable(options.project));
+    if (options.statePage >= 0 && dashboard.workingProject())
+        dashboard.statePages()->setCurrentIndex(options.statePage);
+    if (options.viewerDataSet.isEmpty())
+        return;
+    // The viewer works inside a project: without --project, the last working project.
+    if (!dashboard.workingProject() && !dashboard.workOnProject(lastProjectName())) {
+        qWarning("tavirene: --viewer needs a working project (--project NAME)");
+        return;
+    }
+    QString path = options.viewerDataSet;
+    if (!path.contains(u'/'))
+        path = dashboard.workingProject()->folderClustering + path;
+    dashboard.openViewer(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +89,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavirene"));
     QApplication::setOrganizationName(QStringLiteral("Morvak"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIRENE_VERSION));
+    const StartOptions options = parseStartOptions(app);
 
     QString error;
     try {
@@ -25,6 +103,17 @@ int main(int argc, char *argv[])
         QMessageBox::warning(nullptr, QStringLiteral("Tavirene"), failure.message());
     }
     TFormMain shell;
+    auto *dashboard = new TFormProjet(&shell);
+    connectModules(*dashboard);
     shell.show();
+    applyStartOptions(*dashboard, options);
+    if (!options.grabFile.isEmpty()) {
+        // Pictures of the windows for the documentation, taken once the first layout is done.
+        QTimer::singleShot(300, &shell, [&shell, &options] {
+            if (!shell.grab().save(options.grabFile))
+                qWarning("tavirene: cannot write %s", qUtf8Printable(options.grabFile));
+            shell.close();
+        });
+    }
     return app.exec();
 }

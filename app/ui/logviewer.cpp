@@ -1,0 +1,137 @@
+#include "app/ui/logviewer.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "app/fileutil.h"
+#include "app/ui/windowstate.h"
+#include "app/vxglobal.h"
+
+namespace {
+
+const QString foldPrefix = QStringLiteral("fold:");
+
+// The script link each history entry carries in its heading.
+const QRegularExpression &foldLink()
+{
+    static const QRegularExpression link(QStringLiteral("href=\"#\" onclick=\"toggle\\('([A-Za-z0-9_]+)'\\);return false;\""));
+    return link;
+}
+
+} // namespace
+
+QString foldedLogbookHtml(const QString &page, const QSet<QString> &unfolded, QStringList *entries)
+{
+    QStringList ids;
+    for (auto match = foldLink().globalMatch(page); match.hasNext();)
+        ids << match.next().captured(1);
+    QString html = page;
+    html.replace(foldLink(), QStringLiteral("href=\"#") + foldPrefix + QStringLiteral("\\1\""));
+    for (const QString &id : std::as_const(ids)) {
+        if (unfolded.contains(id))
+            continue;
+        // The body runs from the entry's div to its closing comment, which nested divs cannot fake.
+        const qsizetype open = html.indexOf(QStringLiteral("<div class=\"page\" id=\"") + id + u'"');
+        if (open < 0)
+            continue;
+        const qsizetype bodyStart = html.indexOf(u'>', open) + 1;
+        const qsizetype bodyEnd = html.indexOf(QStringLiteral("</div><!--/") + id + QStringLiteral("-->"), bodyStart);
+        if (bodyStart > 0 && bodyEnd >= bodyStart)
+            html.remove(bodyStart, bodyEnd - bodyStart);
+    }
+    if (entries)
+        *entries = ids;
+    return html;
+}
+
+TFormLogViewer::TFormLogViewer(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormLogViewer"));
+    setMinimumSize(480, 360);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("Navigateur"));
+    m_browser->setOpenLinks(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &TFormLogViewer::followLink);
+    m_windowState.Open(objectName(), iniFileName());
+}
+
+TFormLogViewer::~TFormLogViewer() = default;
+
+bool TFormLogViewer::showLogbook(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString page = QString::fromUtf8(file.readAll());
+    if (page.startsWith(QChar(0xFEFF)))
+        page.remove(0, 1);
+    m_path = path;
+    m_page = page;
+    QStringList entries;
+    foldedLogbookHtml(m_page, {}, &entries);
+    m_unfolded.clear();
+    if (!entries.isEmpty())
+        m_unfolded.insert(entries.first());
+    m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
+    render();
+    setWindowTitle(translateFormat(QStringLiteral("Logbook %s"), path));
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+void TFormLogViewer::render()
+{
+    const int scroll = m_browser->verticalScrollBar()->value();
+    m_browser->setHtml(foldedLogbookHtml(m_page, m_unfolded));
+    m_browser->verticalScrollBar()->setValue(scroll);
+}
+
+void TFormLogViewer::followLink(const QUrl &link)
+{
+    const QString fragment = link.fragment();
+    if (link.path().isEmpty() && fragment.startsWith(foldPrefix)) {
+        const QString id = fragment.mid(foldPrefix.size());
+        if (!m_unfolded.remove(id))
+            m_unfolded.insert(id);
+        render();
+        return;
+    }
+    if (link.isRelative() && link.path().isEmpty()) {
+        m_browser->scrollToAnchor(fragment);
+        return;
+    }
+    if (link.isRelative()) {
+        const QString target = QFileInfo(QFileInfo(m_path).absolutePath() + u'/' + link.path()).absoluteFilePath();
+        if (target.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) || target.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+            showLogbook(target);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+        return;
+    }
+    QDesktopServices::openUrl(link);   // web pages and files named by their full address
+}
+
+void TFormLogViewer::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        readForm(this, m_windowState);
+    }
+    QWidget::showEvent(event);
+}
+
+void TFormLogViewer::closeEvent(QCloseEvent *event)
+{
+    storeForm(this, m_windowState);
+    QWidget::closeEvent(event);
+}
