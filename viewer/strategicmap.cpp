@@ -463,7 +463,10 @@ InternalMapLayout paintInternalLinkMap(QPainter &painter, QSize size, const TVie
         for (const Written &written : strengths) {
             const QString text = QString::number(written.strength);
             const QSize extent(metrics.horizontalAdvance(text), metrics.height());
-            painter.drawText(QRect(written.at - QPoint(extent.width() / 2, extent.height() / 2), extent), Qt::AlignCenter, text);
+            // On an opaque white ground, as labels are: dark red on a black line would not read.
+            const QRect box(written.at - QPoint(extent.width() / 2 + 1, extent.height() / 2), extent + QSize(2, 0));
+            painter.fillRect(box, Qt::white);
+            painter.drawText(box, Qt::AlignCenter, text);
         }
         painter.restore();
     }

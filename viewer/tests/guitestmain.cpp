@@ -1,0 +1,12 @@
+// main() of the viewer engine tests: a QGuiApplication on the offscreen platform, since the
+// maps measure and draw text.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
