@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -133,7 +134,7 @@ TMainFormProcess::TMainFormProcess(UserMessages *messages, QWidget *parent) : QM
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();
     }
-    setMinimumSize(860, 560);
+    setMinimumSize(1060, 620);
 
     m_menu = new QTreeWidget(this);
     m_pages = named<QTabWidget>(this, "Pages");   // named, so that its tabs get their captions
@@ -149,7 +150,7 @@ TMainFormProcess::TMainFormProcess(UserMessages *messages, QWidget *parent) : QM
     splitter->addWidget(m_menu);
     splitter->addWidget(m_pages);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({230, 800});
+    splitter->setSizes({240, 820});
     splitter->setChildrenCollapsible(false);
     auto *central = new QWidget(this);
     auto *centralLayout = new QHBoxLayout(central);
@@ -190,48 +191,49 @@ QWidget *TMainFormProcess::createCorpusPage()
     return page;
 }
 
-QWidget *TMainFormProcess::createSliderRow(Slider which, const char *labelName, int minimum, int maximum, const char *hint)
+void TMainFormProcess::addSliderRow(QGridLayout *grid, Slider which, const char *labelName, int minimum, int maximum,
+                                    const char *hint)
 {
-    auto *row = new QWidget(this);
-    auto *slider = new QSlider(Qt::Horizontal, row);
+    QWidget *parent = grid->parentWidget();
+    auto *caption = named<QLabel>(parent, labelName);
+    auto *slider = new QSlider(Qt::Horizontal, parent);
     slider->setRange(minimum, maximum);
     slider->setPageStep(1);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval(1);
+    slider->setMinimumWidth(100);
     slider->setProperty("previous", minimum);
-    auto *value = new QLabel(QString::number(minimum), row);
-    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("000")));
+    auto *value = new QLabel(QString::number(minimum), parent);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = value->font();
     bold.setBold(true);
     value->setFont(bold);
-    auto *caption = named<QLabel>(row, labelName);
-    caption->setMinimumWidth(240);
     if (hint) {
         slider->setToolTip(translateText(QString::fromUtf8(hint)));
         caption->setToolTip(slider->toolTip());
     }
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(caption);
-    layout->addWidget(slider, 1);
-    layout->addWidget(value);
+    const int row = int(which);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(slider, row, 1);
+    grid->addWidget(value, row, 2);
+    m_sliderRows[which] = {caption, slider, value};
     if (which == MinOccurrences || which == MinCooccurrences) {
-        auto *list = new QComboBox(row);
+        auto *maximumCaption = named<QLabel>(parent, which == MinOccurrences ? "LabelMaxMinoc" : "LabelMaxMincooc");
+        auto *list = new QComboBox(parent);
         for (int m = kMaximumStep; m <= kMaximumLast; m += kMaximumStep)
             list->addItem(QString::number(m), m);
         list->setCurrentIndex(list->findData(maximum));
         list->setToolTip(translated(u"Nouveau maximum du curseur"));
         connect(list, &QComboBox::activated, this, [this, which](int index) { maximumChosen(which, index); });
-        layout->addWidget(named<QLabel>(row, which == MinOccurrences ? "LabelMaxMinoc" : "LabelMaxMincooc"));
-        layout->addWidget(list);
+        grid->addWidget(maximumCaption, row, 3);
+        grid->addWidget(list, row, 4);
         m_maximumLists[which] = list;
+        m_sliderRows[which] << maximumCaption << list;
     }
     m_sliders[which] = slider;
     m_sliderValues[which] = value;
-    m_sliderRows[which] = row;
     connect(slider, &QSlider::valueChanged, this, [this, which](int position) { sliderMoved(which, position); });
-    return row;
 }
 
 QWidget *TMainFormProcess::createAggregationPage()
@@ -250,14 +252,16 @@ QWidget *TMainFormProcess::createAggregationPage()
     modeLayout->addStretch();
     connect(modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(ProcessMode(id)); });
 
-    auto *thresholds = named<QGroupBox>(page, "GroupSeuils");
-    auto *thresholdLayout = new QVBoxLayout(thresholds);
-    thresholdLayout->addWidget(createSliderRow(MinOccurrences, "LabelMinoc", 1, 20,
-        "Nombre minimal d'occurrences d'un terme indexé, pour qu'il soit intégrable dans un cluster"));
-    thresholdLayout->addWidget(createSliderRow(MinCooccurrences, "LabelMincooc", 1, 20,
-        "Nombre minimal de co-occurrences d'un terme indexé, pour qu'il soit intégrable dans un cluster"));
-    thresholdLayout->addWidget(createSliderRow(MinTerms, "LabelMindesc", 3, 15, nullptr));
-    thresholdLayout->addWidget(createSliderRow(MaxTerms, "LabelMaxdesc", 3, 20, nullptr));
+    m_thresholds = named<QGroupBox>(page, "GroupSeuils");
+    auto *thresholdLayout = new QGridLayout(m_thresholds);
+    thresholdLayout->setHorizontalSpacing(10);
+    thresholdLayout->setColumnStretch(1, 1);
+    addSliderRow(thresholdLayout, MinOccurrences, "LabelMinoc", 1, 20,
+                 "Nombre minimal d'occurrences d'un terme indexé, pour qu'il soit intégrable dans un cluster");
+    addSliderRow(thresholdLayout, MinCooccurrences, "LabelMincooc", 1, 20,
+                 "Nombre minimal de co-occurrences d'un terme indexé, pour qu'il soit intégrable dans un cluster");
+    addSliderRow(thresholdLayout, MinTerms, "LabelMindesc", 3, 15, nullptr);
+    addSliderRow(thresholdLayout, MaxTerms, "LabelMaxdesc", 3, 20, nullptr);
 
     m_matrix = named<QCheckBox>(page, "CheckMatrix");
     m_go = named<QPushButton>(page, "ButtonGo");
@@ -272,9 +276,10 @@ QWidget *TMainFormProcess::createAggregationPage()
 
     auto *settingsColumn = new QVBoxLayout;
     settingsColumn->addWidget(modeBox);
-    settingsColumn->addWidget(thresholds);
-    settingsColumn->addStretch();
+    settingsColumn->addWidget(m_thresholds);
+    settingsColumn->addSpacing(6);
     settingsColumn->addLayout(goRow);
+    settingsColumn->addStretch();
 
     auto *progressBox = named<QGroupBox>(page, "GroupProgression");
     m_runProgress = new TProgres(progressBox);
@@ -285,9 +290,10 @@ QWidget *TMainFormProcess::createAggregationPage()
     progressLayout->addWidget(m_runProgress, 1);
     progressLayout->addWidget(logbook, 0, Qt::AlignRight);
 
+    progressBox->setMinimumWidth(280);
     auto *layout = new QHBoxLayout(page);
-    layout->addLayout(settingsColumn, 3);
-    layout->addWidget(progressBox, 2);
+    layout->addLayout(settingsColumn, 1);
+    layout->addWidget(progressBox);
     return page;
 }
 
@@ -366,7 +372,7 @@ void TMainFormProcess::createMenuTree()
     m_menu->setHeaderHidden(true);
     m_menu->setRootIsDecorated(true);
     m_menu->setIndentation(14);
-    m_menu->setMinimumWidth(200);
+    m_menu->setMinimumWidth(220);
     const auto group = [this](const char16_t *caption, QStyle::StandardPixmap icon) {
         auto *item = new QTreeWidgetItem(m_menu, {translated(caption)});
         item->setIcon(0, style()->standardIcon(icon));
@@ -480,17 +486,17 @@ void TMainFormProcess::updateModeView()
 {
     const bool semi = m_mode == ProcessMode::Semi;
     const bool expert = m_mode == ProcessMode::Expert;
-    m_sliderRows[MinOccurrences]->setVisible(semi || expert);
-    m_sliderRows[MinCooccurrences]->setVisible(semi || expert);
-    m_sliderRows[MinTerms]->setVisible(semi || expert);
-    m_sliderRows[MaxTerms]->setVisible(expert);
-    m_sliderRows[MinTerms]->parentWidget()->setVisible(semi || expert);
+    const bool shown[SliderCount] = {semi || expert, semi || expert, semi || expert, expert};
+    for (int s = 0; s < SliderCount; ++s)
+        for (QWidget *widget : m_sliderRows[s])
+            widget->setVisible(shown[s]);
+    m_thresholds->setVisible(semi || expert);
     m_statusPanels[2]->setText(modeStatus(m_mode));
 }
 
 bool TMainFormProcess::sliderShown(Slider which) const
 {
-    return m_sliderRows[which]->isVisibleTo(m_pages->widget(AggregationPage));
+    return m_sliders[which]->isVisibleTo(m_pages->widget(AggregationPage));
 }
 
 ProcessSettings TMainFormProcess::settings() const

@@ -4,6 +4,7 @@
 // analysed corpora as the periods of a viewer data set.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <memory>
 
@@ -16,6 +17,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -104,7 +107,7 @@ private:
     QWidget *createDescowordsPage();
     QWidget *createOutputPage();
     QWidget *createGraphPage();
-    QWidget *createSliderRow(Slider which, const char *labelName, int minimum, int maximum, const char *hint);
+    void addSliderRow(QGridLayout *grid, Slider which, const char *labelName, int minimum, int maximum, const char *hint);
     void createMenuTree();
     void createStatusBar();
     void readSettings();
@@ -138,7 +141,8 @@ private:
     QTableView *m_corpusGrid = nullptr;
     QRadioButton *m_modeButtons[3] = {};
     QSlider *m_sliders[SliderCount] = {};
-    QWidget *m_sliderRows[SliderCount] = {};
+    QList<QWidget *> m_sliderRows[SliderCount];   // caption, slider, value and, for occurrences, the maximum list
+    QGroupBox *m_thresholds = nullptr;
     QLabel *m_sliderValues[SliderCount] = {};
     QComboBox *m_maximumLists[2] = {};
     QCheckBox *m_matrix = nullptr;
