@@ -336,6 +336,15 @@ int InternalMapLayout::labelOfDescriptor(int descriptor) const
 
 namespace {
 
+// A ring label pushed back inside the map when the ring would cut it at an edge (long words on
+// a narrow map); a label wider than the map keeps its left edge at 0.
+QRect keptInside(QRect rect, QSize area)
+{
+    rect.moveLeft(std::max(0, std::min(rect.left(), area.width() - rect.width())));
+    rect.moveTop(std::max(0, std::min(rect.top(), area.height() - rect.height())));
+    return rect;
+}
+
 QFont boldOf(QFont font)
 {
     font.setBold(true);
@@ -370,7 +379,7 @@ InternalMapLayout layoutInternalLinkMap(const TViewerPeriod &period, int periodN
             const double angle = std::numbers::pi - k * step;
             const int left = scaled(std::sin(angle) * rx - size.width() / 2.0) + width / 2;
             const int top = scaled(std::cos(angle) * ry - size.height()) + height / 2;
-            label.rect = QRect(left, top, size.width(), size.height());
+            label.rect = keptInside(QRect(left, top, size.width(), size.height()), area);
         }
         layout.labels.push_back(label);
     }

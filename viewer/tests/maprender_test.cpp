@@ -117,6 +117,13 @@ TEST(InternalMapTest, RingAroundTheClusterName)
     EXPECT_EQ(layout.labelOfDescriptor(period.clusters[2].terms[2]), 2);
     EXPECT_EQ(layout.labelAt(layout.labels[1].rect.center()), 1);
     EXPECT_TRUE(layoutInternalLinkMap(period, 0, 9, QSize(400, 300), testFont()).labels.empty());
+
+    // On a map too narrow for the ring, the labels are kept inside rather than cut at the edges.
+    const InternalMapLayout narrow = layoutInternalLinkMap(period, 0, 2, QSize(110, 300), testFont());
+    for (const MapLabel &label : narrow.labels) {
+        EXPECT_GE(label.rect.left(), 0) << label.text.toStdString();
+        EXPECT_LE(label.rect.right(), 109) << label.text.toStdString();
+    }
 }
 
 TEST(MapFileTest, PngAndSvgReadBackAsNonBlankPictures)
