@@ -311,7 +311,17 @@ TEST_F(ProcessWindow, ARunFromTheWindowGivesTheBatchResultsAndShowsThem)
     window.slider(S::MaxTerms)->setValue(6);
     window.slider(S::MinTerms)->setValue(3);
     window.matrixBox()->setChecked(true);
+    // While the run works, nothing may start a second run or change the occurrence thresholds.
+    int busyChecks = 0;
+    QObject::connect(window.runProgress(), &TProgres::statusChanged, &window, [&] {
+        ++busyChecks;
+        EXPECT_FALSE(window.goButton()->isEnabled());
+        EXPECT_FALSE(window.compileButton()->isEnabled());
+        EXPECT_FALSE(window.slider(S::MinOccurrences)->isEnabled());
+        EXPECT_FALSE(window.slider(S::MinCooccurrences)->isEnabled());
+    });
     ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
+    EXPECT_GT(busyChecks, 0);
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Terminé."));
 
     // The batch tool's run: the same engine call on a twin project.
