@@ -28,13 +28,14 @@ QString availableFontFamily(const QString &family)
 
 ViewerFont readViewerFont(const QString &prefix)
 {
+    const IniFile settings(iniFileName());
     ViewerFont result;
-    const QString family = readSetting(kViewerSection, key(prefix, "Name"), QStringLiteral("Segoe UI"));
+    const QString family = settings.readString(kViewerSection, key(prefix, "Name"), QStringLiteral("Segoe UI"));
     result.font.setFamily(availableFontFamily(family));
-    result.font.setPointSize(std::max(1, readSettingInteger(kViewerSection, key(prefix, "Size"), 8)));
-    result.font.setBold(readSettingInteger(kViewerSection, key(prefix, "Bold"), 0) != 0);
-    result.font.setItalic(readSettingInteger(kViewerSection, key(prefix, "Italic"), 0) != 0);
-    result.colour = QColor::fromRgb(QRgb(readSettingInteger(kViewerSection, key(prefix, "Color"), 0)) & 0xFFFFFFu);
+    result.font.setPointSize(std::max(1, settings.readInteger(kViewerSection, key(prefix, "Size"), 8)));
+    result.font.setBold(settings.readBool(kViewerSection, key(prefix, "Bold"), false));
+    result.font.setItalic(settings.readBool(kViewerSection, key(prefix, "Italic"), false));
+    result.colour = QColor::fromRgb(QRgb(settings.readInteger(kViewerSection, key(prefix, "Color"), 0)) & 0xFFFFFFu);
     return result;
 }
 
