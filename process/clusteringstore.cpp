@@ -1,5 +1,7 @@
 #include "process/clusteringstore.h"
 
+#include <QStringList>
+
 #include "app/sqlitedb.h"
 #include "process/occurrences.h"
 
@@ -24,7 +26,39 @@ void ClusteringStore::deleteRows(const QString &deleteStatement)
         m_db.prepare(deleteStatement).bind(1, m_indexation).run();
         transaction.commit();
     }
-    m_db.exec(QStringLiteral("VACUUM"));
+    if (!vacuumChangesNothing())
+        m_db.exec(QStringLiteral("VACUUM"));
+}
+
+// "VACUUM" gives the free pages back to the file system and numbers the rows of every table
+// 1, 2, ... again (in their order). When the file has no free page and every table is numbered
+// so already, it would only move pages around: the tables, their rows and row numbers stay the
+// same without it, and a run on a fresh indexation saves a copy of the whole file per table.
+bool ClusteringStore::vacuumChangesNothing()
+{
+    SqliteStatement freePages = m_db.prepare(QStringLiteral("PRAGMA freelist_count;"));
+    if (!freePages.step() || freePages.columnInt64(0) != 0)
+        return false;
+    QStringList tables;
+    SqliteStatement list = m_db.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table';"));
+    while (list.step()) {
+        if (list.columnText(1).contains(QStringLiteral("WITHOUT ROWID"), Qt::CaseInsensitive))
+            return false;
+        tables << list.columnText(0);
+    }
+    for (const QString &table : std::as_const(tables)) {
+        // A table name cannot be bound: it is quoted as an identifier.
+        const QString quoted = u'"' + QString(table).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        // Three subqueries, so that each takes SQLite's short way (page count, first and last row).
+        SqliteStatement numbering = m_db.prepare(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
+                                                                "(SELECT max(rowid) FROM %1);").arg(quoted));
+        if (!numbering.step())
+            return false;
+        const int64_t count = numbering.columnInt64(0);
+        if (count > 0 && (numbering.columnInt64(1) != 1 || numbering.columnInt64(2) != count))
+            return false;
+    }
+    return true;
 }
 
 void ClusteringStore::writeDescriptors(const Dictionary &dictionary)

@@ -1,6 +1,7 @@
 // The Process tables of the clustering database for one indexation: descriptors, pairs,
 // cluster documents and trends. Every rewrite deletes the indexation's rows in one transaction,
-// runs "VACUUM", and inserts the new rows in a second one.
+// runs "VACUUM", and inserts the new rows in a second one. The "VACUUM" is left out when it
+// would keep every table, row and row number as they are (no free page, rows numbered 1..n).
 #pragma once
 
 #include <QString>
@@ -57,6 +58,7 @@ public:
 
 private:
     void deleteRows(const QString &deleteStatement);
+    bool vacuumChangesNothing();
 
     SqliteDatabase &m_db;
     QString m_indexation;

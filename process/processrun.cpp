@@ -123,6 +123,7 @@ private:
     Dictionary m_dictionary;
     DocumentOccurrences m_occurrences;
     PairTable m_pairs;
+    DocumentImages m_images;
     int32_t m_noisy = 0;
 };
 
@@ -144,6 +145,7 @@ void ProcessRun::readCorpus()
                 m_fields.chosen = static_cast<int>(indexFields.size()) - 1;
         }
     m_fields.values.resize(indexFields.size());
+    corpus.readOnlyFields(QList<int>(indexFields.begin(), indexFields.end()));
     int32_t documents = 0;
     while (corpus.nextDocument()) {
         m_builder.addDocument(corpus.values()[chosen]);
@@ -293,7 +295,8 @@ void ProcessRun::referenceDocuments()
     const QString imageFile = resultPath(QStringLiteral(".dim"));
     m_progress.status(tr(u"Extraction des keywords"));
     int64_t leftOut = 0;
-    const DocumentImages images = buildDocumentImages(m_occurrences, &leftOut);
+    m_images = buildDocumentImages(m_occurrences, &leftOut);
+    const DocumentImages &images = m_images;
     if (leftOut > 0)
         log(QStringLiteral("<p>") + translateFormat(QStringLiteral("%d occurrences de descripteurs numérotés au-delà de 65535 sont absentes des images de documents"),
                                                     static_cast<qlonglong>(leftOut)) + QStringLiteral("</p>"));
@@ -341,8 +344,9 @@ void ProcessRun::computeAttractionPowers()
         return;
     }
     m_progress.status(QString::number(clusters.size()) + tr(u" clusters lus"));
-    const auto images = readDocumentImageFile(resultPath(QStringLiteral(".dim")));
-    if (!images || images->count() == 0) {
+    // The images just written to the ".dim" file, as reading it back would give them.
+    const DocumentImages *images = &m_images;
+    if (images->count() == 0) {
         m_progress.status(tr(u"Erreur lors de la lecture du fichier doc-image"));
         return;
     }
@@ -391,13 +395,14 @@ void ProcessRun::writeNoisyDocuments(const std::vector<int32_t> &noisy)
     fileName.remove(kCross);
     if (!out.createCorpus(fileName))
         fail(UserMessages::Kind::Error, out.errorString(), 4);
+    // Documents are copied or skipped as they stand: only a value that is not valid UTF-8 is
+    // decoded, so that it is written as reading and writing it would.
     std::size_t next = 0;
-    for (int32_t d = 1; next < noisy.size() && source.nextDocument(); ++d) {
-        if (noisy[next] != d)
-            continue;
-        ++next;
-        out.values() = source.values();
-        out.writeDocument();
+    for (int32_t d = 1; next < noisy.size(); ++d) {
+        const bool wanted = noisy[next] == d;
+        if (!(wanted ? source.copyDocument(out) : source.skipDocument()))
+            break;
+        next += wanted ? 1 : 0;
     }
     source.closeReader();
     if (!out.closeCorpus())
