@@ -408,6 +408,30 @@ TEST_F(ProcessWindow, CompilesTheSelectedPeriodsInListOrder)
     EXPECT_EQ(window.outputProgress()->label(QStringLiteral("ph2")), QStringLiteral("Examinez le résultat avec Tavirene Viewer"));
 }
 
+TEST_F(ProcessWindow, TheMenuTreeShowsOnePageAtATime)
+{
+    struct Case
+    {
+        int group, entry;
+        TMainFormProcess::Page page;
+    };
+    const Case cases[] = {
+        {0, 0, TMainFormProcess::CorpusPage}, {0, 1, TMainFormProcess::AggregationPage},
+        {0, 2, TMainFormProcess::DescowordsPage}, {1, 0, TMainFormProcess::OutputPage}, {2, 0, TMainFormProcess::GraphPage},
+    };
+    TMainFormProcess window(&messages);
+    QTreeWidget *menu = window.menuTree();
+    emit menu->itemClicked(menu->topLevelItem(0)->child(1), 0);   // no corpus yet: nothing to show
+    EXPECT_FALSE(window.pages()->isVisibleTo(&window));
+    ASSERT_TRUE(window.openCorpus(project, corpusPath));
+    for (const Case &c : cases) {
+        emit menu->itemClicked(menu->topLevelItem(c.group)->child(c.entry), 0);
+        EXPECT_EQ(window.pages()->currentIndex(), c.page) << c.group << "/" << c.entry;
+        for (int p = 0; p < window.pages()->count(); ++p)
+            EXPECT_EQ(window.pages()->isTabVisible(p), p == c.page) << c.group << "/" << c.entry << " tab " << p;
+    }
+}
+
 TEST_F(ProcessWindow, AMissingLogbookIsReported)
 {
     TMainFormProcess window(&messages);
