@@ -207,8 +207,11 @@ std::array<QPoint, 2> linkCurveControls(QPoint start, QPoint end, QRandomGenerat
     const QPoint delta = end - start;
     std::array<QPoint, 2> controls { start + QPoint(delta.x() / 4, delta.y() / 4),
                                      start + QPoint(3 * delta.x() / 4, 3 * delta.y() / 4) };
-    for (QPoint &control : controls)
-        control += QPoint(bend(start.x(), end.x()), bend(start.y(), end.y()));
+    for (QPoint &control : controls) {
+        const int dx = bend(start.x(), end.x());   // drawn in a fixed order, so a seed repeats a picture
+        const int dy = bend(start.y(), end.y());
+        control += QPoint(dx, dy);
+    }
     return controls;
 }
 
