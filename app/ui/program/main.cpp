@@ -8,11 +8,13 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <memory>
 
 #include "app/sqlitedb.h"
 #include "app/ui/formprojet.h"
 #include "app/ui/mainwindow.h"
 #include "app/vxglobal.h"
+#include "process/ui/mainformprocess.h"
 
 namespace {
 
@@ -55,11 +57,36 @@ StartOptions parseStartOptions(const QApplication &app)
     return {parser.value(project), parser.value(viewer), parser.value(grab), pageIndex};
 }
 
+// Closing the shell ends the program, even while module windows are still open.
+class ShellCloseEndsProgram : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The module windows, each made at its first request and kept for the rest of the run.
+struct ModuleWindows
+{
+    std::unique_ptr<TMainFormProcess> process;
+};
+
 // Connects the dashboard's requests to the module windows this program holds. A request
 // left unconnected tells the user which tavirene-batch command does that work.
-void connectModules(TFormProjet &dashboard)
+void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
 {
-    Q_UNUSED(dashboard);
+    QObject::connect(&dashboard, &TFormProjet::openProcessRequested, &dashboard, [&dashboard, &windows](const QString &corpusPath) {
+        if (!dashboard.workingProject())
+            return;
+        if (!windows.process)
+            windows.process = std::make_unique<TMainFormProcess>();
+        windows.process->openCorpus(*dashboard.workingProject(), corpusPath);
+    });
 }
 
 void applyStartOptions(TFormProjet &dashboard, const StartOptions &options)
@@ -102,9 +129,12 @@ int main(int argc, char *argv[])
         // Without a translation table the program still runs; the user learns why captions are missing.
         QMessageBox::warning(nullptr, QStringLiteral("Tavirene"), failure.message());
     }
+    ModuleWindows windows;
     TFormMain shell;
     auto *dashboard = new TFormProjet(&shell);
-    connectModules(*dashboard);
+    connectModules(*dashboard, windows);
+    ShellCloseEndsProgram ending;
+    shell.installEventFilter(&ending);
     shell.show();
     applyStartOptions(*dashboard, options);
     if (!options.grabFile.isEmpty()) {
