@@ -788,7 +788,6 @@ void TrendsPage::Private::showList(std::vector<int> rows, const QString &label)
     for (int k = 1; k <= table.periodCount; ++k)
         grid->setColumnWidth(k, 40);
     countLabel->setText(label);
-    updateQueryPanel();
     selectionChanged();
 }
 
@@ -872,6 +871,7 @@ void TrendsPage::Private::selectionChanged()
     }
     descriptorColours.clear();
     redrawTimer->start();
+    updateQueryPanel();
     QStringList words;
     for (int row : rows)
         words << table.entries[row].word;
