@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/fileutil.h"
@@ -21,6 +24,42 @@ const QRegularExpression &foldLink()
 {
     static const QRegularExpression link(QStringLiteral("href=\"#\" onclick=\"toggle\\('([A-Za-z0-9_]+)'\\);return false;\""));
     return link;
+}
+
+// The logbooks' styles size text in "rem", which the rich-text engine does not know: the
+// sizes become points of the window's font.
+QString remAsPoints(const QString &page, double pointsPerRem)
+{
+    static const QRegularExpression rem(QStringLiteral("(\\d*\\.?\\d+)rem\\b"));
+    QString converted;
+    qsizetype last = 0;
+    for (auto match = rem.globalMatch(page); match.hasNext();) {
+        const QRegularExpressionMatch size = match.next();
+        converted += QStringView(page).mid(last, size.capturedStart() - last);
+        converted += QString::number(qRound(size.captured(1).toDouble() * pointsPerRem)) + QStringLiteral("pt");
+        last = size.capturedEnd();
+    }
+    return converted + QStringView(page).mid(last);
+}
+
+// Headings keep their size step even where the page's style gives them a size in points;
+// the style's size is what the page means.
+void keepStyledHeadingSizes(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0)
+            continue;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.hasProperty(QTextFormat::FontPointSize) || !format.hasProperty(QTextFormat::FontSizeAdjustment))
+                continue;
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            QTextCursor cursor(document);
+            cursor.setPosition(fragment.fragment().position());
+            cursor.setPosition(fragment.fragment().position() + fragment.fragment().length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
 }
 
 } // namespace
@@ -74,7 +113,7 @@ bool TFormLogViewer::showLogbook(const QString &path)
     if (page.startsWith(QChar(0xFEFF)))
         page.remove(0, 1);
     m_path = path;
-    m_page = page;
+    m_page = remAsPoints(page, m_browser->font().pointSizeF() > 0 ? m_browser->font().pointSizeF() : 10);
     QStringList entries;
     foldedLogbookHtml(m_page, {}, &entries);
     m_unfolded.clear();
@@ -93,6 +132,7 @@ void TFormLogViewer::render()
 {
     const int scroll = m_browser->verticalScrollBar()->value();
     m_browser->setHtml(foldedLogbookHtml(m_page, m_unfolded));
+    keepStyledHeadingSizes(m_browser->document());
     m_browser->verticalScrollBar()->setValue(scroll);
 }
 
