@@ -1,0 +1,274 @@
+// The documents page, the query panel and the cluster documents window on a real data set:
+// the demo pipeline run by tavirene-batch on the sample of the demo corpus.
+#include "viewer/ui/clusterdocumentswindow.h"
+#include "viewer/ui/documentspage.h"
+#include "viewer/ui/querypanel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QSplitter>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/feedback.h"
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "corpus/xmldocvx.h"
+#include "tests/support/testsupport.h"
+#include "viewer/viewerdataset.h"
+
+namespace {
+
+QString batchProgram()
+{
+    const QString given = QString::fromLocal8Bit(qgetenv("TAVIRENE_BATCH"));
+    if (!given.isEmpty())
+        return given;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../../cli/tavirene-batch");
+}
+
+bool runBatch(const QStringList &arguments)
+{
+    QProcess batch;
+    batch.start(batchProgram(), arguments);
+    return batch.waitForFinished(600000) && batch.exitStatus() == QProcess::NormalExit && batch.exitCode() == 0;
+}
+
+// The index_text values of every document of a corpus, split into terms.
+QList<QStringList> indexTermsOfCorpus(const QString &corpusFile)
+{
+    QList<QStringList> documents;
+    TXMLdocvx corpus;
+    if (corpus.openCorpus(corpusFile) != TXMLdocvx::OpenOk)
+        return documents;
+    const int field = corpus.fieldIndex(QStringLiteral("index_text"));
+    while (corpus.nextDocument())
+        documents << corpus.fieldValue(field).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return documents;
+}
+
+// One demo project and its data set for the whole suite.
+class DocumentsWindowsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        userDir = std::make_unique<ScopedUserDir>();
+        if (!QFileInfo(batchProgram()).isExecutable())
+            return;
+        const QString root = userDir->path() + QStringLiteral("Demo");
+        if (!runBatch({QStringLiteral("init")})
+            || !runBatch({QStringLiteral("demo"), root, QStringLiteral("--corpus"),
+                          fixturesFolder() + QStringLiteral("demo/changelog-sample.txt"), QStringLiteral("--min-occ"),
+                          QStringLiteral("3"), QStringLiteral("--minoc"), QStringLiteral("2"),
+                          QStringLiteral("--mincooc"), QStringLiteral("2")}))
+            return;
+        const std::optional<TProjet> found = findProject(QStringLiteral("Démo"));
+        if (!found)
+            return;
+        project = *found;
+        dataSet = std::make_unique<TViewerDataSet>();
+        RecordedMessages messages;
+        if (!dataSet->open(project, QStringLiteral("VXV_text.tavviewer"), messages, silentProgress()))
+            dataSet.reset();
+    }
+
+    static void TearDownTestSuite()
+    {
+        dataSet.reset();
+        userDir.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!dataSet)
+            GTEST_SKIP() << "no demo data set (tavirene-batch not built or the demo failed)";
+    }
+
+    // The period and cluster with the most documents, so that the window has several groups.
+    static std::pair<int, int> richCluster()
+    {
+        SqliteDatabase database = openDatabase(dbClustering, project);
+        SqliteStatement select = database.prepare(QStringLiteral(
+            "SELECT indexation,-cluster FROM documents WHERE cluster<0 ORDER BY document DESC LIMIT 1;"));
+        if (!select.step())
+            return {0, 1};
+        const QString indexation = select.columnText(0);
+        for (int p = 0; p < dataSet->periodCount(); ++p)
+            if (dataSet->periods()[p].indexation == indexation)
+                return {p, select.columnInt(1)};
+        return {0, 1};
+    }
+
+    static std::unique_ptr<ScopedUserDir> userDir;
+    static TProjet project;
+    static std::unique_ptr<TViewerDataSet> dataSet;
+};
+
+std::unique_ptr<ScopedUserDir> DocumentsWindowsTest::userDir;
+TProjet DocumentsWindowsTest::project;
+std::unique_ptr<TViewerDataSet> DocumentsWindowsTest::dataSet;
+
+// The page with its query panel beside it, as the main form shows them.
+struct DocumentsArea
+{
+    DocumentsArea()
+    {
+        area.resize(1280, 760);
+        page = new DocumentsPage;
+        panel = new QueryPanel;
+        area.addWidget(page);
+        area.addWidget(panel);
+        area.setStretchFactor(0, 1);
+        page->setQueryPanel(panel);
+    }
+    QSplitter area;
+    DocumentsPage *page;
+    QueryPanel *panel;
+};
+
+} // namespace
+
+TEST_F(DocumentsWindowsTest, QueryOfTwoWordsGivesTheDocumentsOfADirectCount)
+{
+    DocumentsArea documents;
+    documents.page->loadDataSet(project, *dataSet);
+    const QListWidget *list = documents.page->descriptorList();
+    EXPECT_EQ(list->count(), dataSet->documentsPageDescriptors().size());
+
+    // The two most frequent descriptors of the last period.
+    const TViewerPeriod &last = dataSet->periods().back();
+    const QString first = last.displayWord(1);
+    const QString second = last.displayWord(2);
+    for (const bool both : {true, false}) {
+        QueryGrid grid;
+        grid.groups[0][0] = first;
+        if (both)
+            grid.groups[0][1] = second;   // first ET second
+        else
+            grid.groups[2][0] = second;   // first OU second, from the third group
+        documents.panel->setGrid(grid);
+        documents.page->runQuery();
+
+        const QueryResults &results = documents.page->results();
+        ASSERT_EQ(int(results.documents.size()), dataSet->periodCount());
+        for (int p = 0; p < dataSet->periodCount(); ++p) {
+            std::vector<int> expected;
+            const QList<QStringList> terms = indexTermsOfCorpus(periodCorpusFile(project, dataSet->periods()[p].corpusName));
+            for (int d = 0; d < terms.size(); ++d) {
+                const bool hasFirst = terms[d].contains(first);
+                const bool hasSecond = terms[d].contains(second);
+                if (both ? hasFirst && hasSecond : hasFirst || hasSecond)
+                    expected.push_back(d);
+            }
+            EXPECT_EQ(results.documents[p], expected) << "period " << p << (both ? " ET" : " OU");
+        }
+        // The grid was packed: the third group moved up to the second.
+        EXPECT_EQ(documents.panel->grid().groups[1][0], both ? QString() : second);
+    }
+}
+
+TEST_F(DocumentsWindowsTest, ShownResultHighlightsTheQueryWords)
+{
+    DocumentsArea documents;
+    documents.page->loadDataSet(project, *dataSet);
+    const QString word = dataSet->periods().front().displayWord(1);
+    ASSERT_TRUE(documents.panel->addWord(word + QStringLiteral(">>")));
+    EXPECT_EQ(documents.panel->grid().groups[0][0], word);
+    documents.page->runQuery();
+    ASSERT_FALSE(documents.page->results().documents[0].empty());
+
+    const QTextEdit *text = documents.page->textPane();
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Document #1 extrait du corpus ")));
+    EXPECT_TRUE(text->toPlainText().endsWith(QStringLiteral("< Fin du document >")));
+    // The first occurrence of the word is red and underlined.
+    QTextCursor cursor(text->document());
+    const qsizetype at = text->toPlainText().indexOf(word.split(QLatin1Char(' ')).first(), 0, Qt::CaseInsensitive);
+    ASSERT_GE(at, 0);
+    cursor.setPosition(int(at) + 1);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(cursor.charFormat().fontUnderline());
+
+    // Font size cycle from 10.
+    QList<int> sizes;
+    for (int i = 0; i < 5; ++i) {
+        documents.page->nextFontSize();
+        sizes << documents.page->fontSize();
+    }
+    EXPECT_EQ(sizes, (QList<int> {11, 12, 13, 9, 10}));
+
+    // A picture of the page: two groups, synonyms of the report lexicon highlighted (SSL: TLS).
+    QueryGrid grid;
+    grid.groups[0] = {QStringLiteral("ASYNCIO"), QStringLiteral("EVENT LOOP"), QString()};
+    grid.groups[1][0] = QStringLiteral("SSL");
+    documents.panel->setGrid(grid);
+    documents.page->runQuery();
+    documents.area.show();
+    QCoreApplication::processEvents();
+    QDir().mkpath(QDir::tempPath() + QStringLiteral("/viewerdocs-shots"));
+    documents.area.grab().save(QDir::tempPath() + QStringLiteral("/viewerdocs-shots/documents-page.png"));
+}
+
+TEST_F(DocumentsWindowsTest, ClusterDocumentsAreOrderedByTheirConstructorTerms)
+{
+    const auto [period, cluster] = richCluster();
+    TFormDocumentsCluster window;
+    window.showClusterDocuments(project, *dataSet, period, cluster);
+    const ClusterDocumentList &list = window.documentList();
+    ASSERT_FALSE(list.documents.empty());
+
+    const TViewerPeriod &model = dataSet->periods()[period];
+    const QStringList terms = constructorTerms(model.clusters[cluster], model.descriptors);
+    const QList<QStringList> corpusTerms = indexTermsOfCorpus(periodCorpusFile(project, model.corpusName));
+    EXPECT_EQ(list.corpusDocumentCount, corpusTerms.size());
+    for (std::size_t i = 0; i < list.documents.size(); ++i) {
+        const TDoc &doc = list.documents[i];
+        int held = 0;
+        for (const QString &term : terms)
+            held += corpusTerms[doc.document - 1].contains(term.chopped(1)) ? 1 : 0;
+        EXPECT_EQ(doc.count, held) << "document " << doc.document;
+        if (i > 0) {
+            const TDoc &before = list.documents[i - 1];
+            EXPECT_TRUE(before.count > doc.count || (before.count == doc.count && before.document < doc.document));
+        }
+    }
+    // The first document is shown at once.
+    EXPECT_EQ(window.shownDocument(), list.documents.front().document);
+    EXPECT_TRUE(window.textPane()->toPlainText().startsWith(QStringLiteral("Document n° %1").arg(list.documents.front().document)));
+
+    window.resize(1100, 640);
+    QDir().mkpath(QDir::tempPath() + QStringLiteral("/viewerdocs-shots"));
+    window.grab().save(QDir::tempPath() + QStringLiteral("/viewerdocs-shots/cluster-documents.png"));
+}
+
+TEST_F(DocumentsWindowsTest, SubCorpusReadsBackWithTheCorpusReader)
+{
+    const auto [period, cluster] = richCluster();
+    const TViewerPeriod &model = dataSet->periods()[period];
+    const QStringList terms = constructorTerms(model.clusters[cluster], model.descriptors);
+    RecordedMessages yes(true);
+    const SubCorpusResult result = writeSubCorpus(ClusterPeriodSource::of(project, model), cluster,
+                                                  model.clusterName(cluster), terms, yes);
+    ASSERT_EQ(result.outcome, SubCorpusOutcome::Written);
+
+    int expected = 0;
+    for (const QStringList &held : indexTermsOfCorpus(periodCorpusFile(project, model.corpusName))) {
+        int count = 0;
+        for (const QString &term : terms)
+            count += held.contains(term.chopped(1)) ? 1 : 0;
+        expected += count >= 2 ? 1 : 0;
+    }
+    TXMLdocvx subCorpus;
+    ASSERT_EQ(subCorpus.openCorpus(result.files.corpusFile), TXMLdocvx::OpenOk);
+    EXPECT_EQ(subCorpus.indexDocuments(), expected);
+    EXPECT_EQ(result.documentsWritten, expected);
+    subCorpus.rewind();
+    const int countField = subCorpus.fieldIndex(QStringLiteral("nombre_constructeurs"));
+    ASSERT_GE(countField, 0);
+    while (subCorpus.nextDocument())
+        EXPECT_GE(subCorpus.fieldValue(countField).toInt(), 2);
+}
