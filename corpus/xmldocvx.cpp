@@ -20,11 +20,20 @@ constexpr qsizetype WriteChunk = 1 << 20;
 
 qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from = 0)
 {
-    if (needle.isEmpty() || from < 0 || from > haystack.size())
+    if (needle.isEmpty() || from < 0 || from > haystack.size() || needle.size() > haystack.size() - from)
         return -1;
-    const void *hit = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
-                             size_t(needle.size()));
-    return hit ? static_cast<const char *>(hit) - haystack.data() : -1;
+    // Tags are short and their first byte, '<', is rare in text: a memchr on it, then a compare,
+    // runs several times faster than a general substring search.
+    const char *const begin = haystack.data();
+    const char *const last = begin + haystack.size() - needle.size();
+    for (const char *at = begin + from; at <= last; ++at) {
+        at = static_cast<const char *>(memchr(at, needle[0], size_t(last - at + 1)));
+        if (!at)
+            return -1;
+        if (memcmp(at + 1, needle.data() + 1, size_t(needle.size() - 1)) == 0)
+            return at - begin;
+    }
+    return -1;
 }
 
 // Trimming drops every character up to the blank (controls included), as all the corpus
@@ -396,8 +405,8 @@ bool TXMLdocvx::findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QLi
 void TXMLdocvx::findValueBytes(QByteArrayView text)
 {
     m_valueBytes.resize(m_fields.size());
-    QList<qsizetype> starts;
-    QList<qsizetype> ends;
+    QList<qsizetype> &starts = m_tagStarts;
+    QList<qsizetype> &ends = m_tagEnds;
     if (!findFieldTags(text, starts, ends)) {
         for (qsizetype i = 0; i < m_fields.size(); ++i)
             m_valueBytes[i] = trimBytes(valueBetween(text, m_fieldStartTags[i], m_fieldEndTags[i]));

@@ -147,6 +147,8 @@ private:
     QList<QByteArray> m_fieldNames;   // UTF-8
     QList<bool> m_decodedFields;      // by field; empty: every field
     QList<QByteArrayView> m_valueBytes;   // the trimmed value of every field, while one document is read
+    QList<qsizetype> m_tagStarts;         // where each field's first start and end tag lie, by field
+    QList<qsizetype> m_tagEnds;
     bool m_fieldNamesAreSimple = true;
     QList<qint64> m_offsets;
     int m_documentCount = 0;
