@@ -241,7 +241,10 @@ void paintFieldBarChart(QPainter &painter, QSize size, const QString &header, co
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(bold);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, width, 20), Qt::AlignCenter, header);
+    // A header wider than the chart starts at its left edge rather than losing both ends.
+    const bool fits = QFontMetrics(bold).horizontalAdvance(header) <= width;
+    painter.drawText(QRect(fits ? 0 : 4, 0, width, 20), (fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                     header);
 
     // The percentage scale along the bottom edge.
     painter.setFont(font);
@@ -262,7 +265,8 @@ void paintFieldBarChart(QPainter &painter, QSize size, const QString &header, co
         painter.restore();
         return;
     }
-    const double unit = std::trunc((height - ((int(count) - 1) * textHeight + 40)) / ratioSum);
+    // A chart too small for its bars draws them one pixel high rather than upside down.
+    const double unit = std::max(0.0, std::trunc((height - ((int(count) - 1) * textHeight + 40)) / ratioSum));
 
     int top = 20;
     for (std::size_t i = 0; i < count; ++i) {

@@ -242,7 +242,7 @@ TFormViewerLienChamp::TFormViewerLienChamp(UserMessages *messages, QWidget *pare
     m_population = new QChartView;
     m_population->setObjectName(QStringLiteral("population"));
     m_population->setRenderHint(QPainter::Antialiasing);
-    m_population->setMinimumHeight(180);
+    m_population->setMinimumHeight(170);
     auto *copyBars = toolButton(QStringLiteral("copyBarChart"), QStringLiteral("Copier"),
                                 QStringLiteral("Copier le graphe principal dans le presse-papiers"));
     connect(copyBars, &QToolButton::clicked, this, [this] { emit copyImageRequested(barChartCopy()); });
@@ -261,7 +261,7 @@ TFormViewerLienChamp::TFormViewerLienChamp(UserMessages *messages, QWidget *pare
     middleLayout->setContentsMargins(0, 0, 0, 0);
     middleLayout->addLayout(chartTools);
     middleLayout->addWidget(m_barChart, 3);
-    middleLayout->addWidget(m_population, 2);
+    middleLayout->addWidget(m_population, 1);
 
     // Right: the snapshots, left to right, 5 pixels apart.
     m_snapshotStrip = new QWidget;
@@ -294,7 +294,8 @@ TFormViewerLienChamp::TFormViewerLienChamp(UserMessages *messages, QWidget *pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
-    resize(1100, 700);
+    setMinimumSize(860, 600);
+    resize(1100, 720);
 }
 
 bool TFormViewerLienChamp::showClusterStatistics(const TProjet &project, const TViewerPeriod &period, int cluster,
@@ -432,6 +433,11 @@ void TFormViewerLienChamp::drawPopulation()
     auto *bottom = new QBarCategoryAxis;
     bottom->append(categories);
     bottom->setTitleText(translateText(QStringLiteral("fréquence des descripteurs")));
+    QFont small = bottom->labelsFont();
+    small.setPointSizeF(7);
+    bottom->setLabelsFont(small);
+    if (largest > 12)
+        bottom->setLabelsAngle(-90);
     chart->addAxis(bottom, Qt::AlignBottom);
     series->attachAxis(bottom);
     auto *left = new QValueAxis;

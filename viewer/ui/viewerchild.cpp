@@ -37,12 +37,11 @@ TFormViewerChild::TFormViewerChild(const TViewerPeriod &period, int periodNumber
     setObjectName(QStringLiteral("TFormViewerChild"));
     setWindowTitle(translateFormat(QStringLiteral("Diagramme stratégique %s / %s"), period.fieldName, period.corpusName));
 
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(createDiagramPanel());
-    splitter->addWidget(createMapsPanel());
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(createDiagramPanel());
+    m_splitter->addWidget(createMapsPanel());
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_userSplit = true; });
 
     auto *status = new QStatusBar;
     status->setSizeGripEnabled(true);
@@ -56,7 +55,7 @@ TFormViewerChild::TFormViewerChild(const TViewerPeriod &period, int periodNumber
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_splitter, 1);
     layout->addWidget(status);
 
     const ViewerFont font = readMapFont();
@@ -180,6 +179,16 @@ QWidget *TFormViewerChild::createMapsPanel()
     layout->addWidget(m_upperMap, 1);
     layout->addWidget(m_lowerMap, 1);
     return panel;
+}
+
+void TFormViewerChild::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The maps take the right half until the user moves the divider.
+    if (!m_userSplit) {
+        const int half = m_splitter->width() / 2;
+        m_splitter->setSizes({half, m_splitter->width() - half});
+    }
 }
 
 bool TFormViewerChild::load()

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QSlider;
+class QSplitter;
 class QToolButton;
 class StrategicDiagramView;
 class InternalMapView;
@@ -70,6 +71,9 @@ signals:
     void trajectoryRequested(const QString &word);
     void markForDocumentsRequested(const QString &word);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *createDiagramPanel();
     QWidget *createMapsPanel();
@@ -95,4 +99,6 @@ private:
     QSlider *m_threshold = nullptr;
     QLabel *m_thresholdValue = nullptr;
     QList<QLabel *> m_status;
+    QSplitter *m_splitter = nullptr;
+    bool m_userSplit = false;
 };
