@@ -58,7 +58,14 @@ constexpr int kMaximumStep = 10;
 constexpr int kMaximumLast = 100;
 
 // Menu tree actions: a page, or the logbook.
-enum MenuAction { ShowCorpus, ShowAggregation, ShowDescowords, ShowOutput, ShowGraph, OpenLogbook };
+enum MenuAction {
+    ShowCorpus = TMainFormProcess::CorpusPage,
+    ShowAggregation = TMainFormProcess::AggregationPage,
+    ShowDescowords = TMainFormProcess::DescowordsPage,
+    ShowOutput = TMainFormProcess::OutputPage,
+    ShowGraph = TMainFormProcess::GraphPage,
+    OpenLogbook = TMainFormProcess::PageCount
+};
 constexpr int kActionRole = Qt::UserRole;
 
 QString translated(const char16_t *text)
@@ -191,9 +198,10 @@ QWidget *TMainFormProcess::createCorpusPage()
     return page;
 }
 
-void TMainFormProcess::addSliderRow(QGridLayout *grid, Slider which, const char *labelName, int minimum, int maximum,
-                                    const char *hint)
+void TMainFormProcess::addSliderRow(QGridLayout *grid, Slider which, const char *labelName, const char *hint)
 {
+    const int minimum = kSliders[which].minimum;
+    const int maximum = kSliders[which].maximum;
     QWidget *parent = grid->parentWidget();
     auto *caption = named<QLabel>(parent, labelName);
     auto *slider = new QSlider(Qt::Horizontal, parent);
@@ -256,12 +264,12 @@ QWidget *TMainFormProcess::createAggregationPage()
     auto *thresholdLayout = new QGridLayout(m_thresholds);
     thresholdLayout->setHorizontalSpacing(10);
     thresholdLayout->setColumnStretch(1, 1);
-    addSliderRow(thresholdLayout, MinOccurrences, "LabelMinoc", 1, 20,
+    addSliderRow(thresholdLayout, MinOccurrences, "LabelMinoc",
                  "Nombre minimal d'occurrences d'un terme indexé, pour qu'il soit intégrable dans un cluster");
-    addSliderRow(thresholdLayout, MinCooccurrences, "LabelMincooc", 1, 20,
+    addSliderRow(thresholdLayout, MinCooccurrences, "LabelMincooc",
                  "Nombre minimal de co-occurrences d'un terme indexé, pour qu'il soit intégrable dans un cluster");
-    addSliderRow(thresholdLayout, MinTerms, "LabelMindesc", 3, 15, nullptr);
-    addSliderRow(thresholdLayout, MaxTerms, "LabelMaxdesc", 3, 20, nullptr);
+    addSliderRow(thresholdLayout, MinTerms, "LabelMindesc", nullptr);
+    addSliderRow(thresholdLayout, MaxTerms, "LabelMaxdesc", nullptr);
 
     m_matrix = named<QCheckBox>(page, "CheckMatrix");
     m_go = named<QPushButton>(page, "ButtonGo");

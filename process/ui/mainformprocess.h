@@ -107,7 +107,7 @@ private:
     QWidget *createDescowordsPage();
     QWidget *createOutputPage();
     QWidget *createGraphPage();
-    void addSliderRow(QGridLayout *grid, Slider which, const char *labelName, int minimum, int maximum, const char *hint);
+    void addSliderRow(QGridLayout *grid, Slider which, const char *labelName, const char *hint);
     void createMenuTree();
     void createStatusBar();
     void readSettings();
