@@ -175,12 +175,12 @@ SubCorpusResult writeSubCorpus(const ClusterPeriodSource &period, int clusterNum
     SubCorpusResult result;
     result.files = subCorpusFiles(period, clusterName);
     const SubCorpusFiles &files = result.files;
-    if (!messages.ask(translateFormat(QStringLiteral("Ecrire les documents définissant le cluster n° %d %s dans les fichiers\r\n%s\r\net\r\n%s ?"),
+    if (!messages.ask(translateFormat(QStringLiteral("Ecrire les documents définissant le cluster n° %d %s dans les fichiers\n%s\net\n%s ?"),
                                       clusterNumber, clusterName, files.textFile, files.corpusFile),
                       true))
         return result;
     if (QFile::exists(files.corpusFile)
-        && !messages.ask(translateFormat(QStringLiteral("Le sous-corpus %s existe déjà.\r\nDésirez-vous continuer néanmoins ?"),
+        && !messages.ask(translateFormat(QStringLiteral("Le sous-corpus %s existe déjà.\nDésirez-vous continuer néanmoins ?"),
                                          files.corpusFile),
                          false))
         return result;
