@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -395,7 +396,7 @@ struct TrendsPage::Private
     QTableView *grid = nullptr;
     TrendListModel *model = nullptr;
     QWidget *queryHost = nullptr;
-    QWidget *queryPanel = nullptr;
+    QPointer<QWidget> queryPanel;
 
     // Charts
     FooterChartView *trajectoryView = nullptr;
@@ -880,7 +881,9 @@ void TrendsPage::Private::selectionChanged()
 
 void TrendsPage::Private::updateQueryPanel()
 {
-    queryHost->setVisible(queryPanel && model->rowCount() > 0);
+    // The documents page may have taken the panel meanwhile.
+    const bool here = queryPanel && queryPanel->parentWidget() == queryHost;
+    queryHost->setVisible(here && model->rowCount() > 0);
 }
 
 // ----- Charts --------------------------------------------------------------------------------
@@ -1139,6 +1142,7 @@ void TrendsPage::Private::drawBars(const std::vector<int> &rows)
         }
         set->setPen(QPen(colour.darker(130), 1));
         set->setLabelColor(Qt::black);
+        set->setLabelFont(chartFont(6));
         bars->append(set);
     }
     bars->setLabelsVisible(barValues->isChecked());
@@ -1234,6 +1238,13 @@ void TrendsPage::placeQueryPanel(QWidget *panel)
     if (panel) {
         d->queryHost->layout()->addWidget(panel);
         panel->show();
+        if (d->splitter->sizes().value(1) == 0) {
+            QList<int> sizes = d->splitter->sizes();
+            const int width = std::max(panel->sizeHint().width(), 220);
+            sizes[1] = width;
+            sizes[2] = std::max(200, sizes[2] - width);
+            d->splitter->setSizes(sizes);
+        }
     }
     d->updateQueryPanel();
 }

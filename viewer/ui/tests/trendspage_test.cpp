@@ -153,7 +153,17 @@ TEST_F(TrendsPageTest, OpeningListsAndSelectsEveryTermAndFillsTheCharts)
     EXPECT_EQ(barSeries->count(), 12);
     EXPECT_EQ(bars->series().last()->name(), QStringLiteral("Seuil agrégation"));
 
+    // The query panel sits beside the list while it holds terms.
+    auto *queryPanel = new QWidget;
+    queryPanel->setMinimumWidth(150);
+    page.placeQueryPanel(queryPanel);
+    page.show();
+    settle();
+    EXPECT_TRUE(queryPanel->isVisible());
+    EXPECT_GE(queryPanel->width(), 150);
+
     page.clear();
+    EXPECT_FALSE(queryPanel->isVisible());
     EXPECT_EQ(grid()->model()->rowCount(), 0);
     EXPECT_TRUE(chart("trajectoryChart")->series().isEmpty());
     EXPECT_EQ(page.findChild<QComboBox *>()->count(), 1);
