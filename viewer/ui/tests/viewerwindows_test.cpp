@@ -1,0 +1,327 @@
+// The Viewer's main form, period windows and link views on a real analysed data set.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QtEndian>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/helpmessages.h"
+#include "app/projet.h"
+#include "corpus/xmldocvx.h"
+#include "process/periods.h"
+#include "process/processrun.h"
+#include "tests/support/testsupport.h"
+#include "viewer/ui/linkviews.h"
+#include "viewer/ui/mainformviewer.h"
+#include "viewer/ui/mapviews.h"
+#include "viewer/ui/viewerchild.h"
+#include "viewer/ui/viewerservices.h"
+
+namespace {
+
+const QString kIndexation = QStringLiteral("articles×kw");
+const QString kDataSet = QStringLiteral("VXV_kw.tavviewer");
+
+// 150 documents on three topics of five terms, analysed and compiled as four periods.
+class ViewerWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        project.nom = QStringLiteral("essai");
+        project.setFolderRoot(userDir.path() + QStringLiteral("essai"));
+        ASSERT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
+        setCurrentProject(project);
+        const QString corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
+        TXMLdocvx corpus;
+        corpus.addField(QStringLiteral("titre"));
+        corpus.addField(QStringLiteral("index_kw"));
+        corpus.addField(QStringLiteral("index_auteurs"));
+        ASSERT_TRUE(corpus.createCorpus(corpusPath));
+        const QString topics[] = {QStringLiteral("ALPHA"), QStringLiteral("BETA"), QStringLiteral("GAMMA")};
+        for (int d = 0; d < 150; ++d) {
+            QStringList terms;
+            for (int t = 1; t <= 5; ++t)
+                if (t != (d / 3) % 5 + 1)
+                    terms << topics[d % 3] + QString::number(t);
+            terms.sort();
+            corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
+            corpus.values()[1] = terms.join(u';') + u';';
+            corpus.values()[2] = QStringLiteral("AUTEUR%1;").arg(d % 3 == 0 ? d % 2 : 9);
+            corpus.writeDocument();
+        }
+        ASSERT_TRUE(corpus.closeCorpus());
+
+        ProcessRunRequest request;
+        request.project = project;
+        request.corpusPath = corpusPath;
+        request.field = QStringLiteral("kw");
+        ASSERT_EQ(runProcess(request, silentProgress(), messages), 0) << messages.texts.join(u'\n').toStdString();
+        QFile::remove(project.folderClustering + kDataSet);
+        ASSERT_TRUE(compilePeriods(project, {kIndexation, kIndexation, kIndexation, kIndexation}, silentProgress(),
+                                   messages));
+        messages.texts.clear();
+    }
+
+    // A period window shown at a readable size, with its maps laid out.
+    TFormViewerChild *shownWindow(TMainFormViewer &form, int period)
+    {
+        TFormViewerChild *window = form.periodWindows().at(period);
+        window->resize(1000, 560);
+        form.showPeriodWindow(period);
+        QApplication::processEvents();
+        return window;
+    }
+
+    ScopedUserDir userDir;
+    TProjet project;
+    RecordedMessages messages;
+};
+
+void click(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+QStringList menuTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+TEST_F(ViewerWindowsTest, OpeningCreatesHiddenPeriodWindowsAndReopeningLeavesNoneOfThePrevious)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    ASSERT_EQ(form.periodWindows().size(), 4);
+    ASSERT_EQ(form.periodButtons().size(), 4);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (int p = 0; p < 4; ++p) {
+        const TFormViewerChild *window = form.periodWindows()[p];
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Diagramme stratégique kw / articles"));
+        EXPECT_EQ(window->pos(), QPoint(35 * (p + 1) + 100, screen.height() / 3 / 4 + 60 * (p + 1)));
+        EXPECT_EQ(form.periodButtons()[p]->text(), QStringLiteral("kw / articles"));
+    }
+    EXPECT_EQ(form.periodWindows()[0]->statusTexts(),
+              (QStringList{QStringLiteral("3 clusters"), QStringLiteral("15 termes"), QStringLiteral("Champ \"kw\""),
+                           QStringLiteral("Corpus \"articles\"")}));
+    EXPECT_EQ(form.periodWindows()[0]->termChoice()->count(), 15);
+
+    const QPointer<TFormViewerChild> previousWindow = form.periodWindows()[0];
+    const QPointer<QRadioButton> previousButton = form.periodButtons()[0];
+    form.openDataSet(project, kDataSet);
+    EXPECT_TRUE(previousWindow.isNull());
+    EXPECT_TRUE(previousButton.isNull());
+    EXPECT_EQ(form.findChildren<TFormViewerChild *>().size(), 4);
+    EXPECT_EQ(form.findChildren<QRadioButton *>(QRegularExpression(QStringLiteral("^period"))).size(), 4);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+
+    // Hiding the Viewer frees the period windows.
+    form.show();
+    form.hide();
+    EXPECT_TRUE(form.periodWindows().isEmpty());
+    EXPECT_TRUE(form.findChildren<TFormViewerChild *>().isEmpty());
+}
+
+TEST_F(ViewerWindowsTest, ArrangementsPlaceOrHideEveryPeriodWindow)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+
+    form.arrangePeriodWindows(TMainFormViewer::Arrangement::Cascade);
+    for (int i = 0; i < 4; ++i) {
+        const TFormViewerChild *window = form.periodWindows()[i];
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->pos(), QPoint(100 * (i + 1), 100 * (i + 2)));
+    }
+    EXPECT_TRUE(form.findChild<QRadioButton *>(QStringLiteral("allMaps"))->isChecked());
+
+    form.arrangePeriodWindows(TMainFormViewer::Arrangement::Horizontal);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(form.periodWindows()[i]->pos(), QPoint(0, screen.height() / 4 * i));
+    form.arrangePeriodWindows(TMainFormViewer::Arrangement::Hidden);
+    for (const TFormViewerChild *window : form.periodWindows())
+        EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ViewerWindowsTest, SelectingClustersMovesThePreviousOneToTheLowerMap)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    TFormViewerChild *window = shownWindow(form, 0);
+    StrategicDiagramView *diagram = window->diagram();
+    ASSERT_EQ(diagram->labels().size(), 3u);
+
+    // A click on the label of cluster 2 selects it; its hint names it.
+    click(diagram, diagram->labels()[1].rect.center());
+    EXPECT_EQ(window->selectedCluster(), 2);
+    EXPECT_EQ(window->upperMap()->cluster(), 2);
+    EXPECT_EQ(window->lowerMap()->cluster(), 0);
+    EXPECT_TRUE(diagram->labels()[1].hint.contains(QStringLiteral("{2}")));
+
+    window->selectCluster(3);
+    EXPECT_EQ(window->upperMap()->cluster(), 3);
+    EXPECT_EQ(window->lowerMap()->cluster(), 2);
+    window->selectCluster(3);
+    EXPECT_EQ(window->lowerMap()->cluster(), 2);
+
+    // The term choice selects the cluster that holds the word; an unknown word does nothing.
+    const QString wordOfCluster1 = window->period().clusterName(1);
+    EXPECT_TRUE(window->selectWord(wordOfCluster1));
+    EXPECT_EQ(window->upperMap()->cluster(), 1);
+    EXPECT_EQ(window->lowerMap()->cluster(), 3);
+    EXPECT_FALSE(window->selectWord(QStringLiteral("NOWHERE")));
+    EXPECT_EQ(window->selectedCluster(), 1);
+
+    // The upper map's labels are the cluster's descriptors, each with its word as hint.
+    const std::vector<MapLabel> &ring = window->upperMap()->labels();
+    ASSERT_FALSE(ring.empty());
+    EXPECT_EQ(ring[0].text, wordOfCluster1);
+    EXPECT_EQ(window->upperMap()->labelAt(ring[1].rect.center()), 1);
+}
+
+TEST_F(ViewerWindowsTest, ThresholdSliderAndPopups)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    TFormViewerChild *window = shownWindow(form, 1);
+    const QSlider *slider = window->thresholdSlider();
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 1000);
+    EXPECT_EQ(slider->singleStep(), 100);
+    EXPECT_EQ(slider->pageStep(), 100);
+    EXPECT_EQ(slider->tickInterval(), 50);
+    EXPECT_EQ(slider->value(), 1);
+    window->thresholdSlider()->setValue(300);
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("thresholdValue"))->text(), QStringLiteral("300"));
+
+    TIdentifier cluster = window->diagram()->labels()[0].identifier;
+    EXPECT_EQ(cluster.period, 1);
+    EXPECT_EQ(menuTexts(*window->clusterMenu(cluster)),
+              (QStringList{QStringLiteral("Ecrire sous-corpus"), QStringLiteral("carte des documents"),
+                           QStringLiteral("-"), QStringLiteral("statistiques \"auteurs\""),
+                           QStringLiteral("statistiques \"kw\"")}));
+    window->selectCluster(1);
+    const TIdentifier descriptor = window->upperMap()->labels()[1].identifier;
+    const QString word = descriptor.word;
+    EXPECT_EQ(menuTexts(*window->descriptorMenu(descriptor)),
+              (QStringList{QStringLiteral("liens externes de ") + word, QStringLiteral("trajectoire de ") + word,
+                           QStringLiteral("marquer pour retour docs"), QStringLiteral("-"),
+                           QStringLiteral("statistiques \"auteurs\""), QStringLiteral("statistiques \"kw\"")}));
+}
+
+TEST_F(ViewerWindowsTest, CopyingAMapWritesGraphicPngAndFlashes)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    TFormViewerChild *window = shownWindow(form, 0);
+    window->findChild<QToolButton *>(QStringLiteral("copyDiagram"))->click();
+
+    const QImage written(project.folderRoot + QStringLiteral("Graphic.png"));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), window->diagram()->size());
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    ASSERT_NE(flashNoticeWindow(), nullptr);
+    EXPECT_TRUE(flashNoticeWindow()->isVisible());
+    EXPECT_EQ(static_cast<QLabel *>(flashNoticeWindow())->text(), QStringLiteral("copié !"));
+}
+
+TEST_F(ViewerWindowsTest, FieldStatisticsOfAClusterAndOfADescriptor)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    const TViewerPeriod &period = form.dataSet().periods()[0];
+    TFormViewerLienChamp *view = form.fieldLinksWindow();
+
+    // The cluster of ALPHA: every third document from 0, by AUTEUR0 and AUTEUR1 in turn.
+    const int alpha = period.clusterOfDescriptor(period.findDescriptor(QStringLiteral("ALPHA1")));
+    ASSERT_GT(alpha, 0);
+    ASSERT_TRUE(view->showClusterStatistics(project, period, alpha, QStringLiteral("index_auteurs")));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Tavirene Viewer - Liens entre champs"));
+    EXPECT_EQ(view->documents(), 50);
+    ASSERT_EQ(view->terms().size(), 2u);
+    EXPECT_EQ(view->statusText(), QStringLiteral("2 termes dans 50 documents"));
+    EXPECT_EQ(view->termList()->selectedItems().size(), 2);
+    EXPECT_TRUE(view->header().startsWith(QStringLiteral("Termes du champ \"auteurs\" liés au cluster ")));
+    EXPECT_EQ(view->sortButton()->toolTip(), QStringLiteral("Trier alphabétiquement"));
+    view->toggleSortOrder();
+    EXPECT_EQ(view->sortButton()->toolTip(), QStringLiteral("Trier par fréquence"));
+    EXPECT_EQ(view->termList()->item(0)->text(), QStringLiteral("AUTEUR0"));
+    view->addSnapshot();
+    EXPECT_EQ(view->snapshots().size(), 1);
+
+    EXPECT_FALSE(view->showClusterStatistics(project, period, alpha, QStringLiteral("index_absent")));
+    EXPECT_EQ(messages.texts.value(0), QStringLiteral("index_absent non traité"));
+    EXPECT_EQ(view->documents(), 50);   // the window keeps its content
+
+    const TIdentifier alpha1{QStringLiteral("ALPHA1"), 0, alpha, period.findDescriptor(QStringLiteral("ALPHA1"))};
+    ASSERT_TRUE(view->showDescriptorStatistics(project, period, alpha1, QStringLiteral("index_auteurs")));
+    EXPECT_EQ(view->documents(), 40);   // ALPHA1 is left out of one document in five
+    EXPECT_TRUE(view->statusText().isEmpty());
+}
+
+TEST_F(ViewerWindowsTest, ExternalLinksTreeAndItsText)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    const TViewerPeriod &period = form.dataSet().periods()[0];
+    const TIdentifier identifier{period.clusterName(1), 0, 1, period.clusters[1].terms[0]};
+    TFormViewerLienExterne *view = form.externalLinksWindow();
+    view->showLinks(period, identifier);
+    EXPECT_EQ(view->windowTitle(),
+              QStringLiteral("Cluster ") + period.clusterName(1) + QStringLiteral("; ") + period.clusterName(1)
+                  + QStringLiteral(" : liens externes"));
+    EXPECT_TRUE(view->treeText().startsWith(QStringLiteral("Liens externes de ") + view->windowTitle() + u'\n'));
+    view->copyTree();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view->treeText());
+}
+
+TEST_F(ViewerWindowsTest, QuitRequestIsAnsweredWithItsCode)
+{
+    TMainFormViewer form(nullptr, &messages);
+    int quits = 0;
+    form.setQuitAction([&] { ++quits; });
+    const auto send = [](quint32 code) {
+        QLocalSocket socket;
+        socket.connectToServer(TMainFormViewer::quitServerName());
+        if (!socket.waitForConnected(1000))
+            return quint32(0xFFFFFFFF);
+        socket.write(encodeHelpMessage({code, QString(), QString()}));
+        socket.flush();
+        QByteArray answer;
+        for (int i = 0; i < 100 && answer.size() < 4; ++i) {
+            QApplication::processEvents();
+            socket.waitForReadyRead(10);
+            answer += socket.readAll();
+        }
+        return answer.size() < 4 ? quint32(0xFFFFFFFE) : qFromLittleEndian<quint32>(answer.constData());
+    };
+    EXPECT_EQ(send(1), 0u);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(send(2013), 2013u);
+    EXPECT_EQ(quits, 1);
+}
