@@ -115,6 +115,7 @@ TFormProjet::TFormProjet(TFormMain *shell, UserMessages *messages, QWidget *pare
         m_messages = m_ownMessages.get();
     }
     setObjectName(QStringLiteral("FormProjet"));
+    setStyleSheet(QStringLiteral("QTreeView::item { padding: 2px 0; }"));   // rows that read at a glance
 
     m_pages = named<QTabWidget>(this, "PagesProjet");
     m_pages->setDocumentMode(true);
@@ -137,7 +138,8 @@ TFormProjet::TFormProjet(TFormMain *shell, UserMessages *messages, QWidget *pare
     const QStringList headers = {translateText(QStringLiteral("Nom de projet")), translateText(QStringLiteral("Langue")),
                                  translateText(QStringLiteral("Dossier de fichiers")), translateText(QStringLiteral("Commentaire"))};
     m_projectList->setHeaderLabels(headers);
-    for (int column = 0; column < projectColumnCount; ++column)
+    // The last column fills what the others leave: its stored width would only add a scroll bar.
+    for (int column = 0; column < projectColumnCount - 1; ++column)
         m_projectList->setColumnWidth(column, readSettingInteger(QStringLiteral("Tavirene"), QStringLiteral("vstp%1").arg(column), 100));
     m_workingLabel->setText(translateText(QStringLiteral("Aucun projet de travail n'est défini")));
 
