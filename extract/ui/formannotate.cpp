@@ -1,0 +1,825 @@
+#include "extract/ui/formannotate.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/feedback.h"
+#include "app/ui/progrespanel.h"
+#include "app/ui/projetedit.h"
+#include "app/ui/windowstate.h"
+#include "app/vxglobal.h"
+#include "corpus/xmldocvx.h"
+#include "extract/extractionimage.h"
+#include "extract/termlists.h"
+#include "extract/ui/documentview.h"
+#include "extract/ui/workbenchpage.h"
+
+namespace {
+
+constexpr int kNumberRole = Qt::UserRole;
+constexpr int kFieldsGridDocuments = 30;
+constexpr int kCorpusGridDocuments = 20;
+constexpr int kResultGridDocuments = 50;
+constexpr int kGridCellLength = 200;
+const QString kModuleName = QStringLiteral("Annotate");
+
+QString translated(const char16_t *text)
+{
+    return translateText(QString::fromUtf16(text));
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r')).remove(QChar(0));
+    if (text.size() > kGridCellLength)
+        text = text.left(kGridCellLength) + QChar(0x2026);
+    return text;
+}
+
+QTableWidget *createGrid(QWidget *parent)
+{
+    auto *grid = new QTableWidget(parent);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setAlternatingRowColors(true);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+// Shows the first documents of a corpus, the fields `shown` accepts as columns. Returns the
+// corpus's field names (empty when it cannot be read) and its document count.
+QStringList fillCorpusGrid(QTableWidget *grid, const QString &path, int documents,
+                           const std::function<bool(const QString &)> &shown, int *documentCount = nullptr)
+{
+    grid->clear();
+    grid->setRowCount(0);
+    grid->setColumnCount(0);
+    TXMLdocvx corpus;
+    if (corpus.openCorpus(path) != TXMLdocvx::OpenOk) {
+        if (documentCount)
+            *documentCount = 0;
+        return {};
+    }
+    const int count = corpus.indexDocuments();
+    if (documentCount)
+        *documentCount = count;
+    QList<int> columns;
+    QStringList headers;
+    for (int f = 0; f < corpus.fieldCount(); ++f) {
+        if (shown(corpus.fields()[f])) {
+            columns << f;
+            headers << corpus.fields()[f];
+        }
+    }
+    grid->setColumnCount(int(columns.size()));
+    grid->setHorizontalHeaderLabels(headers);
+    corpus.rewind();
+    for (int row = 0; row < documents && corpus.nextDocument(); ++row) {
+        grid->insertRow(row);
+        for (int c = 0; c < columns.size(); ++c)
+            grid->setItem(row, c, new QTableWidgetItem(oneLine(corpus.fieldValue(columns[c]))));
+    }
+    corpus.closeReader();
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, std::min(grid->columnWidth(c), 300));
+    return corpus.fields();
+}
+
+QLabel *pageTitle(QWidget *parent)
+{
+    auto *title = new QLabel(parent);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    title->setFont(font);
+    return title;
+}
+
+// Hands the engine's progress to the panel, adding the steps the engine starts on its own
+// while it runs (the image and filter steps of extraction); their label comes with the
+// status line that follows.
+class StepAddingProgress : public ProgressSink
+{
+public:
+    explicit StepAddingProgress(TProgres &panel) : m_panel(panel) {}
+    void setMaximum(qint64 maximum) override { m_panel.setMaximum(maximum); }
+    void setPosition(qint64 position) override { m_panel.setPosition(position); }
+    void stepStarted(const QString &key) override
+    {
+        if (m_panel.state(key) < 0)
+            m_panel.addStep(key, QString(), TProgres::Running);
+        m_panel.stepStarted(key);
+    }
+    void stepDone(const QString &key) override { m_panel.stepDone(key); }
+    void status(const QString &text) override { m_panel.status(text); }
+
+private:
+    TProgres &m_panel;
+};
+
+// "Sélection du champ à annoter": the field, and another name for the index field.
+class TFieldSelectionDialog : public QDialog
+{
+public:
+    TFieldSelectionDialog(const QStringList &fields, QWidget *parent) : QDialog(parent)
+    {
+        setWindowTitle(translated(u"Sélection du champ à annoter"));
+        m_fields = new QListWidget(this);
+        m_fields->addItems(fields);
+        m_rename = new QCheckBox(translated(u"Renommer le champ annotation produit :"), this);
+        m_name = new QLineEdit(this);
+        m_name->setVisible(false);
+        m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(m_fields);
+        layout->addWidget(m_rename);
+        layout->addWidget(m_name);
+        layout->addWidget(m_buttons);
+        connect(m_rename, &QCheckBox::toggled, m_name, &QWidget::setVisible);
+        connect(m_rename, &QCheckBox::toggled, this, [this] { updateOk(); });
+        connect(m_name, &QLineEdit::textChanged, this, [this] { updateOk(); });
+        connect(m_fields, &QListWidget::currentRowChanged, this, [this] { updateOk(); });
+        connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        updateOk();
+    }
+    TAnnotationFieldChoice choice() const
+    {
+        return {m_fields->currentRow(), m_rename->isChecked() ? m_name->text().trimmed() : QString()};
+    }
+
+private:
+    void updateOk()
+    {
+        const bool nameOk = !m_rename->isChecked() || acceptableIndexName(m_name->text());
+        m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_fields->currentRow() >= 0 && nameOk);
+    }
+
+    QListWidget *m_fields;
+    QCheckBox *m_rename;
+    QLineEdit *m_name;
+    QDialogButtonBox *m_buttons;
+};
+
+} // namespace
+
+TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWindow(parent), m_messages(messages)
+{
+    setObjectName(QStringLiteral("FormAnnotate"));
+    if (!m_messages) {
+        m_ownMessages = messageBoxMessages(this);
+        m_messages = m_ownMessages.get();
+    }
+    setMinimumSize(980, 600);
+
+    m_nav = new QTreeWidget(this);
+    createNavigation();
+    m_corpusLabel = pageTitle(this);
+    m_pages = new QStackedWidget(this);
+    m_workbench = new TWorkbenchPage(*m_messages, this);
+    m_documentView = new TDocumentView(*m_messages, this);
+    m_pages->addWidget(createFieldsPage());
+    m_pages->addWidget(createExtractionPage());
+    m_pages->addWidget(createCorpusPage());
+    m_pages->addWidget(m_workbench);
+    m_pages->addWidget(m_documentView);
+    m_pages->addWidget(createResultPage());
+    connect(m_workbench, &TWorkbenchPage::documentsRequested, this, &TFormAnnotate::showDocumentsOf);
+    connect(m_documentView, &TDocumentView::backRequested, this, [this] { showPage(WorkbenchPage); });
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(m_corpusLabel);
+    rightLayout->addWidget(m_pages, 1);
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_nav);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({230, 900});
+    splitter->setChildrenCollapsible(false);
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(6, 6, 6, 2);
+    centralLayout->addWidget(splitter);
+    setCentralWidget(central);
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i] = new QLabel(this);
+        m_statusPanels[i]->setContentsMargins(6, 0, 6, 0);
+        statusBar()->addWidget(m_statusPanels[i], i == 2 ? 2 : 1);
+    }
+    createProgressWindow();
+
+    const std::array<int, 4> thresholds = readExtractionThresholds();
+    for (int k = 0; k < 4; ++k)
+        m_thresholds[k]->setValue(thresholds[k]);
+    m_pages->setVisible(false);
+    m_windowState.Open(objectName(), iniFileName());
+}
+
+TFormAnnotate::~TFormAnnotate()
+{
+    storeSettings();
+    releaseCorpus();
+    m_windowState.Close();
+}
+
+// Navigation -------------------------------------------------------------------------------
+
+void TFormAnnotate::createNavigation()
+{
+    m_nav->setHeaderHidden(true);
+    m_nav->setIndentation(14);
+    m_nav->setMinimumWidth(210);
+    struct NavSpec
+    {
+        const char16_t *caption;
+        QStyle::StandardPixmap icon;
+    };
+    const NavSpec specs[NavItemCount] = {
+        {u"Extraire la terminologie", QStyle::SP_DirIcon},
+        {u"Choisir le champ de travail", QStyle::SP_FileDialogListView},
+        {u"Extraire", QStyle::SP_MediaPlay},
+        {u"Voir le lexique de langue", QStyle::SP_FileIcon},
+        {u"Voir le lexique \"mots vides\" 1", QStyle::SP_FileIcon},
+        {u"Voir le lexique \"mots vides\" 2", QStyle::SP_FileIcon},
+        {u"Historique", QStyle::SP_FileDialogDetailedView},
+        {u"Construire la terminologie", QStyle::SP_DirIcon},
+        {u"Démarrer", QStyle::SP_MediaPlay},
+        {u"Voir le corpus", QStyle::SP_FileDialogContentsView},
+        {u"Elaborer les lexiques", QStyle::SP_FileDialogListView},
+        {u"Retour sur documents", QStyle::SP_FileDialogContentsView},
+        {u"Historique", QStyle::SP_FileDialogDetailedView},
+        {u"Annoter un corpus", QStyle::SP_DirIcon},
+        {u"Démarrer", QStyle::SP_MediaPlay},
+        {u"Résultat", QStyle::SP_FileDialogContentsView},
+        {u"Exporter en texte tabulé", QStyle::SP_DialogSaveButton},
+        {u"Historique", QStyle::SP_FileDialogDetailedView},
+    };
+    QTreeWidgetItem *group = nullptr;
+    for (int number = 0; number < NavItemCount; ++number) {
+        const bool isGroup = number == NavExtractGroup || number == NavBuildGroup || number == NavAnnotateGroup;
+        auto *item = isGroup ? new QTreeWidgetItem(m_nav) : new QTreeWidgetItem(group);
+        item->setText(0, translated(specs[number].caption));
+        item->setIcon(0, style()->standardIcon(specs[number].icon));
+        item->setData(0, kNumberRole, number);
+        if (isGroup) {
+            QFont font = item->font(0);
+            font.setBold(true);
+            item->setFont(0, font);
+            group = item;
+        }
+        m_navItems[number] = item;
+    }
+    m_nav->expandAll();
+    connect(m_nav, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { activateNavItem(NavItem(item->data(0, kNumberRole).toInt())); });
+}
+
+QTreeWidgetItem *TFormAnnotate::navItem(NavItem number) const
+{
+    return number >= 0 && number < NavItemCount ? m_navItems[number] : nullptr;
+}
+
+bool TFormAnnotate::isNavItemShown(NavItem number) const
+{
+    for (const QTreeWidgetItem *item = navItem(number); item; item = item->parent())
+        if (item->isHidden())
+            return false;
+    return navItem(number) != nullptr;
+}
+
+void TFormAnnotate::setNavItemShown(NavItem number, bool shown)
+{
+    m_navItems[number]->setHidden(!shown);
+}
+
+void TFormAnnotate::activateNavItem(NavItem number)
+{
+    if (m_busy || !isNavItemShown(number))
+        return;
+    switch (number) {
+    case NavExtractGroup:
+    case NavBuildGroup:
+    case NavAnnotateGroup:
+        m_navItems[number]->setExpanded(!m_navItems[number]->isExpanded());
+        break;
+    case NavChooseField: showPage(FieldsPage); break;
+    case NavExtract: showPage(ExtractionPage); break;
+    case NavLanguageLexicon: openLexiconFile(QString::fromUtf16(kLanguageLexiconFile)); break;
+    case NavStopWords1: openLexiconFile(QString::fromUtf16(kStopWords1File)); break;
+    case NavStopWords2: openLexiconFile(QString::fromUtf16(kStopWords2File)); break;
+    case NavExtractLogbook:
+    case NavBuildLogbook: openLogbook(QStringLiteral("logbook-extract.html")); break;
+    case NavStartWorkbench: openWorkbench(); break;
+    case NavCorpus: showPage(CorpusPage); break;
+    case NavWorkbench: showPage(WorkbenchPage); break;
+    case NavDocuments: showPage(DocumentsPage); break;
+    case NavStartAnnotation: runAnnotation(); break;
+    case NavResult: showPage(ResultPage); break;
+    case NavExport: exportAsTable(); break;
+    case NavAnnotationLogbook: openLogbook(QStringLiteral("logbook-indexation.html")); break;
+    case NavItemCount: break;
+    }
+}
+
+void TFormAnnotate::showPage(Page page)
+{
+    m_pages->setVisible(page != NoPage);
+    if (page != NoPage)
+        m_pages->setCurrentIndex(page);
+}
+
+TFormAnnotate::Page TFormAnnotate::currentPage() const
+{
+    return m_pages->isVisibleTo(this) ? Page(m_pages->currentIndex()) : NoPage;
+}
+
+QString TFormAnnotate::statusPanel(int index) const
+{
+    return index >= 0 && index < 3 ? m_statusPanels[index]->text() : QString();
+}
+
+void TFormAnnotate::openLogbook(const QString &fileName)
+{
+    const QString path = m_project.folderLog + fileName;
+    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        m_messages->message(UserMessages::Kind::Warning, translateFormat(QStringLiteral("Je peux pas lancer %s"), fileName));
+}
+
+// The lexicon files are plain text: the system's editor shows them.
+void TFormAnnotate::openLexiconFile(const QString &fileName)
+{
+    const QString path = m_project.folderLexiques + fileName;
+    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        m_messages->message(UserMessages::Kind::Warning, translateFormat(QStringLiteral("Je peux pas lancer %s"), fileName));
+}
+
+void TFormAnnotate::exportAsTable()
+{
+    const QString suggested = QFileInfo(m_corpusPath).path() + u'/' + QFileInfo(m_corpusPath).completeBaseName() + u".txt";
+    const QString path = QFileDialog::getSaveFileName(this, translated(u"Exporter en texte tabulé"), suggested,
+                                                      QStringLiteral("*.txt"));
+    if (!path.isEmpty())
+        exportCorpusAsTable(m_corpusPath, path, *m_messages);
+}
+
+// Opening ----------------------------------------------------------------------------------
+
+void TFormAnnotate::openCorpus(const TProjet &project, const QString &corpusPath, int mode)
+{
+    if (project.folderRoot.isEmpty() || m_busy)
+        return;
+    // Another corpus replaces the lists: unsaved changes are offered for saving first.
+    m_workbench->closeWorkbench();
+    releaseCorpus();
+    m_project = project;
+    m_corpusPath = corpusPath;
+    m_mode = mode == AnnotationMode ? AnnotationMode : TerminologyMode;
+
+    const QString fileName = QFileInfo(corpusPath).fileName();
+    m_corpusLabel->setText(translateFormat(QStringLiteral("Corpus %s"), fileName));
+    m_statusPanels[0]->setText(translateFormat(QStringLiteral("Projet %s"), project.nom) + QStringLiteral(" [")
+                               + project.langue + u']');
+    m_statusPanels[1]->setText(translateFormat(QStringLiteral("Corpus %s"), fileName));
+    m_statusPanels[2]->setText(translateFormat(QStringLiteral("Répertoire %s"), project.folderCorpusXML));
+
+    const bool terminology = m_mode == TerminologyMode;
+    for (int number = 0; number < NavItemCount; ++number)
+        setNavItemShown(NavItem(number), true);
+    setNavItemShown(NavExtractGroup, terminology);
+    setNavItemShown(NavExtract, false);
+    setNavItemShown(NavBuildGroup, terminology && hasImageFile());
+    setNavItemShown(NavCorpus, false);
+    setNavItemShown(NavWorkbench, false);
+    setNavItemShown(NavDocuments, false);
+    setNavItemShown(NavAnnotateGroup, !terminology);
+    setNavItemShown(NavResult, false);
+    m_nav->expandAll();
+    showPage(NoPage);
+
+    setWindowTitle(moduleCaption(kModuleName + u' '
+                                 + (terminology ? translated(u"Extraire et construire la terminologie")
+                                                : translated(u"Annoter un corpus"))));
+    readCorpusFields();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TFormAnnotate::hasImageFile() const
+{
+    const QString key = corpusKeyOf(m_corpusPath);
+    return !QDir(m_project.folderLexiques).entryList({key + QStringLiteral("*.vxdim")}, QDir::Files).isEmpty();
+}
+
+void TFormAnnotate::readCorpusFields()
+{
+    m_fields = fillCorpusGrid(m_fieldsGrid, m_corpusPath, kFieldsGridDocuments, [](const QString &) { return true; },
+                              &m_documentCount);
+    m_fieldsTitle->setText(translateFormat(QStringLiteral("%s %d articles"), QFileInfo(m_corpusPath).fileName(),
+                                           m_documentCount));
+    for (QAbstractButton *button : m_fieldButtons->buttons()) {
+        m_fieldButtons->removeButton(button);
+        delete button;
+    }
+    auto *grid = static_cast<QGridLayout *>(m_fieldChoice->layout());
+    for (int f = 0; f < m_fields.size(); ++f) {
+        auto *button = new QRadioButton(m_fields[f], m_fieldChoice);
+        m_fieldButtons->addButton(button, f);
+        grid->addWidget(button, f / 4, f % 4);
+    }
+    m_extractionField->clear();
+}
+
+// Field and extraction pages ---------------------------------------------------------------
+
+QWidget *TFormAnnotate::createFieldsPage()
+{
+    auto *page = new QWidget(this);
+    m_fieldsTitle = pageTitle(page);
+    auto *box = new QGroupBox(translated(u"Choisir le champ de travail"), page);
+    m_fieldChoice = box;
+    new QGridLayout(box);
+    m_fieldButtons = new QButtonGroup(this);
+    connect(m_fieldButtons, &QButtonGroup::idClicked, this, [this](int f) { chooseField(m_fields.value(f)); });
+    m_fieldsGrid = createGrid(page);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_fieldsTitle);
+    layout->addWidget(box);
+    layout->addWidget(m_fieldsGrid, 1);
+    return page;
+}
+
+bool TFormAnnotate::chooseField(const QString &field)
+{
+    const int f = int(m_fields.indexOf(field));
+    if (f < 0)
+        return false;
+    if (QAbstractButton *button = m_fieldButtons->button(f))
+        button->setChecked(true);
+    m_extractionField->setText(translateFormat(QStringLiteral("Champ de travail : %s"), field));
+    setNavItemShown(NavExtract, true);
+    return true;
+}
+
+QString TFormAnnotate::workingField() const
+{
+    return m_fields.value(m_fieldButtons->checkedId());
+}
+
+QWidget *TFormAnnotate::createExtractionPage()
+{
+    auto *page = new QWidget(this);
+    m_extractionField = pageTitle(page);
+
+    auto *options = new QGroupBox(translated(u"Options"), page);
+    m_unitermes = new QCheckBox(translated(u"traiter le champ comme des unitermes "), options);
+    m_unitermes->setToolTip(translated(u"séparés par virgule ou point-virgule"));
+    m_stopWords = new QCheckBox(translated(u"supprimer les \"mots vides\""), options);
+    m_digits = new QCheckBox(translated(u"supprimer les chiffres"), options);
+    m_properNouns = new QCheckBox(translated(u"extraire les \"noms propres\""), options);
+    auto *optionsLayout = new QVBoxLayout(options);
+    for (QCheckBox *box : {m_unitermes, m_stopWords, m_digits, m_properNouns})
+        optionsLayout->addWidget(box);
+
+    auto *verbs = new QGroupBox(translated(u"Verbes"), page);
+    m_verbs = new QButtonGroup(this);
+    auto *verbsLayout = new QVBoxLayout(verbs);
+    int id = 0;
+    for (const char16_t *caption : {u"supprimer", u"réduire en infinitif", u"ignorer"}) {
+        auto *button = new QRadioButton(translated(caption), verbs);
+        m_verbs->addButton(button, id++);
+        verbsLayout->addWidget(button);
+    }
+
+    auto *thresholds = new QGroupBox(translated(u"Seuils de fréquence"), page);
+    auto *thresholdsLayout = new QGridLayout(thresholds);
+    int k = 0;
+    for (const char16_t *caption : {u"unitermes", u"termes composés de 2 mots", u"termes composés de 3 mots",
+                                    u"termes composés de 4 mots"}) {
+        m_thresholds[k] = new QSpinBox(thresholds);
+        m_thresholds[k]->setRange(0, 100000);   // below 0 is not accepted: 0 turns the size off
+        thresholdsLayout->addWidget(new QLabel(translated(caption), thresholds), k, 0);
+        thresholdsLayout->addWidget(m_thresholds[k], k, 1);
+        ++k;
+    }
+    thresholdsLayout->setColumnStretch(2, 1);
+
+    m_extractButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), translated(u"extraire la terminologie"), page);
+    m_extractButton->setMinimumHeight(32);
+    connect(m_extractButton, &QPushButton::clicked, this, [this] { runExtraction(); });
+
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(options);
+    left->addWidget(verbs);
+    left->addStretch();
+    columns->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(thresholds);
+    right->addStretch();
+    columns->addLayout(right, 1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_extractionField);
+    layout->addLayout(columns);
+    layout->addWidget(m_extractButton, 0, Qt::AlignLeft);
+    layout->addStretch();
+    setExtractionSettings(TExtractionSettings());
+    return page;
+}
+
+TExtractionSettings TFormAnnotate::extractionSettings() const
+{
+    TExtractionSettings settings;
+    settings.field = workingField();
+    settings.unitermes = m_unitermes->isChecked();
+    settings.stopWords = m_stopWords->isChecked();
+    settings.removeDigits = m_digits->isChecked();
+    settings.properNouns = m_properNouns->isChecked();
+    settings.verbs = TVerbChoice(std::max(0, m_verbs->checkedId()));
+    for (int k = 0; k < 4; ++k)
+        settings.thresholds[k] = m_thresholds[k]->value();
+    return settings;
+}
+
+void TFormAnnotate::setExtractionSettings(const TExtractionSettings &settings)
+{
+    if (!settings.field.isEmpty())
+        chooseField(settings.field);
+    m_unitermes->setChecked(settings.unitermes);
+    m_stopWords->setChecked(settings.stopWords);
+    m_digits->setChecked(settings.removeDigits);
+    m_properNouns->setChecked(settings.properNouns);
+    m_verbs->button(int(settings.verbs))->setChecked(true);
+    for (int k = 0; k < 4; ++k)
+        m_thresholds[k]->setValue(settings.thresholds[k]);
+}
+
+int TFormAnnotate::runExtraction()
+{
+    const TExtractionSettings settings = extractionSettings();
+    if (m_busy || settings.field.isEmpty())
+        return 1;
+    startProgress(translateFormat(QStringLiteral("%s : extraction"), kModuleName));
+    m_progress->addStep(QStringLiteral("lex"), translated(u"Lecture des lexiques"), TProgres::Running);
+    m_progress->addStep(QStringLiteral("fmt"), translated(u"Formatage du fichier de travail"));
+    m_progress->addStep(QStringLiteral("ext"), translated(u"Extraction des termes"));
+    StepAddingProgress progress(*m_progress);
+    // Own message boxes carry the check box that silences the warning for the rest of the run.
+    const EmptyFieldWarning warn = [this](const QString &warning) {
+        if (!m_ownMessages) {
+            m_messages->message(UserMessages::Kind::Warning, warning);
+            return false;
+        }
+        QMessageBox box(QMessageBox::Warning, translated(u"Avertissement"), warning, QMessageBox::Ok, this);
+        auto *silence = new QCheckBox(translated(u"Ne plus afficher cet avertissement pendant cette extraction"), &box);
+        box.setCheckBox(silence);
+        box.exec();
+        return silence->isChecked();
+    };
+    const int result = runExtractionCommand(m_project, m_corpusPath, settings, progress, *m_messages, warn);
+    endProgress();
+    if (result == 0
+        && m_messages->ask(translated(u"L'extraction de la terminologie est achevée. Voulez-vous maintenant passer à la "
+                                      u"création / mise à jour des lexiques de travail ?"),
+                           true)) {
+        setNavItemShown(NavBuildGroup, true);
+        openWorkbench();
+    }
+    return result;
+}
+
+// Progress window --------------------------------------------------------------------------
+
+void TFormAnnotate::createProgressWindow()
+{
+    m_progressWindow = new QDialog(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowStaysOnTopHint);
+    m_progressWindow->setWindowTitle(QStringLiteral("TavireneExtract"));
+    m_progress = new TProgres(m_progressWindow);
+    auto *layout = new QVBoxLayout(m_progressWindow);
+    layout->addWidget(m_progress);
+    m_progressWindow->resize(440, 260);
+}
+
+void TFormAnnotate::startProgress(const QString &title)
+{
+    m_busy = true;
+    m_progressWindow->setWindowTitle(title);
+    m_progress->reset();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_progressWindow->move(screen->availableGeometry().center() - m_progressWindow->rect().center());
+    m_progressWindow->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TFormAnnotate::endProgress()
+{
+    QApplication::restoreOverrideCursor();
+    m_progress->reset();
+    m_progressWindow->hide();
+    m_progressWindow->setWindowTitle(QStringLiteral("TavireneExtract"));
+    m_busy = false;
+}
+
+// Workbench and documents ------------------------------------------------------------------
+
+QWidget *TFormAnnotate::createCorpusPage()
+{
+    auto *page = new QWidget(this);
+    m_corpusGrid = createGrid(page);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_corpusGrid);
+    return page;
+}
+
+bool TFormAnnotate::openWorkbench()
+{
+    if (m_busy || m_mode != TerminologyMode)
+        return false;
+    startProgress(translated(u"Chargement des lexiques..."));
+    m_progress->addStep(QStringLiteral("lex"), translated(u"Chargement des lexiques..."), TProgres::Running);
+    m_progress->addStep(QStringLiteral("pur1"), translated(u"Purge avec lexique report..."));
+    m_progress->addStep(QStringLiteral("pur2"), translated(u"Purge avec lexique référence..."));
+    m_progress->addStep(QStringLiteral("xml"), translated(u"Analyse corpus XML..."));
+    const bool opened = m_workbench->openWorkbench(m_project.folderLexiques, corpusKeyOf(m_corpusPath), *m_progress);
+    if (opened) {
+        m_progress->stepStarted(QStringLiteral("xml"));
+        m_documentView->openCorpus(m_corpusPath);
+        fillCorpusGrid(m_corpusGrid, m_corpusPath, kCorpusGridDocuments, [](const QString &) { return true; });
+        m_progress->stepDone(QStringLiteral("xml"));
+    }
+    endProgress();
+    if (!opened)
+        return false;
+    const QString field = retrievalField();
+    readImage(m_project.folderLexiques, imageFileName(corpusKeyOf(m_corpusPath), field));
+    m_workbench->setRetrievalField(field);
+    setNavItemShown(NavCorpus, true);
+    setNavItemShown(NavWorkbench, true);
+    setNavItemShown(NavDocuments, false);
+    showPage(WorkbenchPage);
+    return true;
+}
+
+// The field whose image finds the documents of a group: the working field when it was just
+// extracted, the only field that is not an index field, or the user's choice among them (a
+// field that has an image file comes first).
+QString TFormAnnotate::retrievalField()
+{
+    const QStringList fields = annotatableFields(m_fields);
+    if (fields.contains(workingField()))
+        return workingField();
+    if (fields.size() <= 1)
+        return fields.value(0);
+    const QString key = corpusKeyOf(m_corpusPath);
+    int preselected = 0;
+    for (int f = int(fields.size()) - 1; f >= 0; --f)
+        if (QFileInfo::exists(m_project.folderLexiques + imageFileName(key, fields[f])))
+            preselected = f;
+    if (!m_ownMessages)
+        return fields[preselected];
+    bool ok = false;
+    const QString field = QInputDialog::getItem(this, translated(u"Champ pour retour sur documents"), QString(), fields,
+                                                preselected, false, &ok);
+    return ok ? field : fields[preselected];
+}
+
+void TFormAnnotate::showDocumentsOf(const TGroupe &group)
+{
+    if (m_documentView->lookUp(group)) {
+        setNavItemShown(NavDocuments, true);
+        showPage(DocumentsPage);
+    }
+}
+
+void TFormAnnotate::releaseCorpus()
+{
+    m_documentView->closeCorpus();
+    documentImage().clear();
+}
+
+// Annotation -------------------------------------------------------------------------------
+
+QWidget *TFormAnnotate::createResultPage()
+{
+    auto *page = new QWidget(this);
+    m_resultTitle = pageTitle(page);
+    m_resultTitle->setText(translated(u"Résultat"));
+    m_resultGrid = createGrid(page);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_resultTitle);
+    layout->addWidget(m_resultGrid, 1);
+    return page;
+}
+
+TAnnotationOutcome TFormAnnotate::runAnnotation()
+{
+    if (m_busy || m_mode != AnnotationMode)
+        return {};
+    showPage(ResultPage);
+    const TAnnotationFieldChooser chooser = m_fieldChooser ? m_fieldChooser : [this](const QStringList &fields)
+        -> std::optional<TAnnotationFieldChoice> {
+        TFieldSelectionDialog dialog(fields, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
+    };
+    startProgress(translateFormat(QStringLiteral("%s : annotation"), kModuleName));
+    const std::pair<const char16_t *, const char16_t *> steps[] = {
+        {u"lexval", u"Chargement des lexiques"}, {u"read", u"Lecture corpus XML"},
+        {u"img", u"Lecture fichier \"image\""},   {u"prepa", u"Préparation de l'annotation"},
+        {u"lexiq", u"Chargement des lexiques"},   {u"index", u"Annotation..."},
+        {u"fin", u"Finalisation"}};
+    for (const auto &[key, label] : steps)
+        m_progress->addStep(QString::fromUtf16(key), translated(label));
+    StepAddingProgress progress(*m_progress);
+    // The field dialog must not hide behind the progress window, which stays in front.
+    const TAnnotationFieldChooser chooseField = [&](const QStringList &fields) {
+        m_progressWindow->hide();
+        auto choice = chooser(fields);
+        m_progressWindow->show();
+        return choice;
+    };
+    const TAnnotationOutcome outcome = runAnnotationCommand(m_project, m_corpusPath, chooseField, progress, *m_messages);
+    emit corpusAnnotated(m_corpusPath);
+    setNavItemShown(NavResult, true);
+    setNavItemShown(NavExport, true);
+    setNavItemShown(NavAnnotationLogbook, true);
+    fillCorpusGrid(m_resultGrid, m_corpusPath, kResultGridDocuments,
+                   [](const QString &field) { return field.contains(QLatin1String("index_")); });
+    endProgress();
+    return outcome;
+}
+
+// Window -----------------------------------------------------------------------------------
+
+// The extraction thresholds and the workbench's keys and font, kept when the window closes.
+void TFormAnnotate::storeSettings()
+{
+    std::array<int, 4> thresholds{};
+    for (int k = 0; k < 4; ++k)
+        thresholds[k] = m_thresholds[k]->value();
+    writeExtractionThresholds(thresholds);
+    m_workbench->storeSettings();
+}
+
+void TFormAnnotate::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        readForm(this, m_windowState);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TFormAnnotate::closeEvent(QCloseEvent *event)
+{
+    // Operations run on the interface thread: the window must outlive them.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    m_workbench->closeWorkbench();
+    storeSettings();
+    releaseCorpus();
+    if (!isMaximized() && !isMinimized())
+        storeForm(this, m_windowState);
+    QMainWindow::closeEvent(event);
+}

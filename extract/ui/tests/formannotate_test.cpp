@@ -1,0 +1,363 @@
+// The Extract window on the offscreen platform: what each mode shows, an extraction run from
+// the window against the engine run the batch tool makes, the workbench keys and the save,
+// the closing question, the document view and the annotation page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "app/installation.h"
+#include "app/projet.h"
+#include "app/vxglobal.h"
+#include "corpus/xmldocvx.h"
+#include "extract/extractionimage.h"
+#include "extract/groupstore.h"
+#include "extract/ui/documentview.h"
+#include "extract/ui/formannotate.h"
+#include "extract/ui/workbenchpage.h"
+#include "tests/support/testsupport.h"
+
+// Readable failure output.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using Nav = TFormAnnotate::NavItem;
+using Source = TWorkbenchPage::Source;
+
+QStringList groupTexts(const QList<TGroupe> &groups)
+{
+    QStringList texts;
+    for (const TGroupe &group : groups)
+        texts << groupText(group) + u'/' + QString::number(group.occ);
+    return texts;
+}
+
+void pressKey(QWidget *widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+// A project with the English lexicons and a corpus of 150 package descriptions.
+class ExtractWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setLanguageFlag(0);
+        const InstallReport installed = installUserData(false);
+        ASSERT_TRUE(installed.errors.isEmpty()) << installed.errors.join(u'\n').toStdString();
+        project.nom = QStringLiteral("essai");
+        project.langue = QStringLiteral("en");
+        project.setFolderRoot(dir.path() + QStringLiteral("essai"));
+        ASSERT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
+        copyLanguageLexicons(project.folderRoot, project.langue);
+        setCurrentProject(project);
+
+        const QList<QByteArray> lines = readWholeFile(fixturesFolder() + QStringLiteral("samples/sample-en.txt")).split('\n');
+        TXMLdocvx corpus;
+        for (const char *field : {"package", "title", "description"})
+            corpus.addField(QString::fromLatin1(field));
+        ASSERT_TRUE(corpus.createCorpus(corpusPath()));
+        for (int i = 1; i <= 150; ++i) {
+            corpus.values() = QString::fromUtf8(lines[i]).split(u'\t');
+            ASSERT_TRUE(corpus.writeDocument());
+        }
+        ASSERT_TRUE(corpus.closeCorpus());
+    }
+
+    QString corpusPath() const { return project.folderCorpusXML + QStringLiteral("packages.xml"); }
+
+    TExtractionSettings settings() const
+    {
+        TExtractionSettings settings;
+        settings.field = QStringLiteral("description");
+        settings.thresholds = {3, 2, 2, 0};
+        return settings;
+    }
+
+    // Terminology mode, extraction run from the window and the workbench opened after it.
+    void extractInWindow(TFormAnnotate &window)
+    {
+        window.openCorpus(project, corpusPath(), TFormAnnotate::TerminologyMode);
+        window.setExtractionSettings(settings());
+        ASSERT_EQ(window.runExtraction(), 0) << messages.texts.join(u'\n').toStdString();
+        ASSERT_TRUE(window.workbench()->isOpen());
+    }
+
+    QList<TGroupe> stored(QChar type) const
+    {
+        return loadGroups(project.folderLexiques, type, type == u'C' ? std::optional(QStringLiteral("packages")) : std::nullopt);
+    }
+
+    ScopedUserDir dir;
+    TProjet project;
+    RecordedMessages messages{true};
+};
+
+TEST_F(ExtractWindowTest, EachModeShowsItsOwnNavigationItems)
+{
+    TFormAnnotate window(&messages);
+    struct Case
+    {
+        int mode;
+        QList<Nav> shown;
+        QList<Nav> hidden;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {TFormAnnotate::TerminologyMode,
+         {Nav::NavExtractGroup, Nav::NavChooseField, Nav::NavExtractLogbook},
+         {Nav::NavExtract, Nav::NavBuildGroup, Nav::NavAnnotateGroup, Nav::NavStartAnnotation},
+         "Extraire et construire la terminologie"},
+        {TFormAnnotate::AnnotationMode,
+         {Nav::NavAnnotateGroup, Nav::NavStartAnnotation, Nav::NavExport, Nav::NavAnnotationLogbook},
+         {Nav::NavExtractGroup, Nav::NavBuildGroup, Nav::NavResult},
+         "Annoter un corpus"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        window.openCorpus(project, corpusPath(), c.mode);
+        for (Nav item : c.shown)
+            EXPECT_TRUE(window.isNavItemShown(item)) << item;
+        for (Nav item : c.hidden)
+            EXPECT_FALSE(window.isNavItemShown(item)) << item;
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - Annotate %1 - essai").arg(QString::fromUtf8(c.caption)));
+        EXPECT_EQ(window.currentPage(), TFormAnnotate::NoPage);
+        EXPECT_EQ(window.statusPanel(0), QStringLiteral("Projet essai [en]"));
+        EXPECT_EQ(window.statusPanel(1), QStringLiteral("Corpus packages.xml"));
+    }
+
+    // The field page lists the fields and the first 30 documents; choosing one offers "Extraire".
+    window.openCorpus(project, corpusPath(), TFormAnnotate::TerminologyMode);
+    EXPECT_EQ(window.fieldsGrid()->rowCount(), 30);
+    EXPECT_EQ(window.fieldsGrid()->columnCount(), 3);
+    EXPECT_FALSE(window.chooseField(QStringLiteral("absent")));
+    EXPECT_TRUE(window.chooseField(QStringLiteral("title")));
+    EXPECT_TRUE(window.isNavItemShown(Nav::NavExtract));
+    EXPECT_EQ(window.extractionSettings().field, QStringLiteral("title"));
+
+    // An image file of the corpus brings the group "Construire la terminologie".
+    writeWholeFile(project.folderLexiques + imageFileName(QStringLiteral("packages"), QStringLiteral("title")), QByteArray(4, '\0'));
+    window.openCorpus(project, corpusPath(), TFormAnnotate::TerminologyMode);
+    EXPECT_TRUE(window.isNavItemShown(Nav::NavBuildGroup));
+    EXPECT_FALSE(window.isNavItemShown(Nav::NavWorkbench));
+}
+
+TEST_F(ExtractWindowTest, ExtractionFromTheWindowGivesTheBatchCandidatesInTheWorkList)
+{
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    const QList<TGroupe> fromWindow = stored(u'C');
+    ASSERT_FALSE(fromWindow.isEmpty());
+    EXPECT_EQ(groupTexts(window.workbench()->bench().workList()), groupTexts(fromWindow));
+    EXPECT_TRUE(window.isNavItemShown(Nav::NavBuildGroup));
+    EXPECT_TRUE(window.isNavItemShown(Nav::NavWorkbench));
+    EXPECT_EQ(window.currentPage(), TFormAnnotate::WorkbenchPage);
+    EXPECT_EQ(window.workbench()->workView()->model()->rowCount(), fromWindow.size());
+    EXPECT_TRUE(window.workbench()->retrievalLabel().contains(QStringLiteral("\"description\"")));
+    EXPECT_TRUE(window.progressWindow()->isHidden());
+
+    // The engine run the batch tool makes, with the same settings, stores the same candidates.
+    RecordedMessages batchMessages;
+    ASSERT_EQ(runExtractionCommand(project, corpusPath(), settings(), silentProgress(), batchMessages,
+                                   [](const QString &) { return false; }),
+              0);
+    EXPECT_EQ(groupTexts(stored(u'C')), groupTexts(fromWindow));
+    // The thresholds typed in the window are kept for the next window.
+    window.setExtractionSettings(settings());
+    window.close();
+    EXPECT_EQ(readExtractionThresholds(), (std::array<int, 4>{3, 2, 2, 0}));
+}
+
+TEST_F(ExtractWindowTest, WorkbenchKeysChangeTheListsAndOnlyTheSaveWritesThem)
+{
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    TWorkbenchPage *page = window.workbench();
+    const TWorkbench &bench = page->bench();
+    const int before = int(bench.workList().size());
+    ASSERT_GE(before, 4);
+    const TGroupe first = bench.workList()[0];
+    const TGroupe second = bench.workList()[1];
+
+    // F2 validates, F3 on a validated group makes it seen, Delete removes.
+    page->selectRows(Source::Work, {0});
+    pressKey(page->workView(), Qt::Key_F2);
+    EXPECT_TRUE(bench.workList()[0].valide);
+    EXPECT_TRUE(page->saveButton()->isEnabled());
+    page->selectRows(Source::Work, {1});
+    pressKey(page->workView(), Qt::Key_F3);
+    EXPECT_TRUE(bench.workList()[1].vu);
+    page->selectRows(Source::Work, {2});
+    pressKey(page->workView(), Qt::Key_Delete);
+    EXPECT_EQ(bench.workList().size(), before - 1);
+
+    // F11 makes a preferential term of the selected group; F12 needs a preferential term selected.
+    page->selectRows(Source::Work, {2});
+    const TGroupe master = bench.workList()[2];
+    pressKey(page->workView(), Qt::Key_F11);
+    ASSERT_EQ(bench.report().size(), 1);
+    EXPECT_EQ(groupText(bench.report()[0].preferentiel), groupText(master));
+    EXPECT_EQ(page->reportTree()->topLevelItemCount(), 1);
+    page->reportTree()->clearSelection();
+    page->selectRows(Source::Work, {3});
+    pressKey(page->workView(), Qt::Key_F12);
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Aucun terme de référence n'est sélectionné !"));
+    page->selectReportNode({0, -1});
+    pressKey(page->workView(), Qt::Key_F12);
+    ASSERT_EQ(bench.report()[0].synonymes.size(), 1);
+    EXPECT_EQ(page->reportLabel(), QStringLiteral("1 préférentiels, 1 synonymes"));
+
+    // Nothing reached the database yet.
+    EXPECT_TRUE(stored(u'V').isEmpty());
+    EXPECT_TRUE(stored(u'M').isEmpty());
+    page->saveButton()->click();
+    EXPECT_FALSE(page->saveButton()->isEnabled());
+    EXPECT_EQ(groupTexts(stored(u'V')), QStringList(groupText(first) + u'/' + QString::number(first.occ)));
+    EXPECT_EQ(groupTexts(stored(u'U')), QStringList(groupText(second) + u'/' + QString::number(second.occ)));
+    ASSERT_EQ(loadReportLexicon(project.folderLexiques).size(), 1);
+    EXPECT_EQ(stored(u'C').size(), before - 5);
+
+    // Delete on a report entry asks first; the bring-back key returns it to the work list.
+    page->selectReportNode({0, -1});
+    pressKey(page->reportTree(), Qt::Key_F9);
+    EXPECT_TRUE(messages.questions.last().startsWith(QStringLiteral("OK pour réintégrer")));
+    EXPECT_TRUE(bench.report().isEmpty());
+    EXPECT_EQ(bench.workList().size(), before - 1);
+}
+
+TEST_F(ExtractWindowTest, SearchFillsTheSearchListAndItsKeysActOnTheWorkList)
+{
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    TWorkbenchPage *page = window.workbench();
+    const TWorkbench &bench = page->bench();
+    const auto longWord = std::find_if(bench.workList().cbegin(), bench.workList().cend(),
+                                       [](const TGroupe &g) { return g.mot1.size() >= 4; });
+    ASSERT_NE(longWord, bench.workList().cend());
+    const QString word = longWord->mot1;
+    page->search(word.left(1));   // one character: no search
+    EXPECT_EQ(page->searchView()->model()->rowCount(), 0);
+    page->search(word);
+    const int found = page->searchView()->model()->rowCount();
+    ASSERT_GE(found, 1);
+    for (const TGroupe &group : bench.searchList())
+        EXPECT_TRUE(groupText(group).contains(word));
+    page->selectRows(Source::Search, {0});
+    const TGroupe group = bench.searchList()[0];
+    pressKey(page->searchView(), Qt::Key_F2);
+    const auto inWork = std::find_if(bench.workList().cbegin(), bench.workList().cend(),
+                                     [&](const TGroupe &g) { return groupsEqual(g, group); });
+    ASSERT_NE(inWork, bench.workList().cend());
+    EXPECT_TRUE(inWork->valide);
+    page->setFilter(TWorkFilter::Valides);
+    EXPECT_EQ(page->workView()->model()->rowCount(), 1);
+}
+
+TEST_F(ExtractWindowTest, ClosingAModifiedWorkbenchAsksAndSavesOnlyOnYes)
+{
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        messages = RecordedMessages(true);
+        TFormAnnotate window(&messages);
+        extractInWindow(window);
+        messages.answer = answer;
+        window.workbench()->selectRows(Source::Work, {0});
+        pressKey(window.workbench()->workView(), Qt::Key_F2);
+        window.close();
+        EXPECT_EQ(messages.questions.last(), QStringLiteral("Les dictionnaires ont été modifiés. Voulez-vous les sauvegarder ?"));
+        EXPECT_EQ(stored(u'V').size(), answer ? 1 : 0);
+        EXPECT_FALSE(window.workbench()->bench().isModified());
+        EXPECT_TRUE(documentImage().isEmpty());
+    }
+}
+
+TEST_F(ExtractWindowTest, DocumentViewShowsTheDocumentsOfAGroupWithTheGroupPainted)
+{
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    TWorkbenchPage *page = window.workbench();
+    const QList<TGroupe> &work = page->bench().workList();
+    const auto pair = std::find_if(work.cbegin(), work.cend(), [](const TGroupe &g) { return g.taille == 2; });
+    ASSERT_NE(pair, work.cend());
+    const TGroupe group = *pair;
+    page->selectRows(Source::Work, {int(pair - work.cbegin())});
+    pressKey(page->workView(), Qt::Key_F8);
+
+    ASSERT_EQ(window.currentPage(), TFormAnnotate::DocumentsPage);
+    EXPECT_TRUE(window.isNavItemShown(Nav::NavDocuments));
+    TDocumentView *view = window.documentView();
+    const QList<int> found = view->found().documents;
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_LE(found.size(), group.occ);
+    EXPECT_EQ(view->lineText(), QStringLiteral("Article 1 de %1 article(s) concernés(s) [n° %2]").arg(found.size()).arg(found[0]));
+    EXPECT_EQ(view->titleText(), QStringLiteral("Documents du corpus contenant le groupe ") + groupText(group));
+
+    // The document shows its fields under headings, and the group in the style of a whole occurrence.
+    const QString text = view->pane()->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("*** package ***\n")));
+    const QList<THighlight> spans = groupHighlights(text, view->found());
+    const auto whole = std::find_if(spans.cbegin(), spans.cend(), [](const THighlight &s) { return s.style == 1; });
+    ASSERT_NE(whole, spans.cend());
+    QTextCursor cursor(view->pane()->document());
+    cursor.setPosition(whole->start + 1);
+    const TDocumentStyle style1 = readDocumentStyle(1);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), style1.color);
+    EXPECT_TRUE(cursor.charFormat().fontUnderline());
+    cursor.setPosition(1);
+    EXPECT_NE(cursor.charFormat().foreground().color(), style1.color);
+
+    if (found.size() > 1) {
+        view->next();
+        EXPECT_EQ(view->position(), 1);
+        EXPECT_TRUE(view->lineText().contains(QStringLiteral("[n° %1]").arg(found[1])));
+    }
+    // Escape in the pane goes back to the workbench.
+    pressKey(view->pane(), Qt::Key_Escape);
+    EXPECT_EQ(window.currentPage(), TFormAnnotate::WorkbenchPage);
+}
+
+TEST_F(ExtractWindowTest, AnnotationRunsTheEngineAndShowsTheIndexField)
+{
+    {
+        TFormAnnotate window(&messages);
+        extractInWindow(window);
+        window.workbench()->selectRows(Source::Work, {0, 1, 2});
+        pressKey(window.workbench()->workView(), Qt::Key_F2);
+        ASSERT_TRUE(window.workbench()->save());
+    }
+    TFormAnnotate window(&messages);
+    QString annotated;
+    QObject::connect(&window, &TFormAnnotate::corpusAnnotated, [&](const QString &path) { annotated = path; });
+    window.openCorpus(project, corpusPath(), TFormAnnotate::AnnotationMode);
+    window.setAnnotationFieldChooser([](const QStringList &fields) -> std::optional<TAnnotationFieldChoice> {
+        return TAnnotationFieldChoice{int(fields.indexOf(QStringLiteral("description"))), QString()};
+    });
+    const TAnnotationOutcome outcome = window.runAnnotation();
+    ASSERT_EQ(outcome.result, annotationDone) << messages.texts.join(u'\n').toStdString();
+    EXPECT_EQ(annotated, corpusPath());
+    EXPECT_TRUE(QFileInfo::exists(project.folderCorpusXML + QStringLiteral("packages.bak")));
+    EXPECT_EQ(window.currentPage(), TFormAnnotate::ResultPage);
+    EXPECT_TRUE(window.isNavItemShown(Nav::NavResult));
+    ASSERT_EQ(window.resultGrid()->columnCount(), 1);
+    EXPECT_EQ(window.resultGrid()->horizontalHeaderItem(0)->text(), QStringLiteral("index_description"));
+    EXPECT_EQ(window.resultGrid()->rowCount(), 50);
+    EXPECT_TRUE(window.progressWindow()->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,921 @@
+#include "extract/ui/workbenchpage.h"
+
+#include <QAbstractTableModel>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/feedback.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
+#include "extract/groupstore.h"
+#include "extract/ui/virtualkeys.h"
+
+namespace {
+
+constexpr int kEntryRole = Qt::UserRole;
+constexpr int kSynonymRole = Qt::UserRole + 1;
+constexpr int kMaxNoteLength = 255;
+
+QString translated(const char16_t *text)
+{
+    return translateText(QString::fromUtf16(text));
+}
+
+// The status icons: validated, seen, imported (negative occ), and the note mark.
+enum class StatusIcon { Validated, Seen, Imported, Note };
+
+QIcon statusIcon(StatusIcon kind)
+{
+    static QIcon icons[4];
+    QIcon &icon = icons[int(kind)];
+    if (!icon.isNull())
+        return icon;
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (kind) {
+    case StatusIcon::Validated: {
+        painter.setBrush(QColor(0x2E, 0x9B, 0x4A));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(1, 1, 12, 12));
+        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath tick;
+        tick.moveTo(4, 7.2);
+        tick.lineTo(6.2, 9.4);
+        tick.lineTo(10.2, 4.8);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+        break;
+    }
+    case StatusIcon::Seen:
+        painter.setPen(QPen(QColor(0x2F, 0x6D, 0xB5), 1.4));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(1, 3.5, 12, 7));
+        painter.setBrush(QColor(0x2F, 0x6D, 0xB5));
+        painter.drawEllipse(QRectF(5, 5, 4, 4));
+        break;
+    case StatusIcon::Imported:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x8E, 0x5C, 0xB8));
+        painter.drawRoundedRect(QRectF(2, 2, 10, 10), 2, 2);
+        break;
+    case StatusIcon::Note:
+        painter.setPen(QPen(QColor(0xB0, 0x86, 0x10), 1));
+        painter.setBrush(QColor(0xFF, 0xE0, 0x70));
+        painter.drawRect(QRectF(2.5, 1.5, 9, 11));
+        painter.drawLine(QPointF(4.5, 5), QPointF(9.5, 5));
+        painter.drawLine(QPointF(4.5, 8), QPointF(9.5, 8));
+        break;
+    }
+    painter.end();
+    icon = QIcon(pixmap);
+    return icon;
+}
+
+std::optional<StatusIcon> statusOf(const TGroupe &group)
+{
+    if (group.valide)
+        return StatusIcon::Validated;
+    if (group.vu)
+        return StatusIcon::Seen;
+    if (group.occ < 0)
+        return StatusIcon::Imported;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The rows of a work or search list that pass the filter, in list order; each row knows its
+// place in the workbench's list so that operations reach the right group.
+class TGroupListModel : public QAbstractTableModel
+{
+public:
+    enum Column { ColumnTaille, ColumnOcc, ColumnGroupe, ColumnCount };
+
+    TGroupListModel(const TWorkbench &bench, TWorkbench::List list, QObject *parent)
+        : QAbstractTableModel(parent), m_bench(bench), m_list(list)
+    {
+    }
+
+    void reload(TWorkFilter filter)
+    {
+        beginResetModel();
+        m_rows.clear();
+        const QList<TGroupe> &groups = m_bench.list(m_list);
+        for (int i = 0; i < groups.size(); ++i)
+            if (passesFilter(groups[i], filter))
+                m_rows << i;
+        endResetModel();
+    }
+    int engineRow(int row) const { return m_rows.value(row, -1); }
+    int modelRow(int engineRow) const { return int(m_rows.indexOf(engineRow)); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : ColumnCount; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QList<TGroupe> &groups = m_bench.list(m_list);
+        const int row = engineRow(index.row());
+        if (row < 0 || row >= groups.size())
+            return {};
+        const TGroupe &group = groups[row];
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+            case ColumnTaille: return int(group.taille);
+            case ColumnOcc: return group.occ;
+            case ColumnGroupe: return groupText(group);
+            }
+            break;
+        case Qt::DecorationRole:
+            if (index.column() == ColumnGroupe) {
+                if (const auto status = statusOf(group))
+                    return statusIcon(*status);
+                return QIcon();
+            }
+            if (index.column() == ColumnOcc && !group.anote.isEmpty())
+                return statusIcon(StatusIcon::Note);
+            break;
+        case Qt::ToolTipRole:
+            return group.anote.isEmpty() ? QVariant() : QVariant(group.anote);
+        case Qt::TextAlignmentRole:
+            if (index.column() == ColumnTaille)
+                return int(Qt::AlignCenter);
+            if (index.column() == ColumnOcc)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        }
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        switch (section) {
+        case ColumnTaille: return QStringLiteral("T");
+        case ColumnOcc: return QStringLiteral("F");
+        case ColumnGroupe: return translateText(QStringLiteral("Groupe"));
+        }
+        return {};
+    }
+
+private:
+    const TWorkbench &m_bench;
+    TWorkbench::List m_list;
+    QList<int> m_rows;
+};
+
+TWorkbenchPage::TWorkbenchPage(UserMessages &messages, QWidget *parent)
+    : QWidget(parent), m_messages(messages), m_settings(readWorkbenchSettings())
+{
+    m_workModel = new TGroupListModel(m_bench, TWorkbench::List::Work, this);
+    m_searchModel = new TGroupListModel(m_bench, TWorkbench::List::Search, this);
+
+    auto *panes = new QSplitter(this);
+    panes->addWidget(createWorkPane());
+    panes->addWidget(createSearchPane());
+    panes->addWidget(createReportPane());
+    panes->setStretchFactor(0, 5);
+    panes->setStretchFactor(1, 3);
+    panes->setStretchFactor(2, 4);
+    panes->setChildrenCollapsible(false);
+
+    m_legend = new QLabel(this);
+    m_legend->setTextFormat(Qt::RichText);
+    m_legend->setWordWrap(true);
+    m_retrieval = new QLabel(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createToolbar());
+    layout->addWidget(m_legend);
+    layout->addWidget(panes, 1);
+    layout->addWidget(m_retrieval);
+    applyFont();
+    updateLegend();
+    refresh();
+}
+
+TWorkbenchPage::~TWorkbenchPage() = default;
+
+// Building ---------------------------------------------------------------------------------
+
+QWidget *TWorkbenchPage::createToolbar()
+{
+    auto *bar = new QWidget(this);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto button = [&](const char16_t *caption, QStyle::StandardPixmap icon, const char16_t *hint = nullptr) {
+        auto *b = new QPushButton(style()->standardIcon(icon), translated(caption), bar);
+        if (hint)
+            b->setToolTip(translated(hint));
+        layout->addWidget(b);
+        return b;
+    };
+    m_save = button(u"lexiques", QStyle::SP_DialogSaveButton, u"Sauvegarder les lexiques");
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(button(u"status", QStyle::SP_MessageBoxInformation), &QPushButton::clicked, this, [this] { showStatus(); });
+    connect(button(u"touches", QStyle::SP_DialogResetButton), &QPushButton::clicked, this, [this] { chooseKeys(); });
+    connect(button(u"fonte", QStyle::SP_FileDialogDetailedView, u"choisir la fonte de caractères des 3 listes de travail"),
+            &QPushButton::clicked, this, [this] { chooseFont(); });
+    layout->addStretch();
+    return bar;
+}
+
+QTableView *TWorkbenchPage::createListView(TGroupListModel *model)
+{
+    auto *view = new QTableView(this);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->setWordWrap(false);
+    view->setShowGrid(false);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->installEventFilter(this);
+    return view;
+}
+
+QWidget *TWorkbenchPage::createWorkPane()
+{
+    auto *pane = new QWidget(this);
+    m_workTitle = new QLabel(pane);
+    QFont bold = m_workTitle->font();
+    bold.setBold(true);
+    m_workTitle->setFont(bold);
+    m_workView = createListView(m_workModel);
+    m_workView->horizontalHeader()->setSectionsClickable(true);
+    m_workView->horizontalHeader()->setSortIndicatorShown(true);
+    connect(m_workView->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        // Each click on a header turns the order round.
+        static const TWorkbench::Column columns[] = {TWorkbench::Column::Taille, TWorkbench::Column::Occ,
+                                                     TWorkbench::Column::Groupe};
+        QHeaderView *header = m_workView->horizontalHeader();
+        const bool ascending = !(header->sortIndicatorSection() == section && header->sortIndicatorOrder() == Qt::AscendingOrder);
+        m_bench.sortWorkList(columns[section], ascending);
+        header->setSortIndicator(section, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        refresh();
+    });
+    connect(m_workView, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint &at) { showContextMenu(Source::Work, at); });
+    connect(m_workView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        const int row = m_workModel->engineRow(index.row());
+        if (row < 0)
+            return;
+        const QString text = groupText(m_bench.workList()[row]);
+        m_searchBox->setEditText(text);
+        search(text);
+    });
+
+    m_filterBox = new QComboBox(pane);
+    for (const char16_t *caption : {u"tous", u"validés", u"vus", u"ni validés ni vus", u"annotés"})
+        m_filterBox->addItem(translated(caption));
+    connect(m_filterBox, &QComboBox::activated, this, [this](int index) { setFilter(TWorkFilter(index)); });
+    m_filterLabel = new QLabel(pane);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(m_filterBox);
+    filterRow->addWidget(m_filterLabel, 1);
+
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 4, 0, 0);
+    auto *title = new QLabel(translated(u"Lexique extrait"), pane);
+    title->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(m_workTitle);
+    layout->addWidget(m_workView, 1);
+    layout->addLayout(filterRow);
+    return pane;
+}
+
+QWidget *TWorkbenchPage::createSearchPane()
+{
+    auto *pane = new QWidget(this);
+    m_searchBox = new QComboBox(pane);
+    m_searchBox->setEditable(true);
+    m_searchBox->setInsertPolicy(QComboBox::NoInsert);
+    m_searchBox->lineEdit()->setPlaceholderText(translated(u"rechercher"));
+    connect(m_searchBox->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { search(text); });
+    connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString text = m_searchBox->currentText();
+        if (!text.isEmpty() && m_searchBox->findText(text) < 0)
+            m_searchBox->insertItem(0, text);
+        search(text);
+    });
+    connect(m_searchBox, &QComboBox::textActivated, this, [this](const QString &text) { search(text); });
+
+    m_searchModes = new QButtonGroup(this);
+    auto *modes = new QHBoxLayout;
+    int id = 0;
+    for (const char16_t *caption : {u"sous-chaîne", u"tous termes"}) {
+        auto *button = new QRadioButton(translated(caption), pane);
+        m_searchModes->addButton(button, id++);
+        modes->addWidget(button);
+    }
+    modes->addStretch();
+    m_searchModes->button(0)->setChecked(true);
+    connect(m_searchModes, &QButtonGroup::idClicked, this, [this](int mode) { setSearchMode(TSearchMode(mode)); });
+
+    m_searchLabel = new QLabel(pane);
+    m_searchView = createListView(m_searchModel);
+    connect(m_searchView, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint &at) { showContextMenu(Source::Search, at); });
+
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(m_searchBox);
+    layout->addLayout(modes);
+    layout->addWidget(m_searchView, 1);
+    layout->addWidget(m_searchLabel);
+    return pane;
+}
+
+QWidget *TWorkbenchPage::createReportPane()
+{
+    auto *pane = new QWidget(this);
+    auto *title = new QLabel(translated(u"Lexique de report"), pane);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    m_reportLabel = new QLabel(pane);
+    m_reportTree = new QTreeWidget(pane);
+    m_reportTree->setColumnCount(2);
+    m_reportTree->setHeaderLabels({translated(u"Groupe"), QStringLiteral("#")});
+    m_reportTree->header()->setStretchLastSection(false);
+    m_reportTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_reportTree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_reportTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_reportTree->setAlternatingRowColors(true);
+    m_reportTree->installEventFilter(this);
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](QStyle::StandardPixmap icon, const char16_t *hint) {
+        auto *b = new QPushButton(style()->standardIcon(icon), QString(), pane);
+        b->setToolTip(translated(hint));
+        buttons->addWidget(b);
+        return b;
+    };
+    connect(button(QStyle::SP_FileDialogNewFolder, u"nouveau terme de report"), &QPushButton::clicked, this,
+            [this] { askNewPreferentialTerm(); });
+    connect(button(QStyle::SP_ToolBarVerticalExtensionButton, u"tout déplier"), &QPushButton::clicked, m_reportTree,
+            &QTreeWidget::expandAll);
+    connect(button(QStyle::SP_ToolBarHorizontalExtensionButton, u"tout replier"), &QPushButton::clicked, m_reportTree,
+            &QTreeWidget::collapseAll);
+    m_refreshReport = button(QStyle::SP_BrowserReload, u"montrer tout le lexique de report");
+    connect(m_refreshReport, &QPushButton::clicked, this, [this] { showWholeReport(); });
+    buttons->addStretch();
+
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(title);
+    layout->addWidget(m_reportLabel);
+    layout->addWidget(m_reportTree, 1);
+    layout->addLayout(buttons);
+    return pane;
+}
+
+// Opening, closing, saving -----------------------------------------------------------------
+
+bool TWorkbenchPage::openWorkbench(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress)
+{
+    try {
+        m_bench.open(lexiconFolder, corpusKey, progress, m_messages);
+    } catch (const SqliteError &error) {
+        m_messages.message(UserMessages::Kind::Error, error.message());
+        m_open = false;
+        return false;
+    }
+    m_open = true;
+    m_reportFiltered = false;
+    m_searchBox->setEditText(QString());
+    m_filter = TWorkFilter::Tous;
+    m_filterBox->setCurrentIndex(0);
+    m_workView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    refresh();
+    return true;
+}
+
+void TWorkbenchPage::closeWorkbench()
+{
+    if (!m_open)
+        return;
+    m_bench.close(m_messages);
+    refresh();
+}
+
+bool TWorkbenchPage::save()
+{
+    if (!m_open)
+        return false;
+    const bool saved = m_bench.save(m_messages);
+    refresh();
+    return saved;
+}
+
+void TWorkbenchPage::setRetrievalField(const QString &field)
+{
+    m_retrieval->setText(field.isEmpty() ? QString()
+                                         : translateFormat(QStringLiteral("\"%s\" est le champ utilisé pour retrouver les documents"), field));
+}
+
+void TWorkbenchPage::storeSettings()
+{
+    writeWorkbenchSettings(m_settings);
+}
+
+void TWorkbenchPage::showStatus()
+{
+    if (m_bench.lexiconFolder().isEmpty())
+        return;
+    try {
+        m_messages.message(UserMessages::Kind::Information, lexiconStatus(m_bench.lexiconFolder()));
+    } catch (const SqliteError &error) {
+        m_messages.message(UserMessages::Kind::Error, error.message());
+    }
+}
+
+// Captions and lists -----------------------------------------------------------------------
+
+QString TWorkbenchPage::workTitle() const { return m_workTitle->text(); }
+QString TWorkbenchPage::filterLabel() const { return m_filterLabel->text(); }
+QString TWorkbenchPage::searchLabel() const { return m_searchLabel->text(); }
+QString TWorkbenchPage::reportLabel() const { return m_reportLabel->text(); }
+QString TWorkbenchPage::retrievalLabel() const { return m_retrieval->text(); }
+
+void TWorkbenchPage::refresh()
+{
+    m_workModel->reload(m_filter);
+    m_searchModel->reload(TWorkFilter::Tous);
+    m_workView->resizeColumnToContents(TGroupListModel::ColumnTaille);
+    m_workView->setColumnWidth(TGroupListModel::ColumnOcc, m_workView->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 22);
+    m_searchView->setColumnWidth(TGroupListModel::ColumnTaille, m_workView->columnWidth(TGroupListModel::ColumnTaille));
+    m_searchView->setColumnWidth(TGroupListModel::ColumnOcc, m_workView->columnWidth(TGroupListModel::ColumnOcc));
+    m_workTitle->setText(m_open ? m_bench.workListTitle() : QString());
+    m_filterLabel->setText(m_open ? m_bench.filterLabel(m_filter) : QString());
+    m_searchLabel->setText(m_open ? m_bench.searchListLabel() : QString());
+    m_save->setEnabled(m_bench.isModified());
+    fillReportTree();
+    std::optional<TReportSearch> shown;
+    if (m_reportFiltered)
+        shown = m_bench.search(m_bench.searchText(), m_bench.searchMode());
+    if (shown)
+        applyReportSearch(*shown);
+    else
+        m_reportLabel->setText(m_open ? m_bench.reportLabel() : QString());
+    m_refreshReport->setEnabled(m_reportFiltered);
+}
+
+void TWorkbenchPage::fillReportTree()
+{
+    QSet<int> expanded;
+    for (int i = 0; i < m_reportTree->topLevelItemCount(); ++i)
+        if (m_reportTree->topLevelItem(i)->isExpanded())
+            expanded.insert(i);
+    const TReportNode selected = selectedReportNode();
+    m_reportTree->clear();
+    const TLexiqueReport &report = m_bench.report();
+    for (int e = 0; e < report.size(); ++e) {
+        auto *item = new QTreeWidgetItem(m_reportTree, {groupText(report[e].preferentiel),
+                                                        report[e].synonymes.isEmpty() ? QString() : QString::number(report[e].synonymes.size())});
+        item->setData(0, kEntryRole, e);
+        item->setData(0, kSynonymRole, -1);
+        item->setIcon(0, statusIcon(StatusIcon::Imported));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        for (int s = 0; s < report[e].synonymes.size(); ++s) {
+            auto *child = new QTreeWidgetItem(item, {groupText(report[e].synonymes[s])});
+            child->setData(0, kEntryRole, e);
+            child->setData(0, kSynonymRole, s);
+        }
+    }
+    // Indices still match when nothing was added or removed before them; good enough to keep
+    // the user's place after a note or a flag change.
+    for (int e : std::as_const(expanded))
+        if (QTreeWidgetItem *item = m_reportTree->topLevelItem(e))
+            item->setExpanded(true);
+    if (selected.isValid())
+        selectReportNode(selected);
+}
+
+void TWorkbenchPage::applyReportSearch(const TReportSearch &shown)
+{
+    for (int e = 0; e < m_reportTree->topLevelItemCount(); ++e) {
+        QTreeWidgetItem *item = m_reportTree->topLevelItem(e);
+        const bool entryShown = shown.entryShown.value(e);
+        item->setHidden(!entryShown);
+        item->setExpanded(entryShown);
+        for (int s = 0; s < item->childCount(); ++s)
+            item->child(s)->setHidden(!shown.synonymShown.value(e).value(s));
+    }
+    m_reportLabel->setText(shown.label());
+}
+
+void TWorkbenchPage::showWholeReport()
+{
+    m_reportFiltered = false;
+    for (int e = 0; e < m_reportTree->topLevelItemCount(); ++e) {
+        QTreeWidgetItem *item = m_reportTree->topLevelItem(e);
+        item->setHidden(false);
+        for (int s = 0; s < item->childCount(); ++s)
+            item->child(s)->setHidden(false);
+    }
+    m_reportLabel->setText(m_bench.reportLabel());
+    m_refreshReport->setEnabled(false);
+}
+
+void TWorkbenchPage::setFilter(TWorkFilter filter)
+{
+    m_filter = filter;
+    m_filterBox->setCurrentIndex(int(filter));
+    refresh();
+}
+
+void TWorkbenchPage::search(const QString &text)
+{
+    if (!m_open)
+        return;
+    const std::optional<TReportSearch> shown = m_bench.search(text, TSearchMode(std::max(0, m_searchModes->checkedId())));
+    if (!shown)
+        return;
+    m_reportFiltered = true;
+    m_searchModel->reload(TWorkFilter::Tous);
+    m_searchLabel->setText(m_bench.searchListLabel());
+    applyReportSearch(*shown);
+    m_refreshReport->setEnabled(true);
+}
+
+void TWorkbenchPage::setSearchMode(TSearchMode mode)
+{
+    m_searchModes->button(int(mode))->setChecked(true);
+    search(m_searchBox->currentText());
+}
+
+// Selections -------------------------------------------------------------------------------
+
+TWorkbench::List TWorkbenchPage::listOf(Source source) const
+{
+    return source == Source::Search ? TWorkbench::List::Search : TWorkbench::List::Work;
+}
+
+QList<int> TWorkbenchPage::selectedRows(Source source) const
+{
+    const QTableView *view = source == Source::Search ? m_searchView : m_workView;
+    const auto *model = source == Source::Search ? m_searchModel : m_workModel;
+    QList<int> rows;
+    for (const QModelIndex &index : view->selectionModel()->selectedRows())
+        rows << model->engineRow(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TWorkbenchPage::selectRows(Source source, const QList<int> &engineRows)
+{
+    QTableView *view = source == Source::Search ? m_searchView : m_workView;
+    const auto *model = source == Source::Search ? m_searchModel : m_workModel;
+    view->clearSelection();
+    for (int row : engineRows) {
+        const int modelRow = model->modelRow(row);
+        if (modelRow >= 0)
+            view->selectionModel()->select(model->index(modelRow, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+TReportNode TWorkbenchPage::selectedReportNode() const
+{
+    const QList<QTreeWidgetItem *> items = m_reportTree->selectedItems();
+    if (items.isEmpty())
+        return {};
+    return {items.first()->data(0, kEntryRole).toInt(), items.first()->data(0, kSynonymRole).toInt()};
+}
+
+QTreeWidgetItem *TWorkbenchPage::reportItem(TReportNode node) const
+{
+    QTreeWidgetItem *item = node.isValid() ? m_reportTree->topLevelItem(node.entry) : nullptr;
+    if (item && !node.isPreferential())
+        item = item->child(node.synonym);
+    return item;
+}
+
+void TWorkbenchPage::selectReportNode(TReportNode node)
+{
+    m_reportTree->clearSelection();
+    if (QTreeWidgetItem *item = reportItem(node)) {
+        item->setSelected(true);
+        m_reportTree->setCurrentItem(item);
+        m_reportTree->scrollToItem(item);
+    }
+}
+
+// Actions ----------------------------------------------------------------------------------
+
+bool TWorkbenchPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_open) {
+        const Source source = watched == m_workView ? Source::Work
+                              : watched == m_searchView ? Source::Search
+                              : watched == m_reportTree ? Source::Report
+                                                        : Source(-1);
+        if (int(source) >= 0) {
+            if (const auto action = m_settings.actionForKey(virtualKeyOf(static_cast<QKeyEvent *>(event)))) {
+                runAction(*action, source);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TWorkbenchPage::runAction(TWorkAction action, Source source)
+{
+    if (!m_open)
+        return;
+    if (source == Source::Report) {
+        const TReportNode node = selectedReportNode();
+        if (!node.isValid())
+            return;
+        const TEntreeReport &entry = m_bench.report()[node.entry];
+        switch (action) {
+        case TWorkAction::Documents:
+            emit documentsRequested(node.isPreferential() ? entry.preferentiel : entry.synonymes[node.synonym]);
+            return;
+        case TWorkAction::Delete:
+            m_bench.deleteReportNode(node, m_messages);
+            break;
+        case TWorkAction::Regroup:
+            m_bench.bringBack(node, m_messages);
+            break;
+        default:
+            return;
+        }
+        refresh();
+        return;
+    }
+
+    const TWorkbench::List list = listOf(source);
+    const QList<int> rows = selectedRows(source);
+    if (action == TWorkAction::SearchReplace) {
+        if (source == Source::Work)
+            m_bench.searchAndReplace(m_messages);
+        return;
+    }
+    if (rows.isEmpty())
+        return;
+    switch (action) {
+    case TWorkAction::Delete: m_bench.deleteGroups(list, rows); break;
+    case TWorkAction::Validate: m_bench.toggleValidated(list, rows); break;
+    case TWorkAction::Seen: m_bench.toggleSeen(list, rows); break;
+    case TWorkAction::Documents: emit documentsRequested(m_bench.list(list)[rows.first()]); return;
+    case TWorkAction::Master: {
+        const TReportNode node = m_bench.makePreferentialTerms(list, rows);
+        refresh();
+        selectReportNode(node);
+        return;
+    }
+    case TWorkAction::Slave: {
+        const TReportNode parent = selectedReportNode();
+        if (!m_bench.makeSynonyms(list, rows, parent, m_messages))
+            return;
+        refresh();
+        if (QTreeWidgetItem *item = reportItem({parent.entry, -1}))
+            item->setExpanded(true);
+        return;
+    }
+    case TWorkAction::Regroup:
+    case TWorkAction::SearchReplace: return;
+    }
+    refresh();
+    // The rows that stay keep their selection, so that flags can be toggled again at once.
+    if (action != TWorkAction::Delete)
+        selectRows(source, rows);
+}
+
+void TWorkbenchPage::showContextMenu(Source source, const QPoint &position)
+{
+    QTableView *view = source == Source::Search ? m_searchView : m_workView;
+    if (selectedRows(source).isEmpty())
+        return;
+    QMenu menu(this);
+    connect(menu.addAction(translated(u"edit")), &QAction::triggered, this, [this, source] { editGroup(source); });
+    connect(menu.addAction(translated(u"annote")), &QAction::triggered, this, [this, source] { annotateGroup(source); });
+    menu.exec(view->viewport()->mapToGlobal(position));
+}
+
+// "Edition mot clef": drops words at either end of the group.
+void TWorkbenchPage::editGroup(Source source)
+{
+    const QList<int> rows = selectedRows(source);
+    if (rows.isEmpty())
+        return;
+    const TWorkbench::List list = listOf(source);
+    TGroupEditor editor(m_bench.list(list)[rows.first()]);
+    QDialog dialog(this);
+    dialog.setWindowTitle(translated(u"Edition mot clef"));
+    auto *text = new QLabel(&dialog);
+    QFont bold = text->font();
+    bold.setBold(true);
+    text->setFont(bold);
+    auto *left = new QPushButton(translated(u"gomme gauche"), &dialog);
+    auto *right = new QPushButton(translated(u"gomme droite"), &dialog);
+    auto *undo = new QPushButton(translated(u"annule gommes"), &dialog);
+    const auto update = [&] {
+        text->setText(groupText(editor.group()));
+        left->setEnabled(editor.canErase());
+        right->setEnabled(editor.canErase());
+    };
+    connect(left, &QPushButton::clicked, &dialog, [&] { editor.eraseLeft(); update(); });
+    connect(right, &QPushButton::clicked, &dialog, [&] { editor.eraseRight(); update(); });
+    connect(undo, &QPushButton::clicked, &dialog, [&] { editor.undo(); update(); });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *erasers = new QHBoxLayout;
+    erasers->addWidget(left);
+    erasers->addWidget(right);
+    erasers->addWidget(undo);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addLayout(erasers);
+    layout->addWidget(buttons);
+    update();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_bench.replaceGroup(list, rows.first(), editor.group());
+    refresh();
+}
+
+// "Annotation": the note of the group, at most 255 characters.
+void TWorkbenchPage::annotateGroup(Source source)
+{
+    const QList<int> rows = selectedRows(source);
+    if (rows.isEmpty())
+        return;
+    const TWorkbench::List list = listOf(source);
+    const TGroupe &group = m_bench.list(list)[rows.first()];
+    QDialog dialog(this);
+    dialog.setWindowTitle(translated(u"Annotation"));
+    auto *label = new QLabel(translateFormat(QStringLiteral("Annotation pour %s"), groupText(group)), &dialog);
+    auto *note = new QPlainTextEdit(group.anote, &dialog);
+    connect(note, &QPlainTextEdit::textChanged, &dialog, [note] {
+        const QString text = note->toPlainText();
+        if (text.size() > kMaxNoteLength) {
+            note->setPlainText(text.left(kMaxNoteLength));
+            note->moveCursor(QTextCursor::End);
+        }
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->addButton(translated(u"Annuler"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(note);
+    layout->addWidget(buttons);
+    // Beside the row the note is for.
+    QTableView *view = source == Source::Search ? m_searchView : m_workView;
+    const QRect rowRect = view->visualRect(view->currentIndex());
+    dialog.move(view->viewport()->mapToGlobal(rowRect.topRight() + QPoint(12, 0)));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_bench.setNote(list, rows.first(), note->toPlainText());
+    refresh();
+}
+
+void TWorkbenchPage::askNewPreferentialTerm()
+{
+    if (!m_open)
+        return;
+    bool ok = false;
+    const QString typed = QInputDialog::getText(this, translated(u"Création d'un nouveau terme"),
+                                                translated(u"Saisissez le nouveau terme:"), QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        newPreferentialTerm(typed);
+}
+
+void TWorkbenchPage::newPreferentialTerm(const QString &typed)
+{
+    if (!m_open || typed.trimmed().isEmpty())
+        return;
+    const TReportNode node = m_bench.newPreferentialTerm(typed, m_messages);
+    if (!node.isValid())
+        return;
+    refresh();
+    selectReportNode(node);
+}
+
+// Settings of the lists --------------------------------------------------------------------
+
+void TWorkbenchPage::updateLegend()
+{
+    const auto icon = [](TWorkAction action) {
+        switch (action) {
+        case TWorkAction::Validate: return QStringLiteral("<font color=\"#2E9B4A\">&#x25CF;</font>&nbsp;");
+        case TWorkAction::Seen: return QStringLiteral("<font color=\"#2F6DB5\">&#x25CE;</font>&nbsp;");
+        case TWorkAction::Master:
+        case TWorkAction::Slave:
+        case TWorkAction::Regroup: return QStringLiteral("<font color=\"#8E5CB8\">&#x25A0;</font>&nbsp;");
+        default: return QStringLiteral("<font color=\"#808080\">&#x25B8;</font>&nbsp;");
+        }
+    };
+    m_legend->setText(m_settings.legendHtml(icon));
+}
+
+// "Affectation des touches...": a button per action takes the key pressed while it has focus.
+void TWorkbenchPage::chooseKeys()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(translated(u"Affectation des touches pour manipuler les termes des lexiques"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *explanation = new QLabel(translated(u"Pour affecter une touche spéciale à une action, cliquez dans le bouton pour "
+                                              u"qu'il acquière la focalisation, puis frapper la touche voulue"),
+                                   &dialog);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+
+    class KeyButton : public QPushButton
+    {
+    public:
+        KeyButton(TWorkAction action, TWorkbenchSettings &settings, QWidget *parent)
+            : QPushButton(parent), m_action(action), m_settings(settings)
+        {
+            setFocusPolicy(Qt::StrongFocus);
+            showKey();
+        }
+
+    protected:
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            const int key = virtualKeyOf(event);
+            if (key == 0 || key == kVirtualEscape) {
+                QPushButton::keyPressEvent(event);
+                return;
+            }
+            m_settings.keyOf(m_action) = key;
+            showKey();
+        }
+
+    private:
+        void showKey() { setText(keyDialogLabel(m_action) + keyName(m_settings.keyOf(m_action))); }
+        TWorkAction m_action;
+        TWorkbenchSettings &m_settings;
+    };
+    for (TWorkAction action : {TWorkAction::Delete, TWorkAction::Master, TWorkAction::Slave, TWorkAction::Regroup,
+                               TWorkAction::Documents, TWorkAction::Validate, TWorkAction::Seen,
+                               TWorkAction::SearchReplace})
+        layout->addWidget(new KeyButton(action, m_settings, &dialog));
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(close);
+    dialog.exec();
+    updateLegend();
+}
+
+void TWorkbenchPage::chooseFont()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, QFont(m_settings.fontName, m_settings.fontSize), this);
+    if (!ok)
+        return;
+    m_settings.fontName = font.family();
+    m_settings.fontSize = font.pointSize();
+    applyFont();
+}
+
+void TWorkbenchPage::applyFont()
+{
+    QFont font(m_settings.fontName, std::max(6, m_settings.fontSize));
+    font.setStyleHint(QFont::Monospace);
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_workView, m_searchView, m_reportTree, m_searchBox})
+        widget->setFont(font);
+    const int rowHeight = QFontMetrics(font).height() + 4;
+    m_workView->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_searchView->verticalHeader()->setDefaultSectionSize(rowHeight);
+}

@@ -1,0 +1,127 @@
+// The workbench page of the Extract window: the work list "Lexique extrait", the search list
+// and the report tree "Lexique de report" side by side, the keyed actions on them, the search
+// box, the group editor and note dialogs, and the save. Every change goes through the
+// workbench model (TWorkbench); the page only shows it and passes the user's choices on.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "extract/workbench.h"
+
+class ProgressSink;
+class QAbstractItemView;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TGroupListModel;
+class UserMessages;
+
+class TWorkbenchPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Where a keyed action comes from.
+    enum class Source { Work, Search, Report };
+
+    TWorkbenchPage(UserMessages &messages, QWidget *parent = nullptr);
+    ~TWorkbenchPage() override;
+
+    // Loads the lists of the corpus `corpusKey` from the lexicon folder, dropping unsaved
+    // changes. False after a database error was shown.
+    bool openWorkbench(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress);
+    bool isOpen() const { return m_open; }
+    // The closing question when the lists were modified; the flag is cleared either way.
+    void closeWorkbench();
+    // Shows which field finds the documents of a group.
+    void setRetrievalField(const QString &field);
+    // Writes the key assignments and the list font to the settings file.
+    void storeSettings();
+
+    TWorkbench &bench() { return m_bench; }
+    const TWorkbenchSettings &settings() const { return m_settings; }
+
+    // What the action's key does, on the selection of the list or tree it comes from.
+    void runAction(TWorkAction action, Source source);
+    // The engine rows selected in the work or search list.
+    QList<int> selectedRows(Source source) const;
+    void selectRows(Source source, const QList<int> &engineRows);
+    // The report entry or synonym selected in the tree (invalid when none).
+    TReportNode selectedReportNode() const;
+    void selectReportNode(TReportNode node);
+
+    bool save();
+    void search(const QString &text);
+    void setSearchMode(TSearchMode mode);
+    void setFilter(TWorkFilter filter);
+    void newPreferentialTerm(const QString &typed);
+    void showWholeReport();
+
+    QTableView *workView() const { return m_workView; }
+    QTableView *searchView() const { return m_searchView; }
+    QTreeWidget *reportTree() const { return m_reportTree; }
+    QComboBox *searchBox() const { return m_searchBox; }
+    QPushButton *saveButton() const { return m_save; }
+    QString workTitle() const;
+    QString filterLabel() const;
+    QString searchLabel() const;
+    QString reportLabel() const;
+    QString retrievalLabel() const;
+
+signals:
+    // The back-to-documents key on a group.
+    void documentsRequested(const TGroupe &group);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createToolbar();
+    QWidget *createWorkPane();
+    QWidget *createSearchPane();
+    QWidget *createReportPane();
+    QTableView *createListView(TGroupListModel *model);
+    void showContextMenu(Source source, const QPoint &position);
+    void editGroup(Source source);
+    void annotateGroup(Source source);
+    void askNewPreferentialTerm();
+    void chooseKeys();
+    void chooseFont();
+    void applyFont();
+    void showStatus();
+    // After every change: the lists, the tree and the captions again.
+    void refresh();
+    void fillReportTree();
+    void applyReportSearch(const TReportSearch &shown);
+    QTreeWidgetItem *reportItem(TReportNode node) const;
+    void updateLegend();
+    TWorkbench::List listOf(Source source) const;
+
+    UserMessages &m_messages;
+    TWorkbench m_bench;
+    TWorkbenchSettings m_settings;
+    bool m_open = false;
+    TWorkFilter m_filter = TWorkFilter::Tous;
+    bool m_reportFiltered = false;
+
+    QLabel *m_legend = nullptr;
+    QPushButton *m_save = nullptr;
+    QLabel *m_workTitle = nullptr;
+    TGroupListModel *m_workModel = nullptr;
+    QTableView *m_workView = nullptr;
+    QComboBox *m_filterBox = nullptr;
+    QLabel *m_filterLabel = nullptr;
+    QComboBox *m_searchBox = nullptr;
+    QButtonGroup *m_searchModes = nullptr;
+    QLabel *m_searchLabel = nullptr;
+    TGroupListModel *m_searchModel = nullptr;
+    QTableView *m_searchView = nullptr;
+    QLabel *m_reportLabel = nullptr;
+    QTreeWidget *m_reportTree = nullptr;
+    QPushButton *m_refreshReport = nullptr;
+    QLabel *m_retrieval = nullptr;
+};
