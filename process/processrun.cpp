@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/htmllogbook.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
@@ -53,6 +54,21 @@ struct RollbackJournalGuard
         }
     }
 };
+
+// The report support files, copied into `folder` where they are missing or differ. Copying an
+// identical file again would leave the same bytes, at the price of a synced write per file and
+// per run.
+void copyChangedReportSupportFiles(const QString &folder)
+{
+    for (const QString &name : reportSupportFileNames()) {
+        const QString source = userFolder() + name;
+        const QString target = withTrailingSlash(folder) + name;
+        const QFileInfo sourceInfo(source);
+        const QFileInfo targetInfo(target);
+        if (!targetInfo.isFile() || targetInfo.size() != sourceInfo.size() || readFileBytes(source) != readFileBytes(target))
+            copyFileReplacing(source, target);
+    }
+}
 
 // A stage that cannot go on: its message is given, the run stops.
 struct RunStopped
@@ -438,7 +454,7 @@ int ProcessRun::run()
         return 2;
     }
     m_stageTimer.start();
-    copyReportSupportFiles(m_request.project.folderCorpusXML);
+    copyChangedReportSupportFiles(m_request.project.folderCorpusXML);
     m_logbook = std::make_unique<THTMLLogbook>(
         m_request.project.folderLog + QStringLiteral("logbook-process.html"), QStringLiteral("Tavirene Process logbook"),
         QStringLiteral("Process - ") + tr(u"Agrégation") + u' ' + m_indexation, userFolder() + QStringLiteral("jquery.min.js"),

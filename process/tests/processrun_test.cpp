@@ -6,8 +6,10 @@
 #include <QFile>
 
 #include "app/feedback.h"
+#include "app/htmllogbook.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
+#include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "process/clusteringstore.h"
 #include "process/clusterresults.h"
@@ -146,6 +148,18 @@ TEST_F(ProcessRunTest, AutoRunWritesEveryResult)
     EXPECT_TRUE(log.contains(QStringLiteral("<tr><td>auteur0 &amp; &lt;co&gt;</td>")));
     EXPECT_FALSE(log.contains(QStringLiteral("<co>")));
     EXPECT_TRUE(messages.texts.contains(QStringLiteral("Terminé.")));
+}
+
+TEST_F(ProcessRunTest, ReportSupportFilesAreBroughtUpToDate)
+{
+    const QStringList names = reportSupportFileNames();
+    for (const QString &name : names)
+        writeWholeFile(userFolder() + name, "current " + name.toUtf8());
+    writeWholeFile(project.folderCorpusXML + names[1], "CURRENT " + names[1].toUtf8());   // same size
+    writeWholeFile(project.folderCorpusXML + names[2], "current " + names[2].toUtf8() + '!');   // same start, longer
+    ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0);
+    for (const QString &name : names)
+        EXPECT_EQ(readWholeFile(project.folderCorpusXML + name), "current " + name.toUtf8()) << name.toStdString();
 }
 
 TEST_F(ProcessRunTest, MinimumAboveMaximumStopsBeforeAnyLaterStage)
