@@ -158,6 +158,28 @@ TEST_F(ExtractWindowTest, EachModeShowsItsOwnNavigationItems)
     EXPECT_FALSE(window.isNavItemShown(Nav::NavWorkbench));
 }
 
+// Every caption of the navigation tree has its English row.
+TEST_F(ExtractWindowTest, NavigationCaptionsInEnglish)
+{
+    setLanguageFlag(1);
+    QList<QPair<QString, QString>> lines;
+    const QDir folder(dataFolder() + QStringLiteral("translations"));
+    for (const QString &name : folder.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
+        for (const TranslationRow &row : readTranslationSource(folder.filePath(name), nullptr))
+            lines.append({row.controle.isEmpty() ? row.fr : row.controle, row.en});
+    setTranslationTable(lines);
+    {
+        TFormAnnotate window(&messages);
+        window.openCorpus(project, corpusPath(), TFormAnnotate::TerminologyMode);
+        for (int number = 0; number < TFormAnnotate::NavItemCount; ++number)
+            EXPECT_FALSE(window.navItem(Nav(number))->text(0).isEmpty()) << number;
+        EXPECT_EQ(window.navItem(Nav::NavBuildGroup)->text(0), QStringLiteral("Build the terminology"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - Annotate Extract and build the terminology - essai"));
+    }
+    setLanguageFlag(0);
+    setTranslationTable({});
+}
+
 TEST_F(ExtractWindowTest, ExtractionFromTheWindowGivesTheBatchCandidatesInTheWorkList)
 {
     TFormAnnotate window(&messages);
