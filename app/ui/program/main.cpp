@@ -15,6 +15,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/vxglobal.h"
 #include "process/ui/mainformprocess.h"
+#include "viewer/ui/mainformviewer.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ public:
 struct ModuleWindows
 {
     std::unique_ptr<TMainFormProcess> process;
+    std::unique_ptr<TMainFormViewer> viewer;
 };
 
 // Connects the dashboard's requests to the module windows this program holds. A request
@@ -86,6 +88,20 @@ void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
         if (!windows.process)
             windows.process = std::make_unique<TMainFormProcess>();
         windows.process->openCorpus(*dashboard.workingProject(), corpusPath);
+    });
+    QObject::connect(&dashboard, &TFormProjet::openViewerRequested, &dashboard, [&dashboard, &windows](const QString &dataSetPath) {
+        if (!dashboard.workingProject())
+            return;
+        const TProjet &project = *dashboard.workingProject();
+        if (!windows.viewer)
+            windows.viewer = std::make_unique<TMainFormViewer>();
+        // A data set of the project's Clustering folder goes by its name, as the Viewer shows it.
+        const QString name = dataSetPath.startsWith(project.folderClustering) ? dataSetPath.mid(project.folderClustering.size())
+                                                                              : dataSetPath;
+        windows.viewer->openDataSet(project, name);
+        windows.viewer->show();
+        windows.viewer->raise();
+        windows.viewer->activateWindow();
     });
 }
 
