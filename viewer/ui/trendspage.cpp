@@ -427,6 +427,7 @@ struct TrendsPage::Private
     void runSimilarSearch();
     void selectAll();
     std::vector<int> selectedRows() const;
+    void reselect(const std::vector<int> &tableRows);
     void selectionChanged();
     void warn(const QString &text);
     void updateQueryPanel();
@@ -601,7 +602,9 @@ QWidget *TrendsPage::Private::buildTermPanel()
     grid->horizontalHeader()->setHighlightSections(false);
     layout->addWidget(grid, 1);
     QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, page, [this](int column) {
+        const std::vector<int> selected = selectedRows();
         model->sortList(column, sortAscending);
+        reselect(selected);
         grid->horizontalHeader()->setSortIndicatorShown(true);
         grid->horizontalHeader()->setSortIndicator(column, sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
         sortAscending = !sortAscending;
@@ -850,6 +853,20 @@ void TrendsPage::Private::runSimilarSearch()
 void TrendsPage::Private::selectAll()
 {
     grid->selectAll();
+}
+
+// Selects the listed descriptors among `tableRows` (positions in the trend table).
+void TrendsPage::Private::reselect(const std::vector<int> &tableRows)
+{
+    std::vector<bool> wanted(table.entries.size(), false);
+    for (int row : tableRows)
+        wanted[row] = true;
+    QItemSelection selection;
+    const int last = model->columnCount() - 1;
+    for (int listRow = 0; listRow < model->rowCount(); ++listRow)
+        if (wanted[model->tableRow(listRow)])
+            selection.select(model->index(listRow, 0), model->index(listRow, last));
+    grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 std::vector<int> TrendsPage::Private::selectedRows() const

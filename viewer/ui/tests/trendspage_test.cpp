@@ -206,8 +206,10 @@ TEST_F(TrendsPageTest, TypeButtonsSimilarProfilesAndPeriodSort)
 TEST_F(TrendsPageTest, HeaderClicksAlternateAndWordsDragAsUtf8)
 {
     QHeaderView *header = grid()->horizontalHeader();
+    page.showTrajectoryOf(QStringLiteral("GIL"));
     emit header->sectionClicked(1);
     EXPECT_EQ(listedWords().first(), QStringLiteral("C EXTENSION"));   // the first 0 of period 1
+    EXPECT_EQ(page.selectedWords(), QStringList{ QStringLiteral("GIL") }) << "the selection survives a sort";
     EXPECT_EQ(grid()->model()->index(23, 1).data().toInt(), 249);
     emit header->sectionClicked(1);
     EXPECT_EQ(listedWords().first(), QStringLiteral("POPEN"));
