@@ -143,8 +143,13 @@ TFormProjet::TFormProjet(TFormMain *shell, UserMessages *messages, QWidget *pare
         m_projectList->setColumnWidth(column, readSettingInteger(QStringLiteral("Tavirene"), QStringLiteral("vstp%1").arg(column), 100));
     m_workingLabel->setText(translateText(QStringLiteral("Aucun projet de travail n'est défini")));
 
-    m_pages->setTabVisible(m_pages->indexOf(m_statePage), false);
     m_pages->setTabVisible(m_pages->indexOf(m_preferencesPage), false);
+    // The preferences leave with every return to the project list; a chosen project or the
+    // main menu brings them back.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_pages->widget(index) == m_selectionPage)
+            m_pages->setTabVisible(m_pages->indexOf(m_preferencesPage), false);
+    });
     reloadProjects();
     updateLastProjectButton();
 
@@ -551,6 +556,7 @@ void TFormProjet::reloadProjects()
     m_projectList->clearSelection();
     m_projectList->setCurrentItem(nullptr);
     selectionChanged();
+    showStatePage(false);
 }
 
 void TFormProjet::fillProjectList()
