@@ -227,6 +227,24 @@ TEST_F(DashboardWindow, ImportedSourceReplacesTheFileOfTheSameNameWithoutAsking)
     EXPECT_EQ(column(dashboard.fileList(L::PdfSources)), QStringList{QStringLiteral("rapport.pdf")});
 }
 
+TEST_F(DashboardWindow, EditedCommentAndNotesAreSavedTrimmedByTheirButton)
+{
+    TFormProjet dashboard(nullptr, &m_messages);
+    dashboard.workOnProject(QStringLiteral("Veille"));
+    dashboard.notesEdit()->setPlainText(QStringLiteral("  ligne 1\nligne 2\n\n"));
+    dashboard.commentEdit()->setPlainText(QStringLiteral("presse 2021 "));
+    ASSERT_TRUE(dashboard.saveNotesButton()->isEnabled());
+    dashboard.saveNotesButton()->click();
+
+    EXPECT_FALSE(dashboard.saveNotesButton()->isEnabled());
+    const std::optional<TProjet> stored = findProject(QStringLiteral("Veille"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->note, QStringLiteral("ligne 1\nligne 2"));
+    EXPECT_EQ(stored->commentaire, QStringLiteral("presse 2021"));
+    EXPECT_EQ(column(dashboard.projectList(), 3), QStringList{QStringLiteral("presse 2021")});
+    EXPECT_EQ(currentProject()->note, QStringLiteral("ligne 1\nligne 2"));
+}
+
 TEST_F(DashboardWindow, DoubleClicksAskForTheModuleOfTheNextStage)
 {
     TFormProjet dashboard(nullptr, &m_messages);
