@@ -229,7 +229,7 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     splitter->addWidget(m_nav);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({230, 900});
+    splitter->setSizes({250, 1000});
     splitter->setChildrenCollapsible(false);
     auto *central = new QWidget(this);
     auto *centralLayout = new QHBoxLayout(central);
@@ -263,7 +263,7 @@ void TFormAnnotate::createNavigation()
 {
     m_nav->setHeaderHidden(true);
     m_nav->setIndentation(14);
-    m_nav->setMinimumWidth(210);
+    m_nav->setMinimumWidth(250);
     struct NavSpec
     {
         const char16_t *caption;
