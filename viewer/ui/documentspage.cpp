@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,27 +24,12 @@
 #include "app/vxglobal.h"
 #include "viewer/clusterdocuments.h"
 #include "viewer/ui/querypanel.h"
-#include "viewer/ui/viewerservices.h"
 #include "viewer/viewerdataset.h"
 #include "viewer/viewersettings.h"
 
 namespace {
 
 const QString kListMarker = QStringLiteral(">>");
-
-// The descriptor list: dragging an item carries its word to the query panel.
-class DescriptorList : public QListWidget
-{
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    QStringList mimeTypes() const override { return {wordMimeType()}; }
-    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
-    {
-        return items.isEmpty() ? nullptr : wordMimeData(items.first()->text());
-    }
-};
 
 QString withoutMarker(QString word)
 {
@@ -103,11 +87,9 @@ void DocumentsPage::buildDescriptorPanel(QWidget *panel)
     m_lexiconLabel = new QLabel(panel);
     layout->addWidget(m_lexiconLabel);
 
-    m_descriptors = new DescriptorList(panel);
+    m_descriptors = new TWordList(panel);
     m_descriptors->setObjectName(QStringLiteral("descriptorList"));
     m_descriptors->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_descriptors->setDragEnabled(true);
-    m_descriptors->setDragDropMode(QAbstractItemView::DragOnly);
     m_descriptors->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_descriptors, 1);
 

@@ -5,7 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
-#include <QListView>
+#include <QTreeView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +91,12 @@ QLabel *joinLabel(const QString &french, QWidget *parent)
     return label;
 }
 
+// A list or a grid of words, as opposed to a map label, a legend or the external-links tree.
+bool isListOfWords(QObject *source)
+{
+    return qobject_cast<QAbstractItemView *>(source) && !qobject_cast<QTreeView *>(source);
+}
+
 // The word a drag carries, empty when it carries none.
 QString wordFromMimeData(const QMimeData *data)
 {
@@ -98,6 +104,25 @@ QString wordFromMimeData(const QMimeData *data)
 }
 
 } // namespace
+
+// TWordList ------------------------------------------------------------------------------
+
+TWordList::TWordList(QWidget *parent)
+    : QListWidget(parent)
+{
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+QStringList TWordList::mimeTypes() const
+{
+    return {wordMimeType()};
+}
+
+QMimeData *TWordList::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    return items.isEmpty() ? nullptr : wordMimeData(items.first()->text());
+}
 
 // TLabelKwd ------------------------------------------------------------------------------
 
@@ -192,7 +217,12 @@ QueryPanel::QueryPanel(QWidget *parent)
 
     m_periodBoxes = new QVBoxLayout;
     layout->addLayout(m_periodBoxes);
+    m_trendWords = new TWordList(this);
+    m_trendWords->setObjectName(QStringLiteral("trendWords"));
+    m_trendWords->setVisible(false);
+    layout->addWidget(m_trendWords, 1);
     layout->addStretch();
+    connect(m_trendWords, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { addWord(item->text()); });
     connect(m_search, &QPushButton::clicked, this, &QueryPanel::searchRequested);
 }
 
@@ -260,6 +290,13 @@ void QueryPanel::clearSlots()
     setGrid(QueryGrid());
 }
 
+void QueryPanel::setTrendWords(const QStringList &words)
+{
+    m_trendWords->clear();
+    m_trendWords->addItems(words);
+    m_trendWords->setVisible(!words.isEmpty());
+}
+
 void QueryPanel::placeDroppedWord(TLabelKwd *target, const QString &word, QObject *source)
 {
     // From another slot the word moves, without a search.
@@ -270,7 +307,7 @@ void QueryPanel::placeDroppedWord(TLabelKwd *target, const QString &word, QObjec
     }
     // From a list the selected item replaces the slot's word; from a map, a legend or the
     // external-links tree it only fills an empty slot.
-    if (qobject_cast<QListView *>(source) || qobject_cast<QListView *>(source ? source->parent() : nullptr))
+    if (isListOfWords(source) || isListOfWords(source ? source->parent() : nullptr))
         target->setWord(cleanWord(word));
     else if (target->word().isEmpty())
         target->setWord(cleanWord(word));

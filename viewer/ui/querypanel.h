@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QList>
+#include <QListWidget>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -17,6 +18,18 @@
 
 class QPushButton;
 class QVBoxLayout;
+
+// A list of words whose items are dragged with the viewer's word format (the descriptor list
+// of the documents page, the word list of the query panel).
+class TWordList : public QListWidget
+{
+public:
+    explicit TWordList(QWidget *parent = nullptr);
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
+};
 
 // One slot of the query grid: shows its word, accepts dropped words and can be dragged to
 // another slot or to the waste bin.
@@ -71,6 +84,9 @@ public:
     void markForDocuments(const QString &word);
     // Empties all nine slots.
     void clearSlots();
+    // The words selected on the trends page; a double-click puts one into the grid.
+    void setTrendWords(const QStringList &words);
+    QListWidget *trendWordList() const { return m_trendWords; }
 
 signals:
     // The search button, or a word dropped from a list or a map.
@@ -84,6 +100,7 @@ private:
     std::array<std::array<TLabelKwd *, kQuerySlots>, kQueryGroups> m_slots {};
     QVBoxLayout *m_periodBoxes = nullptr;
     QList<QCheckBox *> m_periodChecks;
+    TWordList *m_trendWords = nullptr;
     QCheckBox *m_synonyms = nullptr;
     QPushButton *m_search = nullptr;
 };

@@ -7,10 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,6 +27,18 @@
 #include "viewer/viewerdataset.h"
 
 namespace {
+
+// How often a signal was sent.
+struct SignalCount
+{
+    template <typename Sender, typename Signal>
+    SignalCount(Sender *sender, Signal signal)
+    {
+        QObject::connect(sender, signal, &context, [this] { ++count; });
+    }
+    QObject context;
+    int count = 0;
+};
 
 QString batchProgram()
 {
@@ -271,4 +288,123 @@ TEST_F(DocumentsWindowsTest, SubCorpusReadsBackWithTheCorpusReader)
     ASSERT_GE(countField, 0);
     while (subCorpus.nextDocument())
         EXPECT_GE(subCorpus.fieldValue(countField).toInt(), 2);
+}
+
+TEST(QueryPanel, DroppedWordsFollowTheirSource)
+{
+    QueryPanel panel;
+    QListWidget list;
+    QTreeWidget tree;
+    QLabel mapLabel;
+    SignalCount searches(&panel, &QueryPanel::searchRequested);
+    TLabelKwd *taken = panel.slotLabel(0, 0);
+    TLabelKwd *free = panel.slotLabel(1, 2);
+
+    const struct
+    {
+        QObject *source;
+        bool targetTaken;
+        const char *dropped;
+        const char *result;
+        bool search;
+    } cases[] = {
+        {&list, true, "ASYNCIO>>", "ASYNCIO", true},        // a list replaces the word
+        {&tree, true, "SOCKET ~ 12", "OLD", false},          // the tree only fills an empty slot
+        {&tree, false, "SOCKET ~ 12", "SOCKET", true},
+        {&mapLabel, true, "TIMEOUT", "OLD", false},          // so does a map label
+        {&mapLabel, false, "TIMEOUT", "TIMEOUT", true},
+    };
+    for (const auto &c : cases) {
+        panel.clearSlots();
+        taken->setWord(QStringLiteral("OLD"));
+        TLabelKwd *target = c.targetTaken ? taken : free;
+        searches.count = 0;
+        emit target->wordDropped(target, QString::fromUtf8(c.dropped), c.source);
+        EXPECT_EQ(target->word(), QString::fromUtf8(c.result)) << c.dropped;
+        EXPECT_EQ(searches.count, c.search ? 1 : 0) << c.dropped;
+    }
+
+    // From another slot the word moves and no search runs.
+    panel.clearSlots();
+    taken->setWord(QStringLiteral("OLD"));
+    searches.count = 0;
+    emit free->wordDropped(free, QStringLiteral("OLD"), taken);
+    EXPECT_EQ(free->word(), QStringLiteral("OLD"));
+    EXPECT_TRUE(taken->word().isEmpty());
+    EXPECT_EQ(searches.count, 0);
+}
+
+TEST(QueryPanel, WordsFillFreeSlotsAndTheBinEmptiesThem)
+{
+    QueryPanel panel;
+    for (int i = 0; i < kQueryGroups * kQuerySlots; ++i)
+        ASSERT_TRUE(panel.addWord(QStringLiteral("W%1>>").arg(i)));
+    EXPECT_FALSE(panel.addWord(QStringLiteral("TOO MANY")));
+    EXPECT_EQ(panel.grid().groups[1][0], QStringLiteral("W3"));
+
+    // "marquer pour retour docs": group 1 only, then the documents page and the search.
+    SignalCount page(&panel, &QueryPanel::documentsPageRequested);
+    SignalCount searches(&panel, &QueryPanel::searchRequested);
+    panel.slotLabel(0, 2)->setWord(QString());
+    panel.slotLabel(1, 0)->setWord(QString());
+    panel.markForDocuments(QStringLiteral("MARKED"));
+    EXPECT_EQ(panel.grid().groups[0][2], QStringLiteral("MARKED"));
+    EXPECT_TRUE(panel.grid().groups[1][0].isEmpty());
+    EXPECT_EQ(page.count, 1);
+    EXPECT_EQ(searches.count, 1);
+
+    QLabel *bin = nullptr;
+    for (QLabel *label : panel.findChildren<QLabel *>())
+        if (!label->toolTip().isEmpty() && !qobject_cast<TLabelKwd *>(label))
+            bin = label;
+    ASSERT_NE(bin, nullptr);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bin, &click);
+    EXPECT_TRUE(panel.grid().isEmpty());
+}
+
+TEST_F(DocumentsWindowsTest, DescriptorSearchSelectsTheItemsHoldingTheText)
+{
+    DocumentsArea documents;
+    documents.page->loadDataSet(project, *dataSet);
+    auto *search = documents.page->findChild<QLineEdit *>(QStringLiteral("descriptorSearch"));
+    ASSERT_NE(search, nullptr);
+    QLabel *countLabel = nullptr;
+    for (QLabel *label : documents.page->findChildren<QLabel *>())
+        if (label->text().isEmpty() && label->parentWidget() == search->parentWidget())
+            countLabel = label;
+    ASSERT_NE(countLabel, nullptr);
+
+    search->setText(QStringLiteral("lo"));   // two characters: nothing happens
+    EXPECT_TRUE(documents.page->descriptorList()->selectedItems().isEmpty());
+    EXPECT_TRUE(countLabel->text().isEmpty());
+
+    search->setText(QStringLiteral("loo"));
+    int holding = 0;
+    for (const QString &item : dataSet->documentsPageDescriptors())
+        holding += item.contains(QStringLiteral("LOO")) ? 1 : 0;
+    ASSERT_GT(holding, 0);
+    EXPECT_EQ(documents.page->descriptorList()->selectedItems().size(), holding);
+    EXPECT_EQ(countLabel->text(), QStringLiteral("%1 occurrences").arg(holding));
+}
+
+TEST_F(DocumentsWindowsTest, BasketKeepsTheShownDocumentAndThoseOfThePeriod)
+{
+    DocumentsArea documents;
+    documents.page->loadDataSet(project, *dataSet);
+    ASSERT_TRUE(documents.panel->addWord(dataSet->periods().front().displayWord(1)));
+    documents.page->runQuery();
+    const std::vector<int> &firstPeriod = documents.page->results().documents[0];
+    ASSERT_FALSE(firstPeriod.empty());
+
+    QTemporaryDir dir;
+    const QString basket = dir.filePath(QStringLiteral("basket.cad"));
+    documents.page->setBasketFile(basket);
+    ASSERT_TRUE(documents.page->storeCurrentDocument());
+    ASSERT_TRUE(documents.page->storeAllDocuments());
+    const QString text = QString::fromUtf8(readWholeFile(basket));
+    EXPECT_TRUE(text.startsWith(QLatin1Char('\n') + QString(33, QLatin1Char('=')) + QLatin1Char('\n')
+                                + documents.page->textPane()->toPlainText()));
+    EXPECT_EQ(text.count(QStringLiteral("\nAPPEND DOCUMENT CORPUS 1 NUMERO")), qsizetype(firstPeriod.size()));
+    EXPECT_TRUE(text.contains(QStringLiteral("APPEND DOCUMENT CORPUS 1 NUMERO%1\n").arg(firstPeriod.back() + 1)));
 }
