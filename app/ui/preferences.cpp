@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,6 +34,14 @@ void restartProgram()
     QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     QApplication::closeAllWindows();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+QString userName()
+{
+    for (const char *variable : {"USER", "USERNAME", "LOGNAME"})
+        if (const QString name = qEnvironmentVariable(variable); !name.isEmpty())
+            return name;
+    return QDir::home().dirName();
 }
 
 } // namespace
@@ -97,7 +106,7 @@ void TFormPreferences::fillSystemTree()
         translateFormat(QStringLiteral("OS %s"), QSysInfo::prettyProductName()),
         translateFormat(QStringLiteral("Machine %s"), QSysInfo::machineHostName()),
         translateFormat(QStringLiteral("%d cores"), QThread::idealThreadCount()),
-        translateFormat(QStringLiteral("Utilisateur %s"), qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"))),
+        translateFormat(QStringLiteral("Utilisateur %s"), userName()),
         QStringLiteral("Version Tavirene  ") + TFormMain::programVersion(),
     };
     for (const QString &line : lines)

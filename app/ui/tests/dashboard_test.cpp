@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "app/archive.h"
 #include "app/htmllogbook.h"
 #include "app/inifile.h"
 #include "app/ui/formprojet.h"
@@ -243,6 +244,23 @@ TEST_F(DashboardWindow, EditedCommentAndNotesAreSavedTrimmedByTheirButton)
     EXPECT_EQ(stored->commentaire, QStringLiteral("presse 2021"));
     EXPECT_EQ(column(dashboard.projectList(), 3), QStringList{QStringLiteral("presse 2021")});
     EXPECT_EQ(currentProject()->note, QStringLiteral("ligne 1\nligne 2"));
+}
+
+TEST_F(DashboardWindow, ImportedArchiveJoinsTheListUnderAFreeName)
+{
+    QTemporaryDir elsewhere;
+    const ArchiveExport exported = exportProject(m_project, elsewhere.path() + QStringLiteral("/veille"), silentProgress());
+    ASSERT_TRUE(exported.ok) << exported.error.toStdString();
+
+    TFormProjet dashboard(nullptr, &m_messages);
+    dashboard.importArchive(exported.archivePath, elsewhere.path() + QStringLiteral("/copie"));
+    EXPECT_EQ(m_messages.texts, QStringList{QStringLiteral("Un projet de même nom existait déjà !")});
+    const QStringList names = column(dashboard.projectList());
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names.last().startsWith(QStringLiteral("Veille importé "))) << names.last().toStdString();
+    ASSERT_TRUE(dashboard.selectedProject().has_value());
+    EXPECT_EQ(dashboard.selectedProject()->nom, names.last());
+    EXPECT_EQ(dashboard.pages()->currentWidget(), dashboard.selectionPage());
 }
 
 TEST_F(DashboardWindow, DoubleClicksAskForTheModuleOfTheNextStage)
