@@ -117,6 +117,7 @@ private:
     void referenceDocuments();
     void computeAttractionPowers();
     void writeNoisyDocuments(const std::vector<int32_t> &noisy);
+    void writePendingDescriptors();
     void concatenate();
     void report();
 
@@ -139,6 +140,7 @@ private:
     Dictionary m_dictionary;
     DocumentOccurrences m_occurrences;
     PairTable m_pairs;
+    bool m_descriptorsPending = false;
     DocumentImages m_images;
     int32_t m_noisy = 0;
 };
@@ -188,7 +190,7 @@ void ProcessRun::buildDictionary()
     m_dictionary = m_builder.finish(m_occurrences);
     m_figures.descriptors = static_cast<int32_t>(m_dictionary.size()) - 1;
     m_progress.status(translateFormat(QStringLiteral("Ecriture lexique %s"), m_indexationPath + QStringLiteral(".dic")));
-    m_store->writeDescriptors(m_dictionary);
+    m_descriptorsPending = true;   // written at the end of clustering, or by a run that stops before
     stepDone(QStringLiteral("dico"), translateFormat(QStringLiteral("%d descripteurs"), m_figures.descriptors));
 }
 
@@ -285,6 +287,7 @@ void ProcessRun::aggregateClusters()
     if (!writeClustersFile(resultPath(QStringLiteral(".clusters")), result.clusters, &error))
         fail(UserMessages::Kind::Error, error, 4);
     // Descriptors first: the "VACUUM" before their rows then has no fresh pair table to copy.
+    m_descriptorsPending = false;
     m_store->writeDescriptors(m_dictionary);
     m_store->writePairs(m_pairs, m_dictionary);
     timeStage(QStringLiteral("clusters: file and storage"));
@@ -425,6 +428,25 @@ void ProcessRun::writeNoisyDocuments(const std::vector<int32_t> &noisy)
         fail(UserMessages::Kind::Error, out.errorString(), 4);
 }
 
+// The dictionary rows are written once, with their final "comp", at the end of clustering,
+// rather than also at the dictionary step (every "comp" 0) and then deleted again: the table
+// ends the same, one rewrite of the clustering database fewer. A run that stops in between
+// writes them here as the dictionary step left them.
+void ProcessRun::writePendingDescriptors()
+{
+    if (!m_descriptorsPending)
+        return;
+    m_descriptorsPending = false;
+    Dictionary unclustered = m_dictionary;
+    for (TMot &descriptor : unclustered)
+        descriptor.comp = 0;
+    try {
+        m_store->writeDescriptors(unclustered);
+    } catch (const SqliteError &error) {
+        m_messages.message(UserMessages::Kind::Error, error.message());
+    }
+}
+
 void ProcessRun::concatenate()
 {
     m_progress.stepStarted(QStringLiteral("conc"));
@@ -497,14 +519,17 @@ int ProcessRun::run()
         m_logbook->close();
         timeStage(QStringLiteral("logbook"));
     } catch (const RunStopped &stopped) {
+        writePendingDescriptors();
         m_logbook->close();
         return stopped.code;
     } catch (const SqliteError &error) {
         m_messages.message(UserMessages::Kind::Error, error.message());
+        writePendingDescriptors();
         m_logbook->close();
         return 7;
     } catch (const std::runtime_error &error) {
         m_messages.message(UserMessages::Kind::Error, QString::fromUtf8(error.what()));
+        writePendingDescriptors();
         m_logbook->close();
         return 7;
     }

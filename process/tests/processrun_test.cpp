@@ -175,6 +175,12 @@ TEST_F(ProcessRunTest, MinimumAboveMaximumStopsBeforeAnyLaterStage)
     const QString newestEntry = newest.left(newest.indexOf(QStringLiteral("<h1 class=\"clic\">"), 1));
     EXPECT_FALSE(newestEntry.contains(QStringLiteral("CLUSTER 1")));
     EXPECT_FALSE(newestEntry.contains(QStringLiteral("Norme")));
+    // The dictionary of the stopped run is stored as its dictionary step left it.
+    SqliteDatabase db = openDatabase(dbClustering, project);
+    const Dictionary dictionary = ClusteringStore(db, indexation).readDescriptors();
+    ASSERT_EQ(int(dictionary.size()) - 1, figures.descriptors);
+    for (std::size_t d = 1; d < dictionary.size(); ++d)
+        EXPECT_EQ(dictionary[d].comp, 0) << d;
 }
 
 TEST_F(ProcessRunTest, CompileChecksTheFilesOfEveryPeriod)
