@@ -18,9 +18,11 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
+#include "app/ui/helpclient.h"
 #include "app/vxglobal.h"
 #include "viewer/clusterdocuments.h"
 #include "viewer/ui/querypanel.h"
@@ -30,6 +32,7 @@
 namespace {
 
 const QString kListMarker = QStringLiteral(">>");
+constexpr int kDocumentsHelpTopic = 109;
 
 QString withoutMarker(QString word)
 {
@@ -75,7 +78,10 @@ DocumentsPage::DocumentsPage(QWidget *parent)
     layout->addWidget(splitter);
 
     const ViewerFont font = readViewerFont(kDocFontPrefix);
-    m_fontFamily = font.font.family();
+    m_documentFont = font.font;
+    QPalette colours = m_text->palette();
+    colours.setColor(QPalette::Text, font.colour);
+    m_text->setPalette(colours);
     applyFont();
     reset();
 }
@@ -140,6 +146,9 @@ void DocumentsPage::buildDocumentPanel(QWidget *panel)
     auto *open = new QPushButton(translateText(QStringLiteral("ouvrir un caddie")), panel);
     tools->addWidget(create);
     tools->addWidget(open);
+    auto *help = new QToolButton(panel);
+    help->setText(QStringLiteral("?"));
+    tools->addWidget(help);
     layout->addLayout(tools);
 
     m_text = new QTextEdit(panel);
@@ -160,6 +169,7 @@ void DocumentsPage::buildDocumentPanel(QWidget *panel)
     connect(create, &QPushButton::clicked, this, &DocumentsPage::createBasket);
     connect(open, &QPushButton::clicked, this, &DocumentsPage::openBasket);
     connect(m_text, &QWidget::customContextMenuRequested, this, &DocumentsPage::showTextMenu);
+    connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(kDocumentsHelpTopic, this); });
 }
 
 void DocumentsPage::loadDataSet(const TProjet &project, const TViewerDataSet &dataSet)
@@ -260,7 +270,7 @@ void DocumentsPage::showDescriptorMenu(const QPoint &position)
     QMenu menu(this);
     for (int p = 0; p < m_periods.size(); ++p) {
         QAction *action = menu.addAction(QStringLiteral("%1 / %2").arg(m_periods[p].corpusName, m_periods[p].fieldName));
-        action->setEnabled(std::binary_search(m_periods[p].clusterWords.begin(), m_periods[p].clusterWords.end(), word));
+        action->setEnabled(m_periods[p].clusterWords.contains(word));
         connect(action, &QAction::triggered, this, [this, p, word] { emit periodMapRequested(p, word); });
     }
     menu.exec(m_descriptors->viewport()->mapToGlobal(position));
@@ -295,6 +305,8 @@ void DocumentsPage::runQuery()
         BusyCursor busy;
         m_results = runDocumentQuery(m_queryGroups, periods, silentProgress());
     }
+    for (const QString &corpusFile : m_results.unreadable)
+        QMessageBox::warning(this, QStringLiteral("Tavirene"), translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), corpusFile));
     m_text->clear();
     m_documentLine->clear();
     for (int p = 0; p < m_periods.size(); ++p) {
@@ -395,7 +407,7 @@ void DocumentsPage::nextFontSize()
 
 void DocumentsPage::applyFont()
 {
-    QFont font(m_fontFamily);
+    QFont font = m_documentFont;
     font.setPointSize(m_fontSize);
     m_text->setFont(font);
 }

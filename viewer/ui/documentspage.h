@@ -4,6 +4,7 @@
 // query words highlighted, and the basket where the user keeps documents.
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -115,6 +116,6 @@ private:
     std::vector<QStringList> m_highlightGroups;
     int m_browsedPeriod = -1;
     QString m_basketFile;
-    QString m_fontFamily;
+    QFont m_documentFont;   // "Doc Font" of the settings; its size follows the size button
     int m_fontSize = 10;
 };
