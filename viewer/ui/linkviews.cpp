@@ -291,6 +291,7 @@ TFormViewerLienChamp::TFormViewerLienChamp(UserMessages *messages, QWidget *pare
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 1);
+    splitter->setSizes({200, 700, 200});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);

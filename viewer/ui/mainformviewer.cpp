@@ -167,6 +167,7 @@ QWidget *TMainFormViewer::createDocumentsArea()
     m_documentsArea->addWidget(m_documentsPage);
     m_documentsArea->addWidget(m_queryPanel);
     m_documentsArea->setStretchFactor(0, 1);
+    m_documentsArea->setStretchFactor(1, 0);
     return m_documentsArea;
 }
 
@@ -228,7 +229,7 @@ void TMainFormViewer::addPeriodCard(const TViewerPeriod &period, int p)
     m_periodGroup->addButton(button);
     connect(button, &QRadioButton::clicked, this, [this, p] { showPeriodWindow(p); });
 
-    QImage thumbnail(QSize(300, 180), QImage::Format_ARGB32_Premultiplied);
+    QImage thumbnail(QSize(256, 172), QImage::Format_ARGB32_Premultiplied);
     thumbnail.fill(Qt::white);
     {
         QPainter painter(&thumbnail);
@@ -257,7 +258,7 @@ void TMainFormViewer::addPeriodCard(const TViewerPeriod &period, int p)
     layout->addWidget(button);
     layout->addWidget(picture);
     layout->addWidget(figures);
-    m_periodCards->addWidget(card, p / 3, p % 3, Qt::AlignLeft | Qt::AlignTop);
+    m_periodCards->addWidget(card, p / 4, p % 4, Qt::AlignLeft | Qt::AlignTop);
     m_periodCardWidgets << card;
     m_periodButtons << button;
 }
@@ -487,6 +488,17 @@ void TMainFormViewer::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
+namespace {
+
+// The documents page splits its descriptor list from the document text; its first part is the
+// descriptor panel whose width the settings keep.
+QSplitter *descriptorSplitter(DocumentsPage *page)
+{
+    return page->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
 void TMainFormViewer::readLayoutSettings()
 {
     const IniFile ini(iniFileName());
@@ -495,17 +507,19 @@ void TMainFormViewer::readLayoutSettings()
         resize(pageWidth, height());
     const int half = std::max(pageWidth, width()) / 2;
     m_trendsPage->setTermPanelWidth(ini.readInteger(kSection, QStringLiteral("LTWidth"), half));
-    const int documentsWidth = ini.readInteger(kSection, QStringLiteral("P5Width"), half);
-    m_documentsArea->setSizes({documentsWidth, std::max(200, width() - documentsWidth)});
+    if (QSplitter *splitter = descriptorSplitter(m_documentsPage)) {
+        const int descriptors = ini.readInteger(kSection, QStringLiteral("P5Width"), half);
+        splitter->setSizes({descriptors, std::max(200, std::max(pageWidth, width()) - descriptors)});
+    }
 }
 
 void TMainFormViewer::storeLayoutSettings()
 {
     IniFile ini(iniFileName());
     ini.writeInteger(kSection, QStringLiteral("LTWidth"), m_trendsPage->termPanelWidth());
-    const QList<int> sizes = m_documentsArea->sizes();
-    if (!sizes.isEmpty() && sizes.first() > 0)
-        ini.writeInteger(kSection, QStringLiteral("P5Width"), sizes.first());
+    if (QSplitter *splitter = descriptorSplitter(m_documentsPage))
+        if (const int descriptors = splitter->sizes().value(0); descriptors > 0)
+            ini.writeInteger(kSection, QStringLiteral("P5Width"), descriptors);
     ini.writeInteger(kSection, QStringLiteral("PageWidth"), m_pages->width());
     ini.updateFile();
 }

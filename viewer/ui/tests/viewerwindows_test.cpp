@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 
 #include "app/helpmessages.h"
+#include "app/inifile.h"
+#include "app/vxglobal.h"
 #include "app/projet.h"
 #include "corpus/xmldocvx.h"
 #include "process/periods.h"
@@ -324,4 +326,18 @@ TEST_F(ViewerWindowsTest, QuitRequestIsAnsweredWithItsCode)
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(send(2013), 2013u);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ViewerWindowsTest, LayoutWidthsAreStoredOnExit)
+{
+    {
+        TMainFormViewer form(nullptr, &messages);
+        form.resize(1000, 600);
+        form.show();
+        QApplication::processEvents();
+    }
+    const IniFile ini(iniFileName());
+    EXPECT_GT(ini.readInteger(QStringLiteral("Viewer"), QStringLiteral("PageWidth"), 0), 900);
+    EXPECT_GT(ini.readInteger(QStringLiteral("Viewer"), QStringLiteral("LTWidth"), 0), 0);
+    EXPECT_GT(ini.readInteger(QStringLiteral("Viewer"), QStringLiteral("P5Width"), 0), 0);
 }
