@@ -23,16 +23,19 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
+#include "app/ui/helpclient.h"
 #include "app/ui/progrespanel.h"
 #include "app/ui/projetedit.h"
 #include "app/ui/windowstate.h"
@@ -162,7 +165,8 @@ public:
         m_rename = new QCheckBox(translated(u"Renommer le champ annotation produit :"), this);
         m_name = new QLineEdit(this);
         m_name->setVisible(false);
-        m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+        connect(m_buttons, &QDialogButtonBox::helpRequested, this, [this] { showHelpTopic(90, this); });
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(m_fields);
         layout->addWidget(m_rename);
@@ -220,10 +224,20 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     connect(m_workbench, &TWorkbenchPage::documentsRequested, this, &TFormAnnotate::showDocumentsOf);
     connect(m_documentView, &TDocumentView::backRequested, this, [this] { showPage(WorkbenchPage); });
 
+    auto *help = new QToolButton(this);
+    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setAutoRaise(true);
+    connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(helpTopic(), this); });
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(shortcut, &QShortcut::activated, this, [this] { showHelpTopic(helpTopic(), this); });
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_corpusLabel, 1);
+    titleRow->addWidget(help);
+
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(m_corpusLabel);
+    rightLayout->addLayout(titleRow);
     rightLayout->addWidget(m_pages, 1);
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_nav);
@@ -366,6 +380,20 @@ void TFormAnnotate::showPage(Page page)
 TFormAnnotate::Page TFormAnnotate::currentPage() const
 {
     return m_pages->isVisibleTo(this) ? Page(m_pages->currentIndex()) : NoPage;
+}
+
+int TFormAnnotate::helpTopic() const
+{
+    switch (currentPage()) {
+    case FieldsPage:
+    case ExtractionPage: return 50;
+    case WorkbenchPage: return 59;
+    case DocumentsPage: return 69;
+    case CorpusPage: return 91;
+    case ResultPage:
+    case NoPage: break;
+    }
+    return 10;
 }
 
 QString TFormAnnotate::statusPanel(int index) const
@@ -677,7 +705,8 @@ bool TFormAnnotate::openWorkbench()
     m_progress->addStep(QStringLiteral("pur1"), translated(u"Purge avec lexique report..."));
     m_progress->addStep(QStringLiteral("pur2"), translated(u"Purge avec lexique référence..."));
     m_progress->addStep(QStringLiteral("xml"), translated(u"Analyse corpus XML..."));
-    const bool opened = m_workbench->openWorkbench(m_project.folderLexiques, corpusKeyOf(m_corpusPath), *m_progress);
+    const bool opened = m_workbench->openWorkbench(m_project.folderLexiques, corpusKeyOf(m_corpusPath),
+                                                    m_project.folderLog, *m_progress);
     if (opened) {
         m_progress->stepStarted(QStringLiteral("xml"));
         m_documentView->openCorpus(m_corpusPath);
@@ -722,6 +751,7 @@ QString TFormAnnotate::retrievalField()
 
 void TFormAnnotate::showDocumentsOf(const TGroupe &group)
 {
+    m_documentView->setBackKey(m_workbench->settings().kdoc);
     if (m_documentView->lookUp(group)) {
         setNavItemShown(NavDocuments, true);
         showPage(DocumentsPage);

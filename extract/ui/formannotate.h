@@ -61,6 +61,8 @@ public:
     void activateNavItem(NavItem number);
     QTreeWidgetItem *navItem(NavItem number) const;
     bool isNavItemShown(NavItem number) const;
+    // The help topic of the page shown (the window's own when none).
+    int helpTopic() const;
     // The three panels of the status line: project, corpus, folder.
     QString statusPanel(int index) const;
 

@@ -2,6 +2,11 @@
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,11 +25,14 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
+#include "app/ui/helpclient.h"
 #include "app/vxglobal.h"
 #include "extract/groupstore.h"
 #include "extract/ui/virtualkeys.h"
@@ -243,7 +251,28 @@ QWidget *TWorkbenchPage::createToolbar()
     connect(button(u"touches", QStyle::SP_DialogResetButton), &QPushButton::clicked, this, [this] { chooseKeys(); });
     connect(button(u"fonte", QStyle::SP_FileDialogDetailedView, u"choisir la fonte de caractères des 3 listes de travail"),
             &QPushButton::clicked, this, [this] { chooseFont(); });
+    connect(button(u"importe liste", QStyle::SP_DialogOpenButton,
+                   u"importer depuis un fichier texte une liste de groupes comme groupes validés"),
+            &QPushButton::clicked, this, [this] { chooseListToImport(false); });
+
+    QPushButton *exports = button(u"lex. report", QStyle::SP_DialogSaveButton, u"exporter vers un fichier texte les différents lexiques");
+    auto *menu = new QMenu(exports);
+    const auto exportEntry = [&](const char16_t *caption, TLexiconExport kind, const char16_t *fileCaption,
+                                 const char16_t *clipboardCaption) {
+        QMenu *sub = menu->addMenu(translated(caption));
+        connect(sub->addAction(translated(fileCaption)), &QAction::triggered, this, [this, kind] { exportLexicon(kind, false); });
+        connect(sub->addAction(translated(clipboardCaption)), &QAction::triggered, this, [this, kind] { exportLexicon(kind, true); });
+    };
+    exportEntry(u"exporter le lexique de référence", TLexiconExport::Reference, u"fichier liste", u"presse-papiers");
+    exportEntry(u"exporte la sélection", TLexiconExport::Selection, u"fichier liste", u"presse-papiers");
+    exportEntry(u"exporter le lexique de report", TLexiconExport::Report, u"texte tabulé", u"presse-papier");
+    exports->setMenu(menu);
     layout->addStretch();
+    auto *help = new QToolButton(bar);
+    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setAutoRaise(true);
+    connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(240, this); });
+    layout->addWidget(help);
     return bar;
 }
 
@@ -392,7 +421,11 @@ QWidget *TWorkbenchPage::createReportPane()
             &QTreeWidget::collapseAll);
     m_refreshReport = button(QStyle::SP_BrowserReload, u"montrer tout le lexique de report");
     connect(m_refreshReport, &QPushButton::clicked, this, [this] { showWholeReport(); });
+    connect(button(QStyle::SP_DialogOpenButton,
+                   u"importer depuis un fichier textuel (avec tabulations) une liste de termes pour le lexique de report"),
+            &QPushButton::clicked, this, [this] { chooseListToImport(true); });
     buttons->addStretch();
+    connect(button(QStyle::SP_DialogHelpButton, u"aide"), &QPushButton::clicked, this, [this] { showHelpTopic(241, this); });
 
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 4, 0, 0);
@@ -405,8 +438,10 @@ QWidget *TWorkbenchPage::createReportPane()
 
 // Opening, closing, saving -----------------------------------------------------------------
 
-bool TWorkbenchPage::openWorkbench(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress)
+bool TWorkbenchPage::openWorkbench(const QString &lexiconFolder, const QString &corpusKey, const QString &logFolder,
+                                   ProgressSink &progress)
 {
+    m_logFolder = logFolder;
     try {
         m_bench.open(lexiconFolder, corpusKey, progress, m_messages);
     } catch (const SqliteError &error) {
@@ -829,6 +864,126 @@ void TWorkbenchPage::newPreferentialTerm(const QString &typed)
         return;
     refresh();
     selectReportNode(node);
+}
+
+// Term lists in and out ---------------------------------------------------------------------
+
+namespace {
+
+// The preview of a list file: its text in the encoding chosen, read again at each choice.
+class TListPreviewDialog : public QDialog
+{
+public:
+    TListPreviewDialog(const QString &path, const QByteArray &bytes, bool reportList, UserMessages &messages,
+                       QWidget *parent)
+        : QDialog(parent), m_bytes(bytes), m_reportList(reportList), m_messages(messages)
+    {
+        setWindowTitle(translateFormat(QStringLiteral("Importation de %s"), path));
+        auto *choiceTitle = new QLabel(translated(u"Choisissez l'encodage et vérifiez l'apparence"), this);
+        m_encodings = new QComboBox(this);
+        for (int e = 0; e <= int(TListEncoding::Utf8); ++e)
+            m_encodings->addItem(listEncodingName(TListEncoding(e)));
+        m_text = new QPlainTextEdit(this);
+        m_text->setReadOnly(true);
+        m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+        m_buttons->addButton(translated(u"Annuler ESC"), QDialogButtonBox::RejectRole);
+        connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(m_encodings, &QComboBox::currentIndexChanged, this, [this] { showText(); });
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(choiceTitle);
+        layout->addWidget(m_encodings);
+        layout->addWidget(m_text, 1);
+        layout->addWidget(m_buttons);
+        resize(620, 460);
+        showText();
+    }
+    TListEncoding encoding() const { return TListEncoding(m_encodings->currentIndex()); }
+
+private:
+    void showText()
+    {
+        const QString text = decodeListText(m_bytes, encoding());
+        m_text->setPlainText(text);
+        const bool usable = !m_reportList || reportListSeparator(text).has_value();
+        m_buttons->button(QDialogButtonBox::Ok)->setEnabled(usable);
+        if (!usable)
+            m_messages.message(UserMessages::Kind::Error, missingSeparatorMessage());
+    }
+
+    QByteArray m_bytes;
+    bool m_reportList;
+    UserMessages &m_messages;
+    QComboBox *m_encodings;
+    QPlainTextEdit *m_text;
+    QDialogButtonBox *m_buttons;
+};
+
+} // namespace
+
+void TWorkbenchPage::chooseListToImport(bool reportList)
+{
+    if (!m_open)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QString(), m_bench.lexiconFolder(),
+                                                      translated(u"Liste texte simple|*.txt").section(u'|', 0, 0)
+                                                          + QStringLiteral(" (*.txt)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_messages.message(UserMessages::Kind::Error, file.errorString());
+        return;
+    }
+    TListPreviewDialog preview(path, file.readAll(), reportList, m_messages, this);
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    importList(path, reportList, preview.encoding());
+    // The report import writes its logbook, which the user reads next.
+    if (reportList) {
+        const QString logbook = m_logFolder + QStringLiteral("logbook-extract.html");
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(logbook)))
+            m_messages.message(UserMessages::Kind::Warning, translated(u"Je peux pas lancer logbook-extract.html"));
+    }
+}
+
+bool TWorkbenchPage::importList(const QString &path, bool reportList, TListEncoding encoding)
+{
+    QFile file(path);
+    if (!m_open || !file.open(QIODevice::ReadOnly)) {
+        m_messages.message(UserMessages::Kind::Error, file.errorString());
+        return false;
+    }
+    const QString text = decodeListText(file.readAll(), encoding);
+    bool accepted = false;
+    try {
+        accepted = reportList ? importReportList(m_bench, text, path, m_logFolder, m_messages).accepted
+                              : importPlainList(m_bench, text, m_messages).accepted;
+    } catch (const SqliteError &error) {
+        m_messages.message(UserMessages::Kind::Error, error.message());
+    }
+    refresh();
+    return accepted;
+}
+
+void TWorkbenchPage::exportLexicon(TLexiconExport kind, bool toClipboard)
+{
+    if (!m_open)
+        return;
+    const QString text = lexiconExportText(m_bench, kind, selectedRows(Source::Work));
+    QString destination = translated(u"le presse-papiers");
+    if (toClipboard) {
+        QGuiApplication::clipboard()->setText(text);
+    } else {
+        destination = m_bench.lexiconFolder() + lexiconExportFileName(kind);
+        if (!writeUtf8BomFile(destination, text)) {
+            m_messages.message(UserMessages::Kind::Error,
+                               translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), destination));
+            return;
+        }
+    }
+    m_messages.message(UserMessages::Kind::Information, lexiconExportMessage(kind, destination));
 }
 
 // Settings of the lists --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "extract/termlists.h"
 #include "extract/workbench.h"
 
 class ProgressSink;
@@ -33,7 +34,9 @@ public:
 
     // Loads the lists of the corpus `corpusKey` from the lexicon folder, dropping unsaved
     // changes. False after a database error was shown.
-    bool openWorkbench(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress);
+    // `logFolder` receives the logbook of a report list import.
+    bool openWorkbench(const QString &lexiconFolder, const QString &corpusKey, const QString &logFolder,
+                       ProgressSink &progress);
     bool isOpen() const { return m_open; }
     // The closing question when the lists were modified; the flag is cleared either way.
     void closeWorkbench();
@@ -60,6 +63,11 @@ public:
     void setFilter(TWorkFilter filter);
     void newPreferentialTerm(const QString &typed);
     void showWholeReport();
+    // The list imports once the file and its encoding are chosen ("importe liste" and the report
+    // list of the report toolbar); false when nothing was imported.
+    bool importList(const QString &path, bool reportList, TListEncoding encoding);
+    // The exports of the "lex. report" menu, to a file of the lexicon folder or to the clipboard.
+    void exportLexicon(TLexiconExport kind, bool toClipboard);
 
     QTableView *workView() const { return m_workView; }
     QTableView *searchView() const { return m_searchView; }
@@ -89,6 +97,7 @@ private:
     void editGroup(Source source);
     void annotateGroup(Source source);
     void askNewPreferentialTerm();
+    void chooseListToImport(bool reportList);
     void chooseKeys();
     void chooseFont();
     void applyFont();
@@ -105,6 +114,7 @@ private:
     TWorkbench m_bench;
     TWorkbenchSettings m_settings;
     bool m_open = false;
+    QString m_logFolder;
     TWorkFilter m_filter = TWorkFilter::Tous;
     bool m_reportFiltered = false;
 

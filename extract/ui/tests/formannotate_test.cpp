@@ -291,6 +291,35 @@ TEST_F(ExtractWindowTest, SearchFillsTheSearchListAndItsKeysActOnTheWorkList)
     EXPECT_EQ(page->workView()->model()->rowCount(), 1);
 }
 
+TEST_F(ExtractWindowTest, ListImportsFillTheWorkbenchAndExportsWriteTheLexiconFolder)
+{
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    TWorkbenchPage *page = window.workbench();
+    const QString plain = dir.path() + QStringLiteral("plain.txt");
+    const QString report = dir.path() + QStringLiteral("report.txt");
+    writeWholeFile(plain, "Économie  des   ménages\r\nsystème\r\n");
+    writeWholeFile(report, "voiture;automobile;auto\r\n");
+
+    ASSERT_TRUE(page->importList(plain, false, TListEncoding::Utf8));
+    const QList<TGroupe> &work = page->bench().workList();
+    const auto imported = std::find_if(work.cbegin(), work.cend(),
+                                       [](const TGroupe &g) { return groupText(g) == u"ECONOMIE DES MENAGES"; });
+    ASSERT_NE(imported, work.cend());
+    EXPECT_TRUE(imported->valide);
+    EXPECT_TRUE(page->saveButton()->isEnabled());
+    ASSERT_TRUE(page->importList(report, true, TListEncoding::Utf8));
+    ASSERT_EQ(page->reportTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(page->reportTree()->topLevelItem(0)->text(0), QStringLiteral("VOITURE"));
+    EXPECT_EQ(page->reportTree()->topLevelItem(0)->childCount(), 2);
+
+    page->exportLexicon(TLexiconExport::Report, false);
+    EXPECT_EQ(readWholeFile(project.folderLexiques + QStringLiteral("lex_report.txt")),
+              QByteArray("\xEF\xBB\xBFVOITURE\tAUTO\tAUTOMOBILE"));
+    page->exportLexicon(TLexiconExport::Reference, false);
+    EXPECT_TRUE(readWholeFile(project.folderLexiques + QStringLiteral("lex_ref.txt")).contains("ECONOMIE DES MENAGES\r\nSYSTEME"));
+}
+
 TEST_F(ExtractWindowTest, ClosingAModifiedWorkbenchAsksAndSavesOnlyOnYes)
 {
     for (const bool answer : {false, true}) {
