@@ -1,0 +1,555 @@
+#include "corpus/ui/formpreformat.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/feedback.h"
+#include "app/ui/helpclient.h"
+#include "app/ui/logviewer.h"
+#include "app/ui/progrespanel.h"
+#include "app/ui/projetedit.h"
+#include "app/ui/windowstate.h"
+#include "app/vxglobal.h"
+#include "corpus/ui/preformatwidgets.h"
+
+namespace {
+
+constexpr int kHelpTopic = 175;
+constexpr int kResultDocuments = 10;
+const QString kLogbook = QStringLiteral("logbook-preformat.html");
+
+const SourceEncoding kEncodings[3] = {SourceEncoding::Ansi, SourceEncoding::Ascii, SourceEncoding::Utf8};
+const QChar kSeparators[3] = {u'\t', u',', u';'};
+const char16_t *const kSeparatorNames[3] = {u"tabulation", u"virgule", u"point-virgule"};
+
+QGroupBox *groupOf(const char16_t *title, QWidget *parent)
+{
+    return new QGroupBox(preformatText(title), parent);
+}
+
+} // namespace
+
+TFormPreformat::TFormPreformat(UserMessages *messages, QWidget *parent) : QWidget(parent), m_messages(messages)
+{
+    setObjectName(QStringLiteral("FormPreformat"));
+    setWindowFlag(Qt::Window);
+    if (!m_messages) {
+        m_ownMessages = messageBoxMessages(this);
+        m_messages = m_ownMessages.get();
+    }
+    setMinimumSize(900, 600);
+
+    m_heading = new QLabel(this);
+    m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont headingFont = m_heading->font();
+    headingFont.setBold(true);
+    m_heading->setFont(headingFont);
+
+    auto *pageBar = new QHBoxLayout;
+    auto *pageGroup = new QButtonGroup(this);
+    const char16_t *pageCaptions[3] = {u"1. paramètres", u"2. champs", u"3. conversion"};
+    for (int page = 0; page < 3; ++page) {
+        m_pageButtons[page] = new QPushButton(preformatText(pageCaptions[page]), this);
+        m_pageButtons[page]->setCheckable(true);
+        m_pageButtons[page]->setMinimumWidth(130);
+        pageGroup->addButton(m_pageButtons[page], page);
+        pageBar->addWidget(m_pageButtons[page]);
+    }
+    connect(pageGroup, &QButtonGroup::idClicked, this, [this](int page) { showPage(Page(page)); });
+    pageBar->addStretch(1);
+    auto *help = new QToolButton(this);
+    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setToolTip(preformatText(u"Aide"));
+    connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(kHelpTopic, this); });
+    pageBar->addWidget(help);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(createParametersPage());
+    m_pages->addWidget(createFieldsPage());
+    m_pages->addWidget(createConversionPage());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addLayout(pageBar);
+    layout->addWidget(m_pages, 1);
+
+    setWindowTitle(moduleCaption(QStringLiteral("Preformat")));
+    m_windowState.Open(objectName(), iniFileName());
+    updateButtons();
+}
+
+TFormPreformat::~TFormPreformat()
+{
+    m_windowState.Close();
+}
+
+// Pages ---------------------------------------------------------------------------------------
+
+QWidget *TFormPreformat::createParametersPage()
+{
+    auto *page = new QWidget(this);
+
+    auto *structureBox = groupOf(u"Structure du fichier source", page);
+    m_delimited = new QRadioButton(preformatText(u"texte délimité"), structureBox);
+    m_tagged = new QRadioButton(preformatText(u"texte balisé"), structureBox);
+    auto *structureLayout = new QVBoxLayout(structureBox);
+    structureLayout->addWidget(m_delimited);
+    structureLayout->addWidget(m_tagged);
+    connect(m_delimited, &QRadioButton::clicked, this, [this] { setStructure(SourceStructure::Delimited); });
+    connect(m_tagged, &QRadioButton::clicked, this, [this] { setStructure(SourceStructure::Tagged); });
+
+    auto *encodingBox = groupOf(u"Encodage", page);
+    auto *encodingLayout = new QHBoxLayout(encodingBox);
+    for (int e = 0; e < 3; ++e) {
+        m_encodings[e] = new QRadioButton(sourceEncodingName(kEncodings[e]), encodingBox);
+        encodingLayout->addWidget(m_encodings[e]);
+        connect(m_encodings[e], &QRadioButton::clicked, this, [this, e] { setEncoding(kEncodings[e]); });
+    }
+
+    auto *separatorBox = groupOf(u"Séparateur de colonnes", page);
+    m_separatorBox = separatorBox;
+    auto *separatorLayout = new QVBoxLayout(separatorBox);
+    for (int s = 0; s < 3; ++s) {
+        m_separators[s] = new QRadioButton(preformatText(kSeparatorNames[s]), separatorBox);
+        separatorLayout->addWidget(m_separators[s]);
+        connect(m_separators[s], &QRadioButton::clicked, this, [this, s] { setSeparator(kSeparators[s]); });
+    }
+    m_quoted = new QCheckBox(preformatText(u"champs entre guillemets"), separatorBox);
+    separatorLayout->addWidget(m_quoted);
+    connect(m_quoted, &QCheckBox::clicked, this, [this](bool on) { setQuotedFields(on); });
+
+    // Tags are dragged from the text view, or taken from its selection with the two buttons.
+    auto *tagBox = groupOf(u"Balises", page);
+    m_tagBox = tagBox;
+    m_documentTag = new QLineEdit(tagBox);
+    m_documentTag->setReadOnly(true);
+    m_documentTag->setAcceptDrops(true);
+    m_documentTag->installEventFilter(this);
+    m_tagList = new QListWidget(tagBox);
+    m_tagList->setAcceptDrops(true);
+    m_tagList->viewport()->setAcceptDrops(true);
+    m_tagList->viewport()->installEventFilter(this);
+    m_tagList->installEventFilter(this);
+    m_tagList->setToolTip(preformatText(u"Glissez ici une balise sélectionnée dans le texte ; la touche « - » retire la balise choisie."));
+    auto *takeDocumentTag = new QPushButton(preformatText(u"sélection = balise document"), tagBox);
+    auto *takeFieldTag = new QPushButton(preformatText(u"sélection + balise champ"), tagBox);
+    auto *clearAll = new QPushButton(preformatText(u"tout effacer"), tagBox);
+    connect(takeDocumentTag, &QPushButton::clicked, this, [this] { addSelectionAs(true); });
+    connect(takeFieldTag, &QPushButton::clicked, this, [this] { addSelectionAs(false); });
+    connect(clearAll, &QPushButton::clicked, this, [this] { clearTags(); });
+    auto *tagLayout = new QVBoxLayout(tagBox);
+    tagLayout->addWidget(new QLabel(preformatText(u"Balise document"), tagBox));
+    tagLayout->addWidget(m_documentTag);
+    tagLayout->addWidget(takeDocumentTag);
+    tagLayout->addWidget(new QLabel(preformatText(u"Balises champs"), tagBox));
+    tagLayout->addWidget(m_tagList, 1);
+    tagLayout->addWidget(takeFieldTag);
+    tagLayout->addWidget(clearAll);
+
+    auto *choices = new QVBoxLayout;
+    choices->addWidget(structureBox);
+    choices->addWidget(encodingBox);
+    choices->addWidget(separatorBox);
+    choices->addWidget(tagBox, 1);
+    choices->addStretch(0);
+
+    m_grid = new QTableWidget(page);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_text = new QPlainTextEdit(page);
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_previews = new QStackedWidget(page);
+    m_previews->addWidget(m_grid);
+    m_previews->addWidget(m_text);
+    m_previewInfo = new QLabel(page);
+    m_previewInfo->setWordWrap(true);
+    auto *previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(m_previewInfo);
+    previewColumn->addWidget(m_previews, 1);
+
+    auto *layout = new QHBoxLayout(page);
+    layout->addLayout(choices, 0);
+    layout->addLayout(previewColumn, 1);
+    return page;
+}
+
+QWidget *TFormPreformat::createFieldsPage()
+{
+    auto *page = new QWidget(this);
+    m_fields = new TFieldList(page);
+    m_fields->setColumnTitles(preformatText(u"Champ source"), preformatText(u"Champ XML"));
+    connect(m_fields, &TFieldList::entriesChanged, this, [this] { updateButtons(); });
+    m_all = new QCheckBox(preformatText(u"tous"), page);
+    connect(m_all, &QCheckBox::clicked, this, [this](bool on) { m_fields->setAllKept(on); });
+    m_numbering = new QCheckBox(preformatText(u"ajouter un champ de numérotation"), page);
+    auto *hint = new QLabel(preformatText(u"Cochez les champs à garder ; un double clic renomme un champ."), page);
+    hint->setWordWrap(true);
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(hint);
+    side->addWidget(m_all);
+    side->addWidget(m_numbering);
+    side->addStretch(1);
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(m_fields, 2);
+    layout->addLayout(side, 1);
+    return page;
+}
+
+QWidget *TFormPreformat::createConversionPage()
+{
+    auto *page = new QWidget(this);
+    m_convert = new QPushButton(preformatText(u"Convertir en XML"), page);
+    m_convert->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    connect(m_convert, &QPushButton::clicked, this, [this] { convert(); });
+    auto *logbook = new QPushButton(preformatText(u"logbook"), page);
+    connect(logbook, &QPushButton::clicked, this, [this] { showLogbook(); });
+    m_progress = new TProgres(page);
+    m_progress->setMaximumHeight(110);
+    m_result = new TXMLGridDisplay(page);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_convert);
+    buttons->addWidget(logbook);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(buttons);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_result, 1);
+    return page;
+}
+
+// Choices ---------------------------------------------------------------------------------------
+
+void TFormPreformat::openSource(const TProjet &project, const QString &sourcePath)
+{
+    m_project = project;
+    m_sourcePath = sourcePath;
+    m_structureChosen = false;
+    m_options = TextSourceOptions();
+    m_options.quotedFields = quotedFieldsByDefault(sourcePath);
+    m_preview = TextPreview();
+
+    m_settingUp = true;
+    for (QRadioButton *radio : {m_delimited, m_tagged}) {
+        radio->setAutoExclusive(false);
+        radio->setChecked(false);
+        radio->setAutoExclusive(true);
+    }
+    m_encodings[0]->setChecked(true);
+    m_separators[0]->setChecked(true);
+    m_quoted->setChecked(m_options.quotedFields);
+    m_numbering->setChecked(false);
+    m_all->setChecked(false);
+    m_documentTag->clear();
+    m_settingUp = false;
+
+    m_heading->setText(QDir::toNativeSeparators(sourcePath));
+    m_progress->reset();
+    m_result->clearGrid();
+    fillPreviews();
+    setWindowTitle(moduleCaption(QStringLiteral("Preformat")));
+    showPage(ParametersPage);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormPreformat::setStructure(SourceStructure structure)
+{
+    m_structureChosen = true;
+    m_options.structure = structure;
+    (structure == SourceStructure::Tagged ? m_tagged : m_delimited)->setChecked(true);
+    choicesChanged();
+}
+
+void TFormPreformat::setEncoding(SourceEncoding encoding)
+{
+    m_options.encoding = encoding;
+    for (int e = 0; e < 3; ++e)
+        m_encodings[e]->setChecked(kEncodings[e] == encoding);
+    choicesChanged();
+}
+
+void TFormPreformat::setSeparator(QChar separator)
+{
+    m_options.separator = separator;
+    for (int s = 0; s < 3; ++s)
+        m_separators[s]->setChecked(kSeparators[s] == separator);
+    choicesChanged();
+}
+
+void TFormPreformat::setQuotedFields(bool quoted)
+{
+    m_options.quotedFields = quoted;
+    m_quoted->setChecked(quoted);
+    choicesChanged();
+}
+
+void TFormPreformat::setNumbering(bool numbering)
+{
+    m_numbering->setChecked(numbering);
+}
+
+void TFormPreformat::choicesChanged()
+{
+    if (m_settingUp)
+        return;
+    m_separatorBox->setEnabled(!m_structureChosen || m_options.structure == SourceStructure::Delimited);
+    m_tagBox->setEnabled(m_structureChosen && m_options.structure == SourceStructure::Tagged);
+    reloadPreview();
+}
+
+void TFormPreformat::reloadPreview()
+{
+    if (!m_structureChosen || m_sourcePath.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_preview = loadTextPreview(m_sourcePath, m_options);
+    QApplication::restoreOverrideCursor();
+    if (!m_preview.error.isEmpty())
+        m_messages->message(UserMessages::Kind::Error, m_preview.error);
+    fillPreviews();
+}
+
+void TFormPreformat::fillPreviews()
+{
+    const bool tagged = m_options.structure == SourceStructure::Tagged;
+    const bool shown = m_structureChosen && m_preview.convertible;
+    m_previews->setCurrentWidget(tagged ? static_cast<QWidget *>(m_text) : m_grid);
+
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(0);
+    if (shown && !tagged) {
+        m_grid->setColumnCount(m_preview.columnCount);
+        m_grid->setRowCount(int(m_preview.rows.size()));
+        for (int r = 0; r < m_preview.rows.size(); ++r) {
+            const QStringList &cells = m_preview.rows[r];
+            for (int c = 0; c < m_preview.columnCount && c < cells.size(); ++c)
+                m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
+        m_grid->resizeColumnsToContents();
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c), 260));
+    }
+    m_text->setPlainText(shown && tagged ? m_preview.lines.join(u'\n') : QString());
+    m_previewInfo->setText(m_structureChosen && !m_preview.convertible && m_preview.error.isEmpty()
+                               ? preformatText(u"Moins de 3 lignes : ce fichier ne peut pas être converti.")
+                               : QString());
+
+    m_tagList->clear();
+    m_tagList->addItems(m_options.fieldTags);
+    m_fields->setEntries(shown ? m_preview.fields : QList<TextFieldEntry>());
+    m_all->setChecked(false);
+    updateButtons();
+}
+
+void TFormPreformat::setDocumentTag(const QString &tag)
+{
+    m_options.documentTag = tag.trimmed();
+    m_documentTag->setText(m_options.documentTag);
+}
+
+bool TFormPreformat::addFieldTag(const QString &tag)
+{
+    QList<TextFieldEntry> entries = m_fields->entries();
+    if (!::addFieldTag(m_options, entries, tag.trimmed()))
+        return false;
+    m_tagList->addItem(m_options.fieldTags.last());
+    m_fields->setEntries(entries);
+    return true;
+}
+
+void TFormPreformat::removeFieldTag(int index)
+{
+    if (index < 0 || index >= m_options.fieldTags.size())
+        return;
+    QList<TextFieldEntry> entries = m_fields->entries();
+    ::removeFieldTag(m_options, entries, index);
+    delete m_tagList->takeItem(index);
+    m_fields->setEntries(entries);
+}
+
+void TFormPreformat::clearTags()
+{
+    m_options.documentTag.clear();
+    m_options.fieldTags.clear();
+    m_documentTag->clear();
+    m_tagList->clear();
+    m_fields->setEntries({});
+}
+
+void TFormPreformat::addSelectionAs(bool documentTag)
+{
+    const QString selection = m_text->textCursor().selectedText();
+    if (selection.trimmed().isEmpty())
+        return;
+    if (documentTag)
+        setDocumentTag(selection);
+    else
+        addFieldTag(selection);
+}
+
+// Drops of selected text on the tag boxes, and the keys that remove a tag.
+bool TFormPreformat::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onDocumentTag = watched == m_documentTag;
+    const bool onTagList = watched == m_tagList->viewport();
+    if ((onDocumentTag || onTagList) && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (drag->mimeData()->hasText() && m_tagBox->isEnabled())
+            drag->acceptProposedAction();
+        return true;
+    }
+    if ((onDocumentTag || onTagList) && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString text = drop->mimeData()->text();
+        if (onDocumentTag)
+            setDocumentTag(text);
+        else
+            addFieldTag(text);
+        drop->acceptProposedAction();
+        return true;
+    }
+    if (watched == m_tagList && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Minus) {
+            removeFieldTag(m_tagList->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Pages and conversion -----------------------------------------------------------------------------
+
+void TFormPreformat::updateButtons()
+{
+    const bool fieldsReady = m_structureChosen && (m_preview.convertible || m_options.structure == SourceStructure::Tagged)
+                             && !m_fields->entries().isEmpty();
+    m_pageButtons[FieldsPage]->setEnabled(fieldsReady);
+    const bool convertible = m_structureChosen && m_preview.convertible && m_fields->anyKept() && !m_busy;
+    m_pageButtons[ConversionPage]->setEnabled(convertible);
+    m_convert->setEnabled(convertible);
+    if (!convertible && !m_busy && currentPage() == ConversionPage)
+        showPage(ParametersPage);
+}
+
+void TFormPreformat::showPage(Page page)
+{
+    m_pages->setCurrentIndex(page);
+    m_pageButtons[page]->setChecked(true);
+}
+
+TFormPreformat::Page TFormPreformat::currentPage() const
+{
+    return Page(m_pages->currentIndex());
+}
+
+TextConversion TFormPreformat::conversion() const
+{
+    TextConversion conversion;
+    conversion.sourcePath = m_sourcePath;
+    conversion.options = m_options;
+    conversion.fields = m_fields->entries();
+    conversion.numbering = m_numbering->isChecked();
+    return conversion;
+}
+
+int TFormPreformat::convert()
+{
+    if (!m_convert->isEnabled())
+        return -1;
+    const QString answer = askOutputName(this, proposedOutputName(m_sourcePath));
+    return answer.isEmpty() ? -1 : convertTo(answer);
+}
+
+int TFormPreformat::convertTo(const QString &answer)
+{
+    if (m_busy || !m_structureChosen || !m_preview.convertible || !m_fields->anyKept())
+        return -1;
+    TextConversion request = conversion();
+    request.outputPath = outputPathForAnswer(m_project, answer);
+    if (request.outputPath.isEmpty())
+        return -1;
+
+    m_busy = true;
+    updateButtons();
+    showPage(ConversionPage);
+    m_progress->reset();
+    m_result->clearGrid();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int documents = convertTextSource(m_project, request, *m_progress, *m_messages);
+    QApplication::restoreOverrideCursor();
+    m_busy = false;
+    updateButtons();
+    if (documents >= 0) {
+        m_result->loadCorpus(request.outputPath, kResultDocuments);
+        emit corpusWritten(request.outputPath);
+    }
+    return documents;
+}
+
+void TFormPreformat::showLogbook()
+{
+    const QString path = m_project.folderLog + kLogbook;
+    if (m_project.folderLog.isEmpty() || !QFileInfo::exists(path)) {
+        m_messages->message(UserMessages::Kind::Warning, preformatText(u"Le fichier est inaccessible.") + u'\n' + kLogbook);
+        return;
+    }
+    if (!m_logViewer)
+        m_logViewer = new TFormLogViewer(this);
+    m_logViewer->setWindowFlag(Qt::Window);
+    m_logViewer->showLogbook(path);
+}
+
+// Window ----------------------------------------------------------------------------------------
+
+void TFormPreformat::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        readForm(this, m_windowState);
+    }
+    QWidget::showEvent(event);
+}
+
+void TFormPreformat::closeEvent(QCloseEvent *event)
+{
+    // The conversion runs on the interface thread: the window must outlive it.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    if (m_windowState.isOpen())
+        storeForm(this, m_windowState);
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,157 @@
+// The text converter window on the offscreen platform: its conversions give the corpus the
+// engine gives for the same choices, its pages follow the source and the kept fields, and the
+// tags of a tagged text make its fields.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/feedback.h"
+#include "corpus/textconvert.h"
+#include "corpus/ui/formpreformat.h"
+#include "corpus/ui/preformatwidgets.h"
+#include "corpus/ui/tests/windowtestsupport.h"
+#include "corpus/xmldocvx.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class FormPreformatTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loadTranslations(0);
+        project = makeProject(userDir.path() + QStringLiteral("essai"));
+    }
+
+    // The engine alone, as the batch tool runs it, with the window's choices.
+    QByteArray engineCorpus(const TextConversion &choices, const QString &name)
+    {
+        TextConversion conversion = choices;
+        conversion.outputPath = outputPathForAnswer(project, name);
+        RecordedMessages messages;
+        EXPECT_GT(convertTextSource(project, conversion, silentProgress(), messages), 0);
+        return corpusWithoutDates(conversion.outputPath);
+    }
+
+    ScopedUserDir userDir;
+    TProjet project;
+    RecordedMessages messages;
+};
+
+TEST_F(FormPreformatTest, DelimitedConversionWritesTheEngineCorpusAndShowsIt)
+{
+    const QString source = copySource(project, fixturesFolder() + QStringLiteral("demo/changelog-sample.txt"));
+    TFormPreformat window(&messages);
+    QStringList written;
+    QObject::connect(&window, &TFormPreformat::corpusWritten, [&](const QString &path) { written << path; });
+    window.openSource(project, source);
+    window.setStructure(SourceStructure::Delimited);
+    window.setEncoding(SourceEncoding::Utf8);
+    window.setSeparator(u'\t');
+    ASSERT_TRUE(window.preview().convertible);
+    EXPECT_EQ(window.delimitedPreview()->columnCount(), 7);
+    EXPECT_EQ(window.delimitedPreview()->item(1, 0)->text(), QStringLiteral("bpo-23285"));
+    EXPECT_FALSE(window.convertButton()->isEnabled());
+
+    window.fieldList()->setKept(0, true);
+    window.fieldList()->setKept(5, true);
+    ASSERT_TRUE(window.fieldList()->renameEntry(4, QStringLiteral("rubrique du journal")));   // also kept
+    window.setNumbering(true);
+    EXPECT_TRUE(window.convertButton()->isEnabled());
+
+    const int documents = window.convertTo(QStringLiteral("fenetre"));
+    EXPECT_EQ(documents, 1600);
+    const QString output = project.folderCorpusXML + QStringLiteral("fenetre.xml");
+    EXPECT_EQ(written, QStringList{output});
+    EXPECT_EQ(window.currentPage(), TFormPreformat::ConversionPage);
+    EXPECT_GT(window.resultGrid()->rowCount(), 10);
+    EXPECT_TRUE(QFileInfo::exists(project.folderLog + QStringLiteral("logbook-preformat.html")));
+
+    TXMLdocvx corpus;
+    ASSERT_EQ(corpus.openCorpus(output), TXMLdocvx::OpenOk);
+    EXPECT_EQ(corpus.fields(), (QStringList{QStringLiteral("id"), QStringLiteral("rubriquedujournal"),
+                                            QStringLiteral("text"), QStringLiteral("AutoNum")}));
+    corpus.closeReader();
+    QByteArray fromWindow = corpusWithoutDates(output);
+    QByteArray fromEngine = engineCorpus(window.conversion(), QStringLiteral("moteur"));
+    EXPECT_EQ(fromWindow, fromEngine);
+
+    // Answering no to the replacement leaves the file and tells nobody.
+    RecordedMessages refuse(false);
+    TFormPreformat again(&refuse);
+    again.openSource(project, source);
+    again.setStructure(SourceStructure::Delimited);
+    again.fieldList()->setAllKept(true);
+    EXPECT_EQ(again.convertTo(QStringLiteral("fenetre.xml")), -1);
+    EXPECT_EQ(refuse.questions.size(), 1);
+    EXPECT_EQ(corpusWithoutDates(output), fromWindow);
+}
+
+TEST_F(FormPreformatTest, ShortSourceAndUnkeptFieldsKeepTheConversionPageClosed)
+{
+    const QString source = project.folderCorpusSource + QStringLiteral("court.txt");
+    writeWholeFile(source, "a\tb\n1\t2\n");
+    TFormPreformat window(&messages);
+    window.openSource(project, source);
+    EXPECT_FALSE(window.pageButton(TFormPreformat::FieldsPage)->isEnabled());
+    window.setStructure(SourceStructure::Delimited);
+    EXPECT_FALSE(window.preview().convertible);
+    EXPECT_EQ(window.fieldList()->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.pageButton(TFormPreformat::ConversionPage)->isEnabled());
+    EXPECT_EQ(window.convertTo(QStringLiteral("court")), -1);
+    EXPECT_FALSE(QFileInfo::exists(project.folderCorpusXML + QStringLiteral("court.xml")));
+
+    // A longer source: the page opens with a kept field and closes when none is left.
+    writeWholeFile(source, "a\tb\n1\t2\n3\t4\n");
+    window.openSource(project, source);
+    window.setStructure(SourceStructure::Delimited);
+    window.fieldList()->setKept(1, true);
+    EXPECT_TRUE(window.pageButton(TFormPreformat::ConversionPage)->isEnabled());
+    window.showPage(TFormPreformat::ConversionPage);
+    window.fieldList()->setKept(1, false);
+    EXPECT_FALSE(window.pageButton(TFormPreformat::ConversionPage)->isEnabled());
+    EXPECT_EQ(window.currentPage(), TFormPreformat::ParametersPage);
+}
+
+TEST_F(FormPreformatTest, TagsMakeTheFieldsOfATaggedConversion)
+{
+    const QString source = project.folderCorpusSource + QStringLiteral("balise.txt");
+    writeWholeFile(source, "##DOC\n#TI premier titre\n#AB premier résumé\n#AU Dupont\n"
+                           "##DOC\n#TI second titre\n#AB second résumé\n#AU Durand\n"
+                           "##DOC\n#TI troisième\n#AB sur deux\nlignes\n#AU Martin\n");
+    TFormPreformat window(&messages);
+    window.openSource(project, source);
+    window.setStructure(SourceStructure::Tagged);
+    window.setEncoding(SourceEncoding::Utf8);
+    EXPECT_TRUE(window.taggedPreview()->toPlainText().startsWith(QStringLiteral("##DOC\n#TI premier")));
+
+    window.setDocumentTag(QStringLiteral("##DOC"));
+    for (const char *tag : {"#TI", "#XX", "#AB", "#AU"})
+        EXPECT_TRUE(window.addFieldTag(QLatin1String(tag)));
+    EXPECT_FALSE(window.addFieldTag(QStringLiteral("#TI")));
+    window.removeFieldTag(1);
+    ASSERT_EQ(window.fieldList()->entries().size(), 3);
+    EXPECT_EQ(window.fieldList()->entries()[1].sourceName, QStringLiteral("#AB"));
+    EXPECT_EQ(window.tagList()->count(), 3);
+
+    window.fieldList()->setAllKept(true);
+    ASSERT_EQ(window.convertTo(QStringLiteral("balise")), 3);
+    const QString output = project.folderCorpusXML + QStringLiteral("balise.xml");
+    TXMLdocvx corpus;
+    ASSERT_EQ(corpus.openCorpus(output), TXMLdocvx::OpenOk);
+    EXPECT_EQ(corpus.fields(), (QStringList{QStringLiteral("TI"), QStringLiteral("AB"), QStringLiteral("AU")}));
+    corpus.closeReader();
+    EXPECT_EQ(corpusWithoutDates(output), engineCorpus(window.conversion(), QStringLiteral("balise-moteur")));
+
+    window.clearTags();
+    EXPECT_TRUE(window.fieldList()->entries().isEmpty());
+    EXPECT_FALSE(window.convertButton()->isEnabled());
+}
+
+} // namespace
