@@ -278,23 +278,19 @@ QWidget *TFormProjet::createStatePage()
     return page;
 }
 
-QWidget *TFormProjet::pageToolBar(const QString &folderField, void (TFormProjet::*refresh)(), const QString &logbook,
+QWidget *TFormProjet::pageToolBar(QString TProjet::*folder, void (TFormProjet::*refresh)(), const QString &logbook,
                                   int helpTopic, QWidget *extra)
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    if (!folderField.isEmpty()) {
-        auto *folder = iconButton(bar, "ButtonDossier", QStyle::SP_DirOpenIcon);
-        connect(folder, &QToolButton::clicked, this, [this, folderField] {
-            if (!m_working)
-                return;
-            const QString folder = folderField == u"source"   ? m_working->folderCorpusSource
-                                   : folderField == u"xml"    ? m_working->folderCorpusXML
-                                                              : m_working->folderClustering;
-            openFolder(folder);
+    if (folder) {
+        auto *open = iconButton(bar, "ButtonDossier", QStyle::SP_DirOpenIcon);
+        connect(open, &QToolButton::clicked, this, [this, folder] {
+            if (m_working)
+                openFolder((*m_working).*folder);
         });
-        row->addWidget(folder);
+        row->addWidget(open);
     }
     if (refresh) {
         auto *again = iconButton(bar, "ButtonRafraichir", QStyle::SP_BrowserReload);
@@ -392,7 +388,7 @@ QWidget *TFormProjet::createNotesPage()
     row->addWidget(pdf);
     m_comment->setMaximumHeight(90);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(pageToolBar(QString(), nullptr, QString(), notesHelpTopic, buttons));
+    layout->addWidget(pageToolBar(nullptr, nullptr, QString(), notesHelpTopic, buttons));
     layout->addWidget(named<QLabel>(page, "LabelCommentaire"));
     layout->addWidget(m_comment);
     layout->addWidget(named<QLabel>(page, "LabelNotes"));
@@ -413,7 +409,7 @@ QWidget *TFormProjet::createSourcesPage()
             importSources(files);
     });
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(pageToolBar(QStringLiteral("source"), &TFormProjet::refreshSources,
+    layout->addWidget(pageToolBar(&TProjet::folderCorpusSource, &TFormProjet::refreshSources,
                                   QStringLiteral("logbook-preformat.html"), sourcesHelpTopic, import));
     layout->addWidget(titled(page, "GroupTexte", createFileList(TextSources)), 3);
     layout->addWidget(titled(page, "GroupTableur", createFileList(SpreadsheetSources)), 2);
@@ -430,7 +426,7 @@ QWidget *TFormProjet::createXmlPage()
 {
     auto *page = named<QWidget>(this, "TabXML");
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(pageToolBar(QStringLiteral("xml"), &TFormProjet::refreshXmlCorpora, QString(), xmlHelpTopic));
+    layout->addWidget(pageToolBar(&TProjet::folderCorpusXML, &TFormProjet::refreshXmlCorpora, QString(), xmlHelpTopic));
     layout->addWidget(createFileList(XmlCorpora, QStringLiteral("Documents")), 1);
     const auto path = [this](const QStringList &files) { return entryPath(XmlCorpora, files.first()); };
     addContextEntry(XmlCorpora, "ActionExtraction", [this, path](const QStringList &files) { openExtract(path(files), extractionMode); });
@@ -447,7 +443,7 @@ QWidget *TFormProjet::createAnnotablePage()
 {
     auto *page = named<QWidget>(this, "TabAnnotables");
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(pageToolBar(QStringLiteral("xml"), &TFormProjet::refreshAnnotableCorpora,
+    layout->addWidget(pageToolBar(&TProjet::folderCorpusXML, &TFormProjet::refreshAnnotableCorpora,
                                   QStringLiteral("logbook-indexation.html"), annotableHelpTopic));
     layout->addWidget(createFileList(AnnotableCorpora, QStringLiteral("Documents")), 1);
     const auto path = [this](const QStringList &files) { return entryPath(AnnotableCorpora, files.first()); };
@@ -461,7 +457,7 @@ QWidget *TFormProjet::createAnnotatedPage()
 {
     auto *page = named<QWidget>(this, "TabAnnotes");
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(pageToolBar(QStringLiteral("clustering"), &TFormProjet::refreshAnnotatedCorpora,
+    layout->addWidget(pageToolBar(&TProjet::folderClustering, &TFormProjet::refreshAnnotatedCorpora,
                                   QStringLiteral("logbook-process.html"), annotatedHelpTopic));
     layout->addWidget(createFileList(AnnotatedCorpora, QStringLiteral("Documents")), 1);
     const auto path = [this](const QStringList &files) { return entryPath(AnnotatedCorpora, files.first()); };
@@ -478,7 +474,7 @@ QWidget *TFormProjet::createResultsPage()
     database->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     connect(database, &QPushButton::clicked, this, &TFormProjet::openClusteringDatabase);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(pageToolBar(QStringLiteral("clustering"), &TFormProjet::refreshResults, QString(), resultsHelpTopic, database));
+    layout->addWidget(pageToolBar(&TProjet::folderClustering, &TFormProjet::refreshResults, QString(), resultsHelpTopic, database));
     layout->addWidget(titled(page, "GroupViewer", createFileList(ViewerDataSets, QStringLiteral("Périodes"))), 1);
     layout->addWidget(titled(page, "GroupGraphes", createFileList(GraphFiles)), 1);
     addContextEntry(ViewerDataSets, "ActionViewer",
@@ -672,6 +668,9 @@ void TFormProjet::workOnSelectedProject()
     }
     m_saveNotes->setEnabled(false);
 
+    // A listing that fails half-way must not leave the previous project's files on show.
+    for (QTreeWidget *list : m_fileLists)
+        list->clear();
     refreshGuarded([this] {
         refreshSources();
         const QList<FileEntry> xml = listXmlCorpora(*m_working);

@@ -128,7 +128,9 @@ private:
     QWidget *createPreferencesPage();
     void createMainMenu();
     QTreeWidget *createFileList(FileList list, const QString &countHeader = QString());
-    QWidget *pageToolBar(const QString &folder, void (TFormProjet::*refresh)(), const QString &logbook, int helpTopic,
+    // The icons over a list: open `folder` of the working project, refresh, show `logbook`,
+    // then `extra` and the help icon; a missing folder, refresh or logbook leaves its icon out.
+    QWidget *pageToolBar(QString TProjet::*folder, void (TFormProjet::*refresh)(), const QString &logbook, int helpTopic,
                          QWidget *extra = nullptr);
     void addContextEntry(FileList list, const char *name, std::function<void(const QStringList &files)> action);
 
