@@ -134,7 +134,7 @@ private:
     SqliteDatabase m_db;
     std::unique_ptr<ClusteringStore> m_store;
 
-    // What the corpus gives: every index field of every document, and the chosen one cut.
+    // What the corpus gives: the pieces of every index field of every document, and the chosen one cut.
     CorpusIndexFields m_fields;
     DictionaryBuilder m_builder;
     Dictionary m_dictionary;
@@ -162,13 +162,13 @@ void ProcessRun::readCorpus()
             if (f == chosen)
                 m_fields.chosen = static_cast<int>(indexFields.size()) - 1;
         }
-    m_fields.values.resize(indexFields.size());
+    m_fields.pieces.resize(indexFields.size());
     corpus.readOnlyFields(QList<int>(indexFields.begin(), indexFields.end()));
     int32_t documents = 0;
     while (corpus.nextDocument()) {
         m_builder.addDocument(corpus.values()[chosen]);
         for (std::size_t i = 0; i < indexFields.size(); ++i)
-            m_fields.values[i].push_back(std::move(corpus.values()[indexFields[i]]));
+            m_fields.pieces[i].addDocument(corpus.values()[indexFields[i]]);
         if (++documents % 8192 == 0)
             m_progress.setPosition(documents);
     }

@@ -50,17 +50,20 @@ QString anchorPrefix()
 
 FieldPieces::FieldPieces(const std::vector<QString> &fieldValues)
 {
-    TextIndex index;
-    for (const QString &value : fieldValues) {
-        forEachPiece(value, [&](QStringView piece) {
-            const int32_t next = static_cast<int32_t>(m_texts.size());
-            const int32_t found = index.findOrInsert(piece, next, [&](int32_t i) { return i == next ? piece : m_texts[i]; });
-            if (found == next)
-                m_texts.push_back(piece);
-            m_pieces.push_back(found);
-        });
-        m_starts.push_back(static_cast<int64_t>(m_pieces.size()));
-    }
+    for (const QString &value : fieldValues)
+        addDocument(value);
+}
+
+void FieldPieces::addDocument(QStringView value)
+{
+    forEachPiece(value, [&](QStringView piece) {
+        const int32_t next = static_cast<int32_t>(m_texts.size());
+        const int32_t found = m_index.findOrInsert(piece, next, [&](int32_t i) { return i == next ? piece : QStringView(m_texts[i]); });
+        if (found == next)
+            m_texts.push_back(piece.toString());
+        m_pieces.push_back(found);
+    });
+    m_starts.push_back(static_cast<int64_t>(m_pieces.size()));
 }
 
 std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms, const FieldPieces &pieces)
@@ -143,13 +146,9 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
             texts << textOf(cluster.terms[slot]);
         terms.push_back(texts);
     }
-    static const std::vector<QString> noValues;
     const CorpusIndexFields *fields = input.fields;
-    std::vector<FieldPieces> fieldPieces;
-    for (std::size_t f = 0; fields && f < fields->values.size(); ++f)
-        fieldPieces.emplace_back(fields->values[f]);
-    const FieldPieces noPieces(noValues);
-    const auto documents = reportClusterDocuments(terms, fields && fields->chosen >= 0 ? fieldPieces[fields->chosen] : noPieces);
+    const FieldPieces noPieces;
+    const auto documents = reportClusterDocuments(terms, fields && fields->chosen >= 0 ? fields->pieces[fields->chosen] : noPieces);
     const int32_t total = input.documents;
 
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -209,7 +208,7 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
         for (qsizetype f = 0; f < fields->names.size(); ++f) {
             logbook(QStringLiteral("<h3>Cluster ") + number + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot; : ")
                     + tr(u"champ") + QStringLiteral(" &quot;") + fields->names[f].mid(6).toHtmlEscaped() + QStringLiteral("&quot;</h3>"));
-            const std::vector<ItemCount> items = countFieldItems(fieldPieces[f], documents[i]);
+            const std::vector<ItemCount> items = countFieldItems(fields->pieces[f], documents[i]);
             QString html = QStringLiteral("<p><b>") + QString::number(items.size()) + QStringLiteral("</b> items ");
             if (!items.empty()) {
                 if (items.size() > 10)

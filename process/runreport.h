@@ -9,34 +9,24 @@
 #include <span>
 #include <vector>
 
+#include "process/textindex.h"
+
 class ClusteringStore;
 class ProgressSink;
 class UserMessages;
 
-// The values of every "index_" field of every document, in corpus field order.
-struct CorpusIndexFields
-{
-    QStringList names;                            // with their "index_" prefix
-    int chosen = -1;                              // the analysed field among them
-    std::vector<std::vector<QString>> values;     // [field][document]
-};
-
-struct RunReportInput
-{
-    QString corpusPath;
-    QString clustersFile;
-    int32_t documents = 0;
-    int32_t noisyDocuments = 0;
-    const CorpusIndexFields *fields = nullptr;
-};
-
 // The pieces of one field in every document (cut at every ";", without it, untrimmed; text
 // after the last ";" ignored), each distinct piece numbered once, so that the report counts
-// with arrays instead of comparing texts document by document.
+// with arrays instead of comparing texts document by document. Documents are added one by
+// one as the corpus is read: only the distinct pieces are kept as texts.
 class FieldPieces
 {
 public:
+    FieldPieces() = default;
     explicit FieldPieces(const std::vector<QString> &fieldValues);
+
+    // The value of the field in the next document.
+    void addDocument(QStringView value);
 
     int32_t distinctCount() const { return static_cast<int32_t>(m_texts.size()); }
     QStringView text(int32_t piece) const { return m_texts[piece]; }
@@ -52,9 +42,27 @@ public:
 
 private:
     mutable std::vector<int32_t> m_itemOfPiece;
-    std::vector<QStringView> m_texts;
+    TextIndex m_index;
+    std::vector<QString> m_texts;
     std::vector<int32_t> m_pieces;
     std::vector<int64_t> m_starts { 0 };
+};
+
+// The pieces of every "index_" field of every document, in corpus field order.
+struct CorpusIndexFields
+{
+    QStringList names;                            // with their "index_" prefix
+    int chosen = -1;                              // the analysed field among them
+    std::vector<FieldPieces> pieces;              // by field
+};
+
+struct RunReportInput
+{
+    QString corpusPath;
+    QString clustersFile;
+    int32_t documents = 0;
+    int32_t noisyDocuments = 0;
+    const CorpusIndexFields *fields = nullptr;
 };
 
 // Documents (1-based) whose chosen field holds, among its pieces each followed by ";", at least
