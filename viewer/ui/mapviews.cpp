@@ -11,7 +11,7 @@
 MapCanvas::MapCanvas(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setMinimumSize(160, 120);
+    setMinimumSize(120, 90);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 

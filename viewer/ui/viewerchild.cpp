@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "app/ui/helpclient.h"
@@ -20,12 +21,21 @@ namespace {
 constexpr int kDiagramHelpTopic = 113;
 constexpr int kInternalMapHelpTopic = 124;
 
-QHBoxLayout *toolRow()
+// A row of tools that folds what does not fit into its extension menu, so that a narrow
+// period window keeps its maps.
+QToolBar *toolRow()
 {
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(3);
+    auto *row = new QToolBar;
+    row->setIconSize(QSize(16, 16));
+    row->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return row;
+}
+
+QWidget *stretch()
+{
+    auto *spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return spacer;
 }
 
 } // namespace
@@ -62,7 +72,7 @@ TFormViewerChild::TFormViewerChild(const TViewerPeriod &period, int periodNumber
     setMapFont(font.font, font.colour);
 }
 
-QToolButton *TFormViewerChild::addButton(QLayout *layout, const QString &name, const QString &caption,
+QToolButton *TFormViewerChild::addButton(QToolBar *tools, const QString &name, const QString &caption,
                                          const QString &hint)
 {
     auto *button = new QToolButton;
@@ -70,14 +80,14 @@ QToolButton *TFormViewerChild::addButton(QLayout *layout, const QString &name, c
     button->setText(translateText(caption));
     button->setToolTip(translateText(hint));
     button->setAutoRaise(true);
-    layout->addWidget(button);
+    tools->addWidget(button);
     return button;
 }
 
-QToolButton *TFormViewerChild::addToggle(QLayout *layout, const QString &name, const QString &caption,
+QToolButton *TFormViewerChild::addToggle(QToolBar *tools, const QString &name, const QString &caption,
                                          const QString &hint)
 {
-    QToolButton *toggle = addButton(layout, name, caption, hint);
+    QToolButton *toggle = addButton(tools, name, caption, hint);
     toggle->setCheckable(true);
     connect(toggle, &QToolButton::toggled, this, [this, toggle] {
         redrawDiagram();
@@ -95,7 +105,7 @@ QWidget *TFormViewerChild::createDiagramPanel()
     m_termChoice->setObjectName(QStringLiteral("termChoice"));
     m_termChoice->setEditable(true);
     m_termChoice->setInsertPolicy(QComboBox::NoInsert);
-    m_termChoice->setMinimumContentsLength(14);
+    m_termChoice->setMinimumContentsLength(12);
     m_termChoice->setToolTip(translateText(QStringLiteral("choisir un terme pour afficher son cluster")));
     connect(m_termChoice, &QComboBox::textActivated, this, [this](const QString &word) { selectWord(word); });
     tools->addWidget(m_termChoice);
@@ -107,7 +117,7 @@ QWidget *TFormViewerChild::createDiagramPanel()
                             QStringLiteral("coloration des quadrants"));
     m_plain = addToggle(tools, QStringLiteral("plainBackground"), QStringLiteral("Fond"),
                         QStringLiteral("fond coloré ou blanc"));
-    tools->addStretch(1);
+    tools->addWidget(stretch());
     connect(addButton(tools, QStringLiteral("otherMaps"), QStringLiteral("Autres cartes"),
                       QStringLiteral("réafficher les autres cartes")),
             &QToolButton::clicked, this, [this] { emit showOtherMapsRequested(this); });
@@ -126,7 +136,7 @@ QWidget *TFormViewerChild::createDiagramPanel()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(tools);
+    layout->addWidget(tools);
     layout->addWidget(m_diagram, 1);
     return panel;
 }
@@ -146,7 +156,8 @@ QWidget *TFormViewerChild::createMapsPanel()
     m_threshold->setTickInterval(50);
     m_threshold->setTickPosition(QSlider::TicksBelow);
     m_threshold->setValue(1);
-    m_threshold->setMinimumWidth(120);
+    m_threshold->setMinimumWidth(100);
+    m_threshold->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_thresholdValue = new QLabel(QStringLiteral("1"));
     m_thresholdValue->setObjectName(QStringLiteral("thresholdValue"));
     m_thresholdValue->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000")));
@@ -154,7 +165,7 @@ QWidget *TFormViewerChild::createMapsPanel()
         m_thresholdValue->setText(formatText(QStringLiteral("%d"), {value}));
         redrawInternalMaps();
     });
-    tools->addWidget(m_threshold, 1);
+    tools->addWidget(m_threshold);
     tools->addWidget(m_thresholdValue);
     connect(addButton(tools, QStringLiteral("copyMap"), QStringLiteral("Copier"),
                       QStringLiteral("copier carte dans presse-papiers")),
@@ -175,7 +186,7 @@ QWidget *TFormViewerChild::createMapsPanel()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    layout->addLayout(tools);
+    layout->addWidget(tools);
     layout->addWidget(m_upperMap, 1);
     layout->addWidget(m_lowerMap, 1);
     return panel;

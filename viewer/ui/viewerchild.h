@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QSlider;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class StrategicDiagramView;
 class InternalMapView;
@@ -77,8 +78,8 @@ protected:
 private:
     QWidget *createDiagramPanel();
     QWidget *createMapsPanel();
-    QToolButton *addToggle(QLayout *layout, const QString &name, const QString &caption, const QString &hint);
-    QToolButton *addButton(QLayout *layout, const QString &name, const QString &caption, const QString &hint);
+    QToolButton *addToggle(QToolBar *tools, const QString &name, const QString &caption, const QString &hint);
+    QToolButton *addButton(QToolBar *tools, const QString &name, const QString &caption, const QString &hint);
     void redrawDiagram();
     void redrawInternalMaps();
     void addStatisticsEntries(QMenu &menu, const TIdentifier &identifier, bool descriptorMode);
