@@ -225,7 +225,8 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     connect(m_documentView, &TDocumentView::backRequested, this, [this] { showPage(WorkbenchPage); });
 
     auto *help = new QToolButton(this);
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    help->setIconSize(QSize(20, 20));
     help->setAutoRaise(true);
     connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(helpTopic(), this); });
     auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -373,8 +374,12 @@ void TFormAnnotate::activateNavItem(NavItem number)
 void TFormAnnotate::showPage(Page page)
 {
     m_pages->setVisible(page != NoPage);
-    if (page != NoPage)
-        m_pages->setCurrentIndex(page);
+    if (page == NoPage)
+        return;
+    m_pages->setCurrentIndex(page);
+    // A page filled while hidden is laid out before it is painted.
+    if (QLayout *layout = m_pages->currentWidget()->layout())
+        layout->activate();
 }
 
 TFormAnnotate::Page TFormAnnotate::currentPage() const
@@ -489,6 +494,7 @@ void TFormAnnotate::readCorpusFields()
         auto *button = new QRadioButton(m_fields[f], m_fieldChoice);
         m_fieldButtons->addButton(button, f);
         grid->addWidget(button, f / 4, f % 4);
+        button->show();   // the box may already be on screen
     }
     m_extractionField->clear();
 }
@@ -585,7 +591,7 @@ QWidget *TFormAnnotate::createExtractionPage()
     layout->addWidget(m_extractionField);
     layout->addLayout(columns);
     layout->addWidget(m_extractButton, 0, Qt::AlignLeft);
-    layout->addStretch();
+    layout->addStretch(1);
     setExtractionSettings(TExtractionSettings());
     return page;
 }

@@ -269,7 +269,8 @@ QWidget *TWorkbenchPage::createToolbar()
     exports->setMenu(menu);
     layout->addStretch();
     auto *help = new QToolButton(bar);
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    help->setIconSize(QSize(20, 20));
     help->setAutoRaise(true);
     connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(240, this); });
     layout->addWidget(help);
@@ -425,7 +426,7 @@ QWidget *TWorkbenchPage::createReportPane()
                    u"importer depuis un fichier textuel (avec tabulations) une liste de termes pour le lexique de report"),
             &QPushButton::clicked, this, [this] { chooseListToImport(true); });
     buttons->addStretch();
-    connect(button(QStyle::SP_DialogHelpButton, u"aide"), &QPushButton::clicked, this, [this] { showHelpTopic(241, this); });
+    connect(button(QStyle::SP_MessageBoxQuestion, u"aide"), &QPushButton::clicked, this, [this] { showHelpTopic(241, this); });
 
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 4, 0, 0);
