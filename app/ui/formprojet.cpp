@@ -533,7 +533,6 @@ void TFormProjet::reloadProjects()
         m_projects.clear();
         fail(error.message());
     }
-    m_sortColumn = 0;
     m_sortAscending = true;
     if (m_working) {
         // The working project may have been edited or deleted meanwhile.
@@ -582,7 +581,6 @@ void TFormProjet::sortProjects(int column)
         return;
     // Every click reverses the direction; the list starts in ascending order of names.
     m_sortAscending = !m_sortAscending;
-    m_sortColumn = column;
     const auto key = [this, column](const TProjet &project) {
         return column == 0 ? project.nom : column == 1 ? languageName(project.langue) : project.folderRoot;
     };

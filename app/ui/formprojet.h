@@ -165,7 +165,6 @@ private:
     UserMessages *m_messages;
     std::unique_ptr<UserMessages> m_ownMessages;
     QList<TProjet> m_projects;
-    int m_sortColumn = 0;
     bool m_sortAscending = true;
     std::optional<TProjet> m_working;
 
