@@ -14,6 +14,7 @@
 #include "app/ui/formprojet.h"
 #include "app/ui/mainwindow.h"
 #include "app/vxglobal.h"
+#include "extract/ui/formannotate.h"
 #include "process/ui/mainformprocess.h"
 #include "viewer/ui/mainformviewer.h"
 
@@ -74,6 +75,7 @@ public:
 // The module windows, each made at its first request and kept for the rest of the run.
 struct ModuleWindows
 {
+    std::unique_ptr<TFormAnnotate> extract;
     std::unique_ptr<TMainFormProcess> process;
     std::unique_ptr<TMainFormViewer> viewer;
 };
@@ -82,6 +84,14 @@ struct ModuleWindows
 // left unconnected tells the user which tavirene-batch command does that work.
 void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
 {
+    QObject::connect(&dashboard, &TFormProjet::openExtractRequested, &dashboard,
+                     [&dashboard, &windows](const QString &corpusPath, int mode) {
+                         if (!dashboard.workingProject())
+                             return;
+                         if (!windows.extract)
+                             windows.extract = std::make_unique<TFormAnnotate>();
+                         windows.extract->openCorpus(*dashboard.workingProject(), corpusPath, mode);
+                     });
     QObject::connect(&dashboard, &TFormProjet::openProcessRequested, &dashboard, [&dashboard, &windows](const QString &corpusPath) {
         if (!dashboard.workingProject())
             return;
