@@ -122,26 +122,33 @@ ClusterDocumentList listClusterDocuments(const ClusterPeriodSource &period, int 
     return list;
 }
 
-QList<QPair<QString, QString>> readCorpusDocument(const QString &corpusFile, int document)
+bool CorpusDocumentReader::open(const QString &corpusFile)
 {
-    QList<QPair<QString, QString>> fields;
-    TXMLdocvx corpus;
-    if (!openForReading(corpus, corpusFile))
+    m_corpus.reset();
+    m_fileName.clear();
+    m_count = 0;
+    if (!openForReading(m_corpus, corpusFile))
+        return false;
+    m_count = m_corpus.indexDocuments();
+    m_corpus.closeReader();
+    m_fileName = corpusFile;
+    return true;
+}
+
+DocumentFields CorpusDocumentReader::document(int document)
+{
+    DocumentFields fields;
+    if (document < 1 || document > m_count)
         return fields;
-    const int count = corpus.indexDocuments();
-    corpus.closeReader();
-    if (document < 1 || document > count)
-        return fields;
-    corpus.readDocument(document - 1);
-    for (int i = 0; i < corpus.fieldCount(); ++i)
-        fields.append({corpus.fields()[i], corpus.fieldValue(i)});
+    m_corpus.readDocument(document - 1);
+    for (int i = 0; i < m_corpus.fieldCount(); ++i)
+        fields.append({m_corpus.fields()[i], m_corpus.fieldValue(i)});
     return fields;
 }
 
-QList<QList<QPair<QString, QString>>> readCorpusDocuments(const QString &corpusFile,
-                                                         const std::vector<int> &numbers)
+QList<DocumentFields> readCorpusDocuments(const QString &corpusFile, const std::vector<int> &numbers)
 {
-    QList<QList<QPair<QString, QString>>> documents;
+    QList<DocumentFields> documents;
     TXMLdocvx corpus;
     if (!openForReading(corpus, corpusFile))
         return documents;
@@ -149,7 +156,7 @@ QList<QList<QPair<QString, QString>>> readCorpusDocuments(const QString &corpusF
     for (int document = 0; wanted != numbers.end() && corpus.nextDocument(); ++document) {
         if (document != *wanted)
             continue;
-        QList<QPair<QString, QString>> fields;
+        DocumentFields fields;
         for (int i = 0; i < corpus.fieldCount(); ++i)
             fields.append({corpus.fields()[i], corpus.fieldValue(i)});
         documents << fields;

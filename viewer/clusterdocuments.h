@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/projet.h"
+#include "corpus/xmldocvx.h"
 #include "process/cowordtypes.h"
 
 class UserMessages;
@@ -61,11 +62,29 @@ struct ClusterDocumentList
 ClusterDocumentList listClusterDocuments(const ClusterPeriodSource &period, int clusterNumber,
                                          const QStringList &terms);
 
-// The fields of document `document` (1-based) of a corpus as (name, value) pairs; empty when
-// the corpus cannot be read or has no such document.
-QList<QPair<QString, QString>> readCorpusDocument(const QString &corpusFile, int document);
+// One document as (field name, value) pairs, in field order.
+using DocumentFields = QList<QPair<QString, QString>>;
+
+// A corpus indexed once and then read document by document, one seek each: what browsing
+// through the documents of a period needs.
+class CorpusDocumentReader
+{
+public:
+    // Indexes the documents of `corpusFile`; false when it cannot be read.
+    bool open(const QString &corpusFile);
+    bool isOpen() const { return !m_fileName.isEmpty(); }
+    int documentCount() const { return m_count; }
+    // Document `document` (1-based); empty when there is no such document.
+    DocumentFields document(int document);
+
+private:
+    TXMLdocvx m_corpus;
+    QString m_fileName;
+    int m_count = 0;
+};
+
 // The fields of the documents `numbers` (0-based, ascending) of a corpus, read in one pass.
-QList<QList<QPair<QString, QString>>> readCorpusDocuments(const QString &corpusFile,
+QList<DocumentFields> readCorpusDocuments(const QString &corpusFile,
                                                          const std::vector<int> &numbers);
 
 // The two files of a sub-corpus.

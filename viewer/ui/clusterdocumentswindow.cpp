@@ -217,6 +217,7 @@ void TFormDocumentsCluster::showClusterDocuments(int periodNumber, const Cluster
     m_source = source;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_list = listClusterDocuments(source, clusterNumber, terms);
+    m_corpus.open(source.corpusFile());
     QApplication::restoreOverrideCursor();
     if (!m_list.error.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Tavirene"), m_list.error);
@@ -245,7 +246,7 @@ void TFormDocumentsCluster::showDocument(int document)
 {
     m_shownDocument = document;
     QString html = htmlParagraph(translateFormat(QStringLiteral("Document n° %d"), document), QColor(85, 160, 85));
-    for (const auto &[name, value] : readCorpusDocument(m_source.corpusFile(), document))
+    for (const auto &[name, value] : m_corpus.document(document))
         html += htmlParagraph(name, QColor(163, 163, 163)) + htmlParagraph(value, Qt::black);
     m_text->setHtml(html);
     m_text->moveCursor(QTextCursor::Start);

@@ -43,6 +43,7 @@ public:
 private:
     ClusterPeriodSource m_source;
     ClusterDocumentList m_list;
+    CorpusDocumentReader m_corpus;
     int m_shownDocument = 0;
 
     QLabel *m_corpusLine = nullptr;

@@ -86,6 +86,18 @@ DocumentsPage::DocumentsPage(QWidget *parent)
     reset();
 }
 
+DocumentsPage::~DocumentsPage() = default;
+
+CorpusDocumentReader &DocumentsPage::corpusOf(int period)
+{
+    std::unique_ptr<CorpusDocumentReader> &reader = m_corpora[std::size_t(period)];
+    if (!reader) {
+        reader = std::make_unique<CorpusDocumentReader>();
+        reader->open(m_periods[period].corpusFile);
+    }
+    return *reader;
+}
+
 void DocumentsPage::buildDescriptorPanel(QWidget *panel)
 {
     auto *layout = new QVBoxLayout(panel);
@@ -187,6 +199,7 @@ void DocumentsPage::loadPeriods(const TProjet &project, const QList<DocumentsPag
     reset();
     m_project = project;
     m_periods = periods.mid(0, kMaxViewerPeriods);
+    m_corpora.resize(std::size_t(m_periods.size()));
     m_descriptors->addItems(descriptorItems);
     m_lexiconLabel->setText(translateFormat(QStringLiteral("Lexique complet: %d descripteurs"), int(descriptorItems.size())));
     QStringList indexations;
@@ -214,6 +227,7 @@ void DocumentsPage::loadPeriods(const TProjet &project, const QList<DocumentsPag
 void DocumentsPage::reset()
 {
     m_periods.clear();
+    m_corpora.clear();
     m_results = QueryResults();
     m_queryGroups.clear();
     m_highlightGroups.clear();
@@ -377,7 +391,7 @@ void DocumentsPage::showResult(int position)
     if (position < 0 || position >= int(m_results.documents[period].size()))
         return;
     ResultDocument result = resultDocument(period, position);
-    result.fields = readCorpusDocument(m_periods[period].corpusFile, result.document);
+    result.fields = corpusOf(period).document(result.document);
     m_documentLine->setText(translateFormat(QStringLiteral("Document extrait n° %d"), position + 1));
     const QString sentence = m_showQuery->isChecked() ? querySentence(m_queryGroups) : QString();
     m_text->setPlainText(resultDocumentText(result, sentence));

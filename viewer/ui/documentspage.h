@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "app/projet.h"
 #include "viewer/documentquery.h"
 
+class CorpusDocumentReader;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,7 @@ class DocumentsPage : public QWidget
     Q_OBJECT
 public:
     explicit DocumentsPage(QWidget *parent = nullptr);
+    ~DocumentsPage() override;
 
     // Fills the page from an opened data set (its periods and documentsPageDescriptors()).
     void loadDataSet(const TProjet &project, const TViewerDataSet &dataSet);
@@ -90,9 +93,12 @@ private:
     ResultDocument resultDocument(int period, int position) const;
     int checkedPeriod() const;
     void applyFont();
+    // The corpus of a period, indexed at its first use.
+    CorpusDocumentReader &corpusOf(int period);
 
     TProjet m_project;
     QList<DocumentsPagePeriod> m_periods;
+    std::vector<std::unique_ptr<CorpusDocumentReader>> m_corpora;   // one per period
     QueryPanel *m_queryPanel = nullptr;
 
     QLabel *m_lexiconLabel = nullptr;
