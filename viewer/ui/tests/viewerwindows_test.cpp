@@ -62,7 +62,8 @@ protected:
             terms.sort();
             corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
             corpus.values()[1] = terms.join(u';') + u';';
-            corpus.values()[2] = QStringLiteral("AUTEUR%1;").arg(d % 3 == 0 ? d % 2 : 9);
+            // The ALPHA documents have forty authors, ten of them twice; the others one.
+            corpus.values()[2] = QStringLiteral("AUTEUR%1;").arg(d % 3 == 0 ? d % 40 : 99);
             corpus.writeDocument();
         }
         ASSERT_TRUE(corpus.closeCorpus());
@@ -259,16 +260,20 @@ TEST_F(ViewerWindowsTest, FieldStatisticsOfAClusterAndOfADescriptor)
     const TViewerPeriod &period = form.dataSet().periods()[0];
     TFormViewerLienChamp *view = form.fieldLinksWindow();
 
-    // The cluster of ALPHA: every third document from 0, by AUTEUR0 and AUTEUR1 in turn.
+    // The cluster of ALPHA: every third document from 0, by forty authors.
     const int alpha = period.clusterOfDescriptor(period.findDescriptor(QStringLiteral("ALPHA1")));
     ASSERT_GT(alpha, 0);
     ASSERT_TRUE(view->showClusterStatistics(project, period, alpha, QStringLiteral("index_auteurs")));
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Tavirene Viewer - Liens entre champs"));
     EXPECT_EQ(view->documents(), 50);
-    ASSERT_EQ(view->terms().size(), 2u);
-    EXPECT_EQ(view->statusText(), QStringLiteral("2 termes dans 50 documents"));
-    EXPECT_EQ(view->termList()->selectedItems().size(), 2);
+    ASSERT_EQ(view->terms().size(), 40u);
+    EXPECT_EQ(view->terms().front().hits, 2);   // most hits first
+    EXPECT_EQ(view->terms().back().hits, 1);
+    EXPECT_EQ(view->statusText(), QStringLiteral("40 termes dans 50 documents"));
     EXPECT_TRUE(view->header().startsWith(QStringLiteral("Termes du champ \"auteurs\" liés au cluster ")));
+    // Every term is selected, but the bar chart takes the first thirty and says so.
+    EXPECT_EQ(view->termList()->selectedItems().size(), 40);
+    EXPECT_EQ(static_cast<QLabel *>(flashNoticeWindow())->text(), QStringLiteral("30 max"));
     EXPECT_EQ(view->sortButton()->toolTip(), QStringLiteral("Trier alphabétiquement"));
     view->toggleSortOrder();
     EXPECT_EQ(view->sortButton()->toolTip(), QStringLiteral("Trier par fréquence"));
