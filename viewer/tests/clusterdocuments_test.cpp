@@ -108,6 +108,19 @@ TEST_F(ClusterDocumentsTest, ListsTheClusterDocumentsOfThisIndexationMostTermsFi
     EXPECT_EQ(list.documents, expected);
 }
 
+TEST_F(ClusterDocumentsTest, CorpusReaderReadsDocumentsInAnyOrder)
+{
+    CorpusDocumentReader reader;
+    ASSERT_TRUE(reader.open(period().corpusFile()));
+    EXPECT_EQ(reader.documentCount(), 5);
+    for (const int document : {5, 2, 1})
+        EXPECT_EQ(reader.document(document).value(0).second, QString::number(document));
+    EXPECT_EQ(reader.document(2).value(2), (QPair<QString, QString> {QStringLiteral("index_text"), QStringLiteral("ASYNCIO;EVENT LOOP;LOOP;")}));
+    EXPECT_TRUE(reader.document(6).isEmpty());
+    EXPECT_TRUE(reader.document(0).isEmpty());
+    EXPECT_FALSE(reader.open(project.folderCorpusXML + QStringLiteral("missing.xml")));
+}
+
 TEST_F(ClusterDocumentsTest, MissingCorpusIsReported)
 {
     QFile::remove(period().corpusFile());
