@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -48,12 +49,12 @@ QString translated(const char16_t *text)
     return translateText(QString::fromUtf16(text));
 }
 
-// The status icons: validated, seen, imported (negative occ), and the note mark.
-enum class StatusIcon { Validated, Seen, Imported, Note };
+// The status icons: validated, seen, imported (negative occ).
+enum class StatusIcon { Validated, Seen, Imported };
 
 QIcon statusIcon(StatusIcon kind)
 {
-    static QIcon icons[4];
+    static QIcon icons[3];
     QIcon &icon = icons[int(kind)];
     if (!icon.isNull())
         return icon;
@@ -86,13 +87,6 @@ QIcon statusIcon(StatusIcon kind)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0x8E, 0x5C, 0xB8));
         painter.drawRoundedRect(QRectF(2, 2, 10, 10), 2, 2);
-        break;
-    case StatusIcon::Note:
-        painter.setPen(QPen(QColor(0xB0, 0x86, 0x10), 1));
-        painter.setBrush(QColor(0xFF, 0xE0, 0x70));
-        painter.drawRect(QRectF(2.5, 1.5, 9, 11));
-        painter.drawLine(QPointF(4.5, 5), QPointF(9.5, 5));
-        painter.drawLine(QPointF(4.5, 8), QPointF(9.5, 8));
         break;
     }
     painter.end();
@@ -156,7 +150,8 @@ public:
             switch (index.column()) {
             case ColumnTaille: return int(group.taille);
             case ColumnOcc: return group.occ;
-            case ColumnGroupe: return groupText(group);
+            // A group with a note shows a pen after its text.
+            case ColumnGroupe: return group.anote.isEmpty() ? groupText(group) : groupText(group) + QStringLiteral("  \u270E");
             }
             break;
         case Qt::DecorationRole:
@@ -165,8 +160,6 @@ public:
                     return statusIcon(*status);
                 return QIcon();
             }
-            if (index.column() == ColumnOcc && !group.anote.isEmpty())
-                return statusIcon(StatusIcon::Note);
             break;
         case Qt::ToolTipRole:
             return group.anote.isEmpty() ? QVariant() : QVariant(group.anote);
@@ -362,6 +355,7 @@ QWidget *TWorkbenchPage::createSearchPane()
         search(text);
     });
     connect(m_searchBox, &QComboBox::textActivated, this, [this](const QString &text) { search(text); });
+    m_searchBox->lineEdit()->installEventFilter(this);
 
     m_searchModes = new QButtonGroup(this);
     auto *modes = new QHBoxLayout;
@@ -675,16 +669,21 @@ void TWorkbenchPage::selectReportNode(TReportNode node)
 
 bool TWorkbenchPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // Entering the search box selects its text, so that typing replaces it.
+    if (m_searchBox && watched == m_searchBox->lineEdit() && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_searchBox->lineEdit(), &QLineEdit::selectAll);
     if (event->type() == QEvent::KeyPress && m_open) {
-        const Source source = watched == m_workView ? Source::Work
-                              : watched == m_searchView ? Source::Search
-                              : watched == m_reportTree ? Source::Report
-                                                        : Source(-1);
-        if (int(source) >= 0) {
-            if (const auto action = m_settings.actionForKey(virtualKeyOf(static_cast<QKeyEvent *>(event)))) {
-                runAction(*action, source);
-                return true;
-            }
+        std::optional<Source> source;
+        if (watched == m_workView)
+            source = Source::Work;
+        else if (watched == m_searchView)
+            source = Source::Search;
+        else if (watched == m_reportTree)
+            source = Source::Report;
+        const auto action = m_settings.actionForKey(virtualKeyOf(static_cast<QKeyEvent *>(event)));
+        if (source && action) {
+            runAction(*action, *source);
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
