@@ -210,7 +210,6 @@ void TDocumentView::showCurrent()
     }
     // Every text starts with a heading, so trimming only cuts the end: positions stay put.
     const QString shown = text.trimmed();
-    const int offset = 0;
     m_pane->setPlainText(shown);
 
     QTextCursor cursor(m_pane->document());
@@ -226,7 +225,7 @@ void TDocumentView::showCurrent()
     headingFormat.setForeground(QColor(0x80, 0x80, 0x80));
     headingFormat.setFontWeight(QFont::Bold);
     for (const auto &[start, length] : std::as_const(headings))
-        paint(start - offset, length, headingFormat);
+        paint(start, length, headingFormat);
     const QList<THighlight> spans = groupHighlights(shown, m_found);
     for (const THighlight &span : spans)
         paint(span.start, span.length, formatOf(m_styles[span.style]));
