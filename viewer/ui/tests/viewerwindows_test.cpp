@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include "app/helpmessages.h"
@@ -29,6 +30,8 @@
 #include "viewer/ui/linkviews.h"
 #include "viewer/ui/mainformviewer.h"
 #include "viewer/ui/mapviews.h"
+#include "viewer/ui/querypanel.h"
+#include "viewer/ui/trendspage.h"
 #include "viewer/ui/viewerchild.h"
 #include "viewer/ui/viewerservices.h"
 
@@ -235,6 +238,20 @@ TEST_F(ViewerWindowsTest, ThresholdSliderAndPopups)
               (QStringList{QStringLiteral("liens externes de ") + word, QStringLiteral("trajectoire de ") + word,
                            QStringLiteral("marquer pour retour docs"), QStringLiteral("-"),
                            QStringLiteral("statistiques \"auteurs\""), QStringLiteral("statistiques \"kw\"")}));
+
+    // "trajectoire de" shows the trends page, "marquer pour retour docs" puts the word in the
+    // query and shows the documents page.
+    window->descriptorMenu(descriptor)->actions()[1]->trigger();
+    EXPECT_EQ(form.pages()->currentWidget(), form.trendsPage());
+    window->descriptorMenu(descriptor)->actions()[2]->trigger();
+    EXPECT_EQ(form.pages()->currentIndex(), 2);
+    EXPECT_EQ(form.queryPanel()->slotLabel(0, 0)->word(), word);
+
+    // A word chosen elsewhere (trends legend, documents list) shows its period's map.
+    window->hide();
+    EXPECT_TRUE(form.showMapOfWord(1, window->period().clusterName(2)));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->selectedCluster(), 2);
 }
 
 TEST_F(ViewerWindowsTest, CopyingAMapWritesGraphicPngAndFlashes)
