@@ -171,7 +171,7 @@ TEST_F(DashboardWindow, DeleteAnsweredNoKeepsTheProject)
 
 TEST_F(DashboardWindow, HeaderClicksSortWithoutRegardToCaseAndReverseEachTime)
 {
-    for (const auto &[name, langue, folder] : {std::tuple{"alpha", "en", "/z/"}, std::tuple{"Charlie", "fr", "/b/"}}) {
+    for (const auto &[name, langue, folder] : {std::tuple{"alpha", "en", "/~/"}, std::tuple{"Charlie", "fr", "/0/"}}) {
         TProjet other;
         other.nom = QLatin1String(name);
         other.langue = QLatin1String(langue);
@@ -186,7 +186,7 @@ TEST_F(DashboardWindow, HeaderClicksSortWithoutRegardToCaseAndReverseEachTime)
     EXPECT_EQ(column(dashboard.projectList()), QStringList({u"Veille"_qs, u"Charlie"_qs, u"alpha"_qs}));
     emit header->sectionClicked(0);
     EXPECT_EQ(column(dashboard.projectList()), QStringList({u"alpha"_qs, u"Charlie"_qs, u"Veille"_qs}));
-    emit header->sectionClicked(2);   // descending folders: /z/, the temporary folder, /b/
+    emit header->sectionClicked(2);   // descending folders: /~/, the temporary folder, /0/
     EXPECT_EQ(column(dashboard.projectList()).first(), QStringLiteral("alpha"));
     EXPECT_EQ(column(dashboard.projectList()).last(), QStringLiteral("Charlie"));
 
