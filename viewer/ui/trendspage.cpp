@@ -59,6 +59,9 @@ constexpr int kLegendPanels = 12;
 constexpr int kMaxBarSeries = 12;
 // Beyond this many descriptors the trajectory legend lists no more words: they would not fit.
 constexpr int kMaxLegendWords = 24;
+// The trajectories and the radar draw at most this many of the selected descriptors: more
+// lines are unreadable, and the chart would take seconds to build.
+constexpr int kMaxChartedDescriptors = 100;
 
 QString translated(const char *french)
 {
@@ -340,6 +343,11 @@ void replaceChart(QChartView *view, QChart *chart)
 {
     QChart *old = view->chart();
     view->setChart(chart);
+    // Without its legend and axes first, a chart of many series goes away at once rather than
+    // relaying them out after every series it drops.
+    old->legend()->hide();
+    for (QAbstractAxis *axis : old->axes())
+        old->removeAxis(axis);
     delete old;
 }
 
@@ -916,7 +924,9 @@ QString TrendsPage::Private::periodLabel(int period, const QString &joiner) cons
 
 void TrendsPage::Private::redrawCharts()
 {
-    const std::vector<int> rows = selectedRows();
+    std::vector<int> rows = selectedRows();
+    if (rows.size() > size_t(kMaxChartedDescriptors))
+        rows.resize(kMaxChartedDescriptors);
     if (descriptorColours.size() != rows.size()) {
         descriptorColours.clear();
         for (size_t i = 0; i < rows.size(); ++i)

@@ -246,6 +246,19 @@ TEST_F(TrendsPageTest, MissingFileAndMasklessPeriodCountsWarn)
     EXPECT_EQ(grid()->model()->rowCount(), 0);
 }
 
+TEST_F(TrendsPageTest, ChartsDrawAtMostAHundredDescriptors)
+{
+    QString text = QStringLiteral("a\r\nb\r\n\r\n\r\n\r\nPA min par pér.;;1;;1;;\r\n150;2\r\nLiens\r\nMasques ESV;;\r\nMot;Attribut\r\n");
+    for (int i = 0; i < 150; ++i)
+        text += QStringLiteral("WORD %1;;#1;%2;0;%3;\r\n").arg(i).arg(i).arg(150 - i);
+    writeWholeFile(fileName, encodeSingleByteText(text));
+    page.loadDynamics(fileName, kPeriods.mid(0, 2), &messages);
+    settle();
+    EXPECT_EQ(page.selectedWords().size(), 150);
+    EXPECT_EQ(chart("trajectoryChart")->series().size(), 101);   // and the threshold area
+    EXPECT_EQ(chart("trajectoryChart")->series().last()->name(), QStringLiteral("WORD 99"));
+}
+
 TEST_F(TrendsPageTest, LegendPanelsShowTheFirstTwelveWords)
 {
     QStringList clicks;
