@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -204,6 +205,36 @@ TEST_F(ExtractWindowTest, ExtractionFromTheWindowGivesTheBatchCandidatesInTheWor
     window.setExtractionSettings(settings());
     window.close();
     EXPECT_EQ(readExtractionThresholds(), (std::array<int, 4>{3, 2, 2, 0}));
+}
+
+TEST_F(ExtractWindowTest, AnExtractionThatCannotReadTheLexiconStopsWithoutTheWorkbench)
+{
+    ASSERT_TRUE(QFile::remove(project.folderLexiques + QStringLiteral("VX_langue.vxx")));
+    TFormAnnotate window(&messages);
+    window.openCorpus(project, corpusPath(), TFormAnnotate::TerminologyMode);
+    window.setExtractionSettings(settings());
+    EXPECT_NE(window.runExtraction(), 0);
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Impossible de lire le lexique linguistique"));
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(window.progressWindow()->isHidden());
+    EXPECT_FALSE(window.isNavItemShown(Nav::NavBuildGroup));
+    EXPECT_FALSE(window.workbench()->isOpen());
+}
+
+TEST_F(ExtractWindowTest, KeysComeFromTheSettingsAndDeleteIsTestedFirst)
+{
+    // F2 given to delete while validate keeps it; A given to seen.
+    writeWholeFile(iniFileName(), "[Annotate]\r\nKDEL=113\r\nKVU=65\r\n");
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    TWorkbenchPage *page = window.workbench();
+    const int before = int(page->bench().workList().size());
+    page->selectRows(Source::Work, {0});
+    pressKey(page->workView(), Qt::Key_F2);
+    EXPECT_EQ(page->bench().workList().size(), before - 1);
+    page->selectRows(Source::Work, {0});
+    pressKey(page->workView(), Qt::Key_A);
+    EXPECT_TRUE(page->bench().workList()[0].vu);
 }
 
 TEST_F(ExtractWindowTest, WorkbenchKeysChangeTheListsAndOnlyTheSaveWritesThem)
