@@ -407,6 +407,7 @@ TFormViewerLienExterne *TMainFormViewer::externalLinksWindow()
     if (!m_externalLinks) {
         m_externalLinks = new TFormViewerLienExterne(this);
         readForm(m_externalLinks, m_windowState);
+        m_externalLinks->installEventFilter(this);
     }
     return m_externalLinks;
 }
@@ -416,6 +417,7 @@ TFormViewerLienChamp *TMainFormViewer::fieldLinksWindow()
     if (!m_fieldLinks) {
         m_fieldLinks = new TFormViewerLienChamp(m_messages, this);
         readForm(m_fieldLinks, m_windowState);
+        m_fieldLinks->installEventFilter(this);
         connect(m_fieldLinks, &TFormViewerLienChamp::copyImageRequested, this, &TMainFormViewer::copyImage);
     }
     return m_fieldLinks;
@@ -447,6 +449,7 @@ void TMainFormViewer::showClusterDocuments(int period, int cluster)
         m_clusterDocuments = new TFormDocumentsCluster(this);
         m_clusterDocuments->setWindowFlag(Qt::Window);
         readForm(m_clusterDocuments, m_windowState);
+        m_clusterDocuments->installEventFilter(this);
     }
     m_clusterDocuments->showClusterDocuments(m_project, m_dataSet, period, cluster);
 }
@@ -473,10 +476,16 @@ void TMainFormViewer::hideEvent(QHideEvent *event)
         return;
     // Closing or hiding the Viewer frees the period windows and what they opened.
     storeForm(this, m_windowState);
-    for (QWidget *window : std::initializer_list<QWidget *>{m_externalLinks, m_fieldLinks, m_clusterDocuments})
-        if (window && window->isVisible())
-            storeForm(window, m_windowState);
     release();
+}
+
+bool TMainFormViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    // The link and document windows keep their place in the window-state store when they hide.
+    if (event->type() == QEvent::Hide && !event->spontaneous()
+        && (watched == m_externalLinks || watched == m_fieldLinks || watched == m_clusterDocuments))
+        storeForm(static_cast<QWidget *>(watched), m_windowState);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainFormViewer::keyPressEvent(QKeyEvent *event)

@@ -322,6 +322,11 @@ TEST_F(ViewerWindowsTest, ExternalLinksTreeAndItsText)
     EXPECT_TRUE(view->treeText().startsWith(QStringLiteral("Liens externes de ") + view->windowTitle() + u'\n'));
     view->copyTree();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), view->treeText());
+
+    // Its place is kept when it hides.
+    view->move(150, 120);
+    view->hide();
+    EXPECT_EQ(IniFile(iniFileName()).readInteger(QStringLiteral("FormPosDim"), QStringLiteral("TFormViewerLienExterne_l"), 0), 150);
 }
 
 TEST_F(ViewerWindowsTest, QuitRequestIsAnsweredWithItsCode)
