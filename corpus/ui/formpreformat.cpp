@@ -81,7 +81,7 @@ TFormPreformat::TFormPreformat(UserMessages *messages, QWidget *parent) : QWidge
     connect(pageGroup, &QButtonGroup::idClicked, this, [this](int page) { showPage(Page(page)); });
     pageBar->addStretch(1);
     auto *help = new QToolButton(this);
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setText(QStringLiteral("?"));
     help->setToolTip(preformatText(u"Aide"));
     connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(kHelpTopic, this); });
     pageBar->addWidget(help);
@@ -232,7 +232,7 @@ QWidget *TFormPreformat::createConversionPage()
     auto *logbook = new QPushButton(preformatText(u"logbook"), page);
     connect(logbook, &QPushButton::clicked, this, [this] { showLogbook(); });
     m_progress = new TProgres(page);
-    m_progress->setMaximumHeight(110);
+    m_progress->setMaximumHeight(48);
     m_result = new TXMLGridDisplay(page);
 
     auto *buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "corpus/ui/preformatwidgets.h"
 
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QResizeEvent>
 
@@ -36,6 +37,7 @@ TXMLGridDisplay::TXMLGridDisplay(QWidget *parent) : QTableWidget(parent)
     verticalHeader()->setVisible(false);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    verticalHeader()->setMinimumSectionSize(3);
     setColumnWidth(0, kNameColumnWidth);
     setWordWrap(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -59,8 +61,11 @@ bool TXMLGridDisplay::loadCorpus(const QString &path, int documents)
     for (int r = 0; r < rows.size(); ++r) {
         const CorpusPreviewRow &row = rows[r];
         auto *name = new QTableWidgetItem(row.name);
+        name->setToolTip(row.name);
         name->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
-        auto *value = new QTableWidgetItem(row.value);
+        // The header row names the corpus shown.
+        auto *value = new QTableWidgetItem(row.kind == CorpusPreviewRow::Header && row.value.isEmpty()
+                                               ? QFileInfo(path).fileName() : row.value);
         value->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
         switch (row.kind) {
         case CorpusPreviewRow::Header: {
@@ -104,6 +109,7 @@ TFieldList::TFieldList(QWidget *parent) : QTreeWidget(parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);
+    setStyleSheet(QStringLiteral("QTreeWidget::item { padding: 3px 0; }"));
     header()->setSectionResizeMode(QHeaderView::Stretch);
     m_renameTitle = preformatText(u"Nouveau nom de champ");
     m_renamePrompt = preformatText(u" %s renommé en :");
