@@ -423,7 +423,7 @@ void TFormAnnotate::openLexiconFile(const QString &fileName)
 
 void TFormAnnotate::exportAsTable()
 {
-    const QString suggested = QFileInfo(m_corpusPath).path() + u'/' + QFileInfo(m_corpusPath).completeBaseName() + u".txt";
+    const QString suggested = m_project.folderCorpusXML + QFileInfo(m_corpusPath).completeBaseName() + u".txt";
     const QString path = QFileDialog::getSaveFileName(this, translated(u"Exporter en texte tabulé"), suggested,
                                                       QStringLiteral("*.txt"));
     if (!path.isEmpty())
@@ -445,6 +445,7 @@ void TFormAnnotate::openCorpus(const TProjet &project, const QString &corpusPath
 
     const QString fileName = QFileInfo(corpusPath).fileName();
     m_corpusLabel->setText(translateFormat(QStringLiteral("Corpus %s"), fileName));
+    m_workbench->setDialogFolder(project.folderCorpusXML);
     m_statusPanels[0]->setText(translateFormat(QStringLiteral("Projet %s"), project.nom) + QStringLiteral(" [")
                                + project.langue + u']');
     m_statusPanels[1]->setText(translateFormat(QStringLiteral("Corpus %s"), fileName));

@@ -926,7 +926,7 @@ void TWorkbenchPage::chooseListToImport(bool reportList)
 {
     if (!m_open)
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), m_bench.lexiconFolder(),
+    const QString path = QFileDialog::getOpenFileName(this, QString(), m_dialogFolder,
                                                       translated(u"Liste texte simple|*.txt").section(u'|', 0, 0)
                                                           + QStringLiteral(" (*.txt)"));
     if (path.isEmpty())

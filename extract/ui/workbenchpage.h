@@ -40,6 +40,8 @@ public:
     bool isOpen() const { return m_open; }
     // The closing question when the lists were modified; the flag is cleared either way.
     void closeWorkbench();
+    // Where the file dialogs start (the project's corpus folder).
+    void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
     // Shows which field finds the documents of a group.
     void setRetrievalField(const QString &field);
     // Writes the key assignments and the list font to the settings file.
@@ -115,6 +117,7 @@ private:
     TWorkbenchSettings m_settings;
     bool m_open = false;
     QString m_logFolder;
+    QString m_dialogFolder;
     TWorkFilter m_filter = TWorkFilter::Tous;
     bool m_reportFiltered = false;
 
