@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "process/cooccurrence.h"
 
@@ -197,8 +201,17 @@ DocumentImages buildDocumentImages(const DocumentOccurrences &occurrences, int64
 
 bool writeDocumentImageFile(const QString &fileName, const DocumentImages &images, QString *error)
 {
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
+    // Written beside the target and renamed onto it, so that a failed write leaves an earlier
+    // file as it was. Not synced to disk first, as the corpus writer does for its large files:
+    // at 402 bytes a document the file is as large as the corpus, and a sync of it costs more
+    // than all the rest of its stage.
+    QTemporaryFile file(fileName + QStringLiteral(".XXXXXX"));
+    bool ok = file.open();
+    if (ok) {
+        const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther;
+        file.setPermissions(QFile::exists(fileName) ? QFile::permissions(fileName) : readable);
+    }
     QByteArray block;
     constexpr int recordsPerBlock = 4096;
     block.reserve(recordsPerBlock * kImageRecordSize);
@@ -214,9 +227,17 @@ bool writeDocumentImageFile(const QString &fileName, const DocumentImages &image
             block.clear();
         }
     }
-    ok = ok && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
+    ok = ok && file.flush();
+    QString failure = ok ? QString() : file.errorString();
+    file.close();
+    if (ok && std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    if (ok)
+        file.setAutoRemove(false);
+    else if (error)
+        *error = failure;
     return ok;
 }
 

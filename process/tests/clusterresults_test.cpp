@@ -2,6 +2,7 @@
 // cluster documents, the strategic diagram, attraction powers and the merge of periods.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
@@ -71,6 +72,17 @@ TEST(DocumentImages, KeepTwoHundredNumbersAndLeaveOutNumbersAboveSixteenBits)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->numbers, images.numbers);
     EXPECT_EQ(back->starts, images.starts);
+
+    // A second write replaces the first and leaves nothing else in the folder; a write that
+    // cannot be made says why.
+    DocumentImages one;
+    one.append(std::vector<uint16_t>{ 9 });
+    ASSERT_TRUE(writeDocumentImageFile(file, one, nullptr));
+    EXPECT_EQ(readDocumentImageFile(file)->numbers, one.numbers);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{ QStringLiteral("x.dim") });
+    QString error;
+    EXPECT_FALSE(writeDocumentImageFile(dir.filePath(QStringLiteral("absent/x.dim")), images, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 // The pairwise search over term positions, as written.
