@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -35,6 +34,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/preferences.h"
 #include "app/ui/projetedit.h"
+#include "app/ui/splashskin.h"
 #include "app/ui/translateform.h"
 #include "app/updatecheck.h"
 #include "app/vxglobal.h"
@@ -508,8 +508,9 @@ void TFormProjet::createMainMenu()
         connect(action, &QAction::triggered, this, slot);
     };
     add("ActionAPropos", [this] {
-        QMessageBox::about(this, QStringLiteral("Tavirene"),
-                           translateFormat(QStringLiteral("Version %s\n%s"), TFormMain::programVersion(), QStringLiteral("Morvak")));
+        if (!m_about)
+            m_about = new TFormSplashSkin(this);
+        m_about->showCentred(this);
     });
     add("ActionAide", [this] { showHelpTopic(0, this); });
     add("ActionMaj", [this] {

@@ -31,6 +31,7 @@ class TFormAnalyseCorpus;
 class TFormLogViewer;
 class TFormMain;
 class TFormPreferences;
+class TFormSplashSkin;
 class UserMessages;
 
 class TFormProjet : public QWidget
@@ -190,4 +191,5 @@ private:
     QMenu *m_mainMenu = nullptr;
     TFormLogViewer *m_logViewer = nullptr;
     TFormAnalyseCorpus *m_corpusSummary = nullptr;
+    TFormSplashSkin *m_about = nullptr;
 };
