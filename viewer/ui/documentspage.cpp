@@ -41,15 +41,22 @@ QString withoutMarker(QString word)
     return word.trimmed();
 }
 
-void inform(QWidget *parent, const QString &french)
+// The page's messages in message boxes.
+class BoxMessages : public UserMessages
 {
-    QMessageBox::information(parent, QStringLiteral("Tavirene"), translateText(french));
-}
+public:
+    explicit BoxMessages(QWidget *parent) : m_parent(parent) {}
+    void message(Kind kind, const QString &text) override
+    {
+        if (kind == Kind::Information)
+            QMessageBox::information(m_parent, QStringLiteral("Tavirene"), text);
+        else
+            QMessageBox::warning(m_parent, QStringLiteral("Tavirene"), text);
+    }
 
-void warn(QWidget *parent, const QString &french)
-{
-    QMessageBox::warning(parent, QStringLiteral("Tavirene"), translateText(french));
-}
+private:
+    QWidget *m_parent;
+};
 
 // A cursor that shows busy while the object lives.
 struct BusyCursor
@@ -61,7 +68,7 @@ struct BusyCursor
 } // namespace
 
 DocumentsPage::DocumentsPage(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_boxMessages(std::make_unique<BoxMessages>(this)), m_messages(m_boxMessages.get())
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -87,6 +94,16 @@ DocumentsPage::DocumentsPage(QWidget *parent)
 }
 
 DocumentsPage::~DocumentsPage() = default;
+
+void DocumentsPage::setMessages(UserMessages *messages)
+{
+    m_messages = messages ? messages : m_boxMessages.get();
+}
+
+void DocumentsPage::tell(UserMessages::Kind kind, const QString &french)
+{
+    m_messages->message(kind, translateText(french));
+}
 
 CorpusDocumentReader &DocumentsPage::corpusOf(int period)
 {
@@ -277,7 +294,7 @@ void DocumentsPage::showDescriptorMenu(const QPoint &position)
 {
     QListWidgetItem *item = m_descriptors->currentItem();
     if (!item || !item->isSelected()) {
-        inform(this, QStringLiteral("Aucun descripteur n'a été sélectionné"));
+        tell(UserMessages::Kind::Information, QStringLiteral("Aucun descripteur n'a été sélectionné"));
         return;
     }
     const QString word = withoutMarker(item->text());
@@ -295,7 +312,7 @@ void DocumentsPage::runQuery()
     if (!m_queryPanel)
         return;
     if (m_queryPanel->grid().isEmpty()) {
-        warn(this, QStringLiteral("Il faut au moins 1 descripteur pour effectuer la recherche"));
+        tell(UserMessages::Kind::Warning, QStringLiteral("Il faut au moins 1 descripteur pour effectuer la recherche"));
         return;
     }
     const QueryGrid grid = m_queryPanel->grid().packed();
@@ -306,7 +323,7 @@ void DocumentsPage::runQuery()
         try {
             m_highlightGroups = highlightGroups(m_queryGroups, m_project.folderLexiques);
         } catch (const std::exception &error) {
-            QMessageBox::warning(this, QStringLiteral("Tavirene"), QString::fromUtf8(error.what()));
+            m_messages->message(UserMessages::Kind::Warning, QString::fromUtf8(error.what()));
         }
     }
 
@@ -320,7 +337,7 @@ void DocumentsPage::runQuery()
         m_results = runDocumentQuery(m_queryGroups, periods, silentProgress());
     }
     for (const QString &corpusFile : m_results.unreadable)
-        QMessageBox::warning(this, QStringLiteral("Tavirene"), translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), corpusFile));
+        m_messages->message(UserMessages::Kind::Warning, translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), corpusFile));
     m_text->clear();
     m_documentLine->clear();
     for (int p = 0; p < m_periods.size(); ++p) {
@@ -336,7 +353,7 @@ void DocumentsPage::runQuery()
         if (period >= 0)
             choosePeriod(period);
     } else {
-        inform(this, QStringLiteral("Aucun document ne satisfait votre requête."));
+        tell(UserMessages::Kind::Information, QStringLiteral("Aucun document ne satisfait votre requête."));
     }
 }
 
@@ -478,7 +495,7 @@ bool DocumentsPage::storeCurrentDocument()
     if (m_basketFile.isEmpty())
         return false;
     if (!appendToBasket(m_basketFile, m_text->toPlainText())) {
-        warn(this, QStringLiteral("Erreur, je n'ai pas pu écrire le document"));
+        tell(UserMessages::Kind::Warning, QStringLiteral("Erreur, je n'ai pas pu écrire le document"));
         return false;
     }
     return true;
@@ -490,7 +507,7 @@ bool DocumentsPage::storeAllDocuments()
         return false;
     const int period = checkedPeriod();
     if (period < 0) {
-        warn(this, QStringLiteral("Vous devez choisir le corpus à enregistrer"));
+        tell(UserMessages::Kind::Warning, QStringLiteral("Vous devez choisir le corpus à enregistrer"));
         return false;
     }
     BusyCursor busy;
@@ -503,7 +520,7 @@ bool DocumentsPage::storeAllDocuments()
     }
     const QString sentence = m_showQuery->isChecked() ? querySentence(m_queryGroups) : QString();
     if (!appendAllToBasket(m_basketFile, results, sentence)) {
-        warn(this, QStringLiteral("Erreur, je n'ai pas pu écrire les documents"));
+        tell(UserMessages::Kind::Warning, QStringLiteral("Erreur, je n'ai pas pu écrire les documents"));
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/feedback.h"
 #include "app/projet.h"
 #include "viewer/documentquery.h"
 
@@ -67,6 +68,9 @@ public:
     bool storeCurrentDocument();
     bool storeAllDocuments();
 
+    // Where the page's warnings and information go; message boxes unless set (null: back to them).
+    void setMessages(UserMessages *messages);
+
     // Each press: 11, 12, 13, 9, 10, 11... (from 10).
     void nextFontSize();
     int fontSize() const { return m_fontSize; }
@@ -93,9 +97,12 @@ private:
     ResultDocument resultDocument(int period, int position) const;
     int checkedPeriod() const;
     void applyFont();
+    void tell(UserMessages::Kind kind, const QString &french);
     // The corpus of a period, indexed at its first use.
     CorpusDocumentReader &corpusOf(int period);
 
+    std::unique_ptr<UserMessages> m_boxMessages;
+    UserMessages *m_messages = nullptr;
     TProjet m_project;
     QList<DocumentsPagePeriod> m_periods;
     std::vector<std::unique_ptr<CorpusDocumentReader>> m_corpora;   // one per period

@@ -4,6 +4,7 @@
 #include "viewer/ui/documentspage.h"
 #include "viewer/ui/querypanel.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -407,4 +408,35 @@ TEST_F(DocumentsWindowsTest, BasketKeepsTheShownDocumentAndThoseOfThePeriod)
                                 + documents.page->textPane()->toPlainText()));
     EXPECT_EQ(text.count(QStringLiteral("\nAPPEND DOCUMENT CORPUS 1 NUMERO")), qsizetype(firstPeriod.size()));
     EXPECT_TRUE(text.contains(QStringLiteral("APPEND DOCUMENT CORPUS 1 NUMERO%1\n").arg(firstPeriod.back() + 1)));
+}
+
+TEST_F(DocumentsWindowsTest, SearchesWithoutResultTellTheUser)
+{
+    DocumentsArea documents;
+    RecordedMessages messages;
+    documents.page->setMessages(&messages);
+    documents.page->loadDataSet(project, *dataSet);
+
+    documents.page->runQuery();   // empty grid
+    ASSERT_EQ(messages.texts, QStringList {QStringLiteral("Il faut au moins 1 descripteur pour effectuer la recherche")});
+    EXPECT_EQ(messages.kinds.value(0), UserMessages::Kind::Warning);
+
+    messages.texts.clear();
+    documents.panel->addWord(QStringLiteral("NO SUCH DESCRIPTOR"));
+    documents.page->runQuery();
+    EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Aucun document ne satisfait votre requête.")});
+    EXPECT_EQ(documents.page->results().total(), 0);
+
+    // The first period is left out of the search while its radio button stays chosen.
+    messages.texts.clear();
+    documents.panel->clearSlots();
+    documents.panel->addWord(dataSet->periods().front().displayWord(1));
+    for (QCheckBox *box : documents.panel->findChildren<QCheckBox *>())
+        if (box->text() == dataSet->periods().front().indexation)
+            box->setChecked(false);
+    documents.page->runQuery();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_TRUE(documents.page->results().documents[0].empty());
+    EXPECT_GT(documents.page->results().total(), 0);
+    EXPECT_EQ(documents.page->textPane()->toPlainText(), QStringLiteral("Aucun document dans le corpus choisi"));
 }
