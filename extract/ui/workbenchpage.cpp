@@ -503,6 +503,10 @@ QString TWorkbenchPage::retrievalLabel() const { return m_retrieval->text(); }
 
 void TWorkbenchPage::refresh()
 {
+    // Searching again refills the search list, so it comes before the lists are shown.
+    std::optional<TReportSearch> shown;
+    if (m_reportFiltered)
+        shown = m_bench.search(m_bench.searchText(), m_bench.searchMode());
     m_workModel->reload(m_filter);
     m_searchModel->reload(TWorkFilter::Tous);
     m_workView->resizeColumnToContents(TGroupListModel::ColumnTaille);
@@ -514,9 +518,6 @@ void TWorkbenchPage::refresh()
     m_searchLabel->setText(m_open ? m_bench.searchListLabel() : QString());
     m_save->setEnabled(m_bench.isModified());
     fillReportTree();
-    std::optional<TReportSearch> shown;
-    if (m_reportFiltered)
-        shown = m_bench.search(m_bench.searchText(), m_bench.searchMode());
     if (shown)
         applyReportSearch(*shown);
     else
