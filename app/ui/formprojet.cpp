@@ -1012,20 +1012,27 @@ void TFormProjet::moduleUnavailable(const QString &module, const QString &comman
 
 void TFormProjet::openConverter(FileList list, const QStringList &files)
 {
-    const Converter converter = list == PdfSources ? Converter::Pdf
-                                : list == SpreadsheetSources ? Converter::Spreadsheet
-                                                             : Converter::Text;
-    if (!isListened(&TFormProjet::openConverterRequested)) {
-        const QString module = converter == Converter::Pdf ? QStringLiteral("PDF Convert")
-                               : converter == Converter::Spreadsheet ? QStringLiteral("Preformat Calc")
-                                                                     : QStringLiteral("Preformat");
-        moduleUnavailable(module, QStringLiteral("tavirene-batch convert"));
-        return;
+    const QString converter = QStringLiteral("tavirene-batch convert");
+    if (list == PdfSources) {
+        // All the selected PDF files go to the converter together.
+        QStringList paths;
+        for (const QString &file : files)
+            paths << entryPath(list, file);
+        if (!isListened(&TFormProjet::openPdfConverterRequested))
+            moduleUnavailable(QStringLiteral("PDF Convert"), converter);
+        else
+            emit openPdfConverterRequested(paths);
+    } else if (list == SpreadsheetSources) {
+        if (!isListened(&TFormProjet::openSpreadsheetConverterRequested))
+            moduleUnavailable(QStringLiteral("Preformat Calc"), converter);
+        else
+            emit openSpreadsheetConverterRequested(entryPath(list, files.first()));
+    } else {
+        if (!isListened(&TFormProjet::openTextConverterRequested))
+            moduleUnavailable(QStringLiteral("Preformat"), converter);
+        else
+            emit openTextConverterRequested(entryPath(list, files.first()));
     }
-    QStringList paths;
-    for (const QString &file : files)
-        paths << entryPath(list, file);
-    emit openConverterRequested(converter, paths);
 }
 
 void TFormProjet::openExtract(const QString &corpusPath, int mode)

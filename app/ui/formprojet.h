@@ -38,8 +38,6 @@ class TFormProjet : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Converter { Text, Spreadsheet, Pdf };
-    Q_ENUM(Converter)
     // The file lists of the state page.
     enum FileList { TextSources, SpreadsheetSources, PdfSources, XmlCorpora, AnnotableCorpora, AnnotatedCorpora,
                     ViewerDataSets, GraphFiles, FileListCount };
@@ -110,7 +108,9 @@ public:
 
 signals:
     void workingProjectChanged(const TProjet &project);
-    void openConverterRequested(TFormProjet::Converter converter, const QStringList &sourcePaths);
+    void openTextConverterRequested(const QString &sourcePath);
+    void openSpreadsheetConverterRequested(const QString &sourcePath);
+    void openPdfConverterRequested(const QStringList &sourcePaths);
     void openExtractRequested(const QString &corpusPath, int mode);
     void openProcessRequested(const QString &corpusPath);
     void openCorpusReaderRequested(const QString &corpusPath);

@@ -14,6 +14,9 @@
 #include "app/ui/formprojet.h"
 #include "app/ui/mainwindow.h"
 #include "app/vxglobal.h"
+#include "corpus/ui/formpreformat.h"
+#include "corpus/ui/formpreformattableur.h"
+#include "corpus/ui/formxmlreader.h"
 #include "extract/ui/formannotate.h"
 #include "process/ui/mainformprocess.h"
 #include "viewer/ui/mainformviewer.h"
@@ -75,6 +78,9 @@ public:
 // The module windows, each made at its first request and kept for the rest of the run.
 struct ModuleWindows
 {
+    std::unique_ptr<TFormPreformat> textConverter;
+    std::unique_ptr<TFormPreformatTableur> spreadsheetConverter;
+    std::unique_ptr<TFormXMLReader> corpusReader;
     std::unique_ptr<TFormAnnotate> extract;
     std::unique_ptr<TMainFormProcess> process;
     std::unique_ptr<TMainFormViewer> viewer;
@@ -84,6 +90,35 @@ struct ModuleWindows
 // left unconnected tells the user which tavirene-batch command does that work.
 void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
 {
+    QObject::connect(&dashboard, &TFormProjet::openTextConverterRequested, &dashboard,
+                     [&dashboard, &windows](const QString &sourcePath) {
+                         if (!dashboard.workingProject())
+                             return;
+                         if (!windows.textConverter) {
+                             windows.textConverter = std::make_unique<TFormPreformat>();
+                             QObject::connect(windows.textConverter.get(), &TFormPreformat::corpusWritten, &dashboard,
+                                              &TFormProjet::refreshXmlCorpora);
+                         }
+                         windows.textConverter->openSource(*dashboard.workingProject(), sourcePath);
+                     });
+    QObject::connect(&dashboard, &TFormProjet::openSpreadsheetConverterRequested, &dashboard,
+                     [&dashboard, &windows](const QString &sourcePath) {
+                         if (!dashboard.workingProject())
+                             return;
+                         if (!windows.spreadsheetConverter) {
+                             windows.spreadsheetConverter = std::make_unique<TFormPreformatTableur>();
+                             QObject::connect(windows.spreadsheetConverter.get(), &TFormPreformatTableur::corpusWritten, &dashboard,
+                                              &TFormProjet::refreshXmlCorpora);
+                         }
+                         windows.spreadsheetConverter->openSpreadsheet(*dashboard.workingProject(), sourcePath);
+                     });
+    QObject::connect(&dashboard, &TFormProjet::openCorpusReaderRequested, &dashboard, [&dashboard, &windows](const QString &corpusPath) {
+        if (!windows.corpusReader) {
+            windows.corpusReader = std::make_unique<TFormXMLReader>();
+            QObject::connect(windows.corpusReader.get(), &TFormXMLReader::corpusWritten, &dashboard, &TFormProjet::refreshXmlCorpora);
+        }
+        windows.corpusReader->openCorpus(corpusPath);
+    });
     QObject::connect(&dashboard, &TFormProjet::openExtractRequested, &dashboard,
                      [&dashboard, &windows](const QString &corpusPath, int mode) {
                          if (!dashboard.workingProject())
