@@ -74,6 +74,8 @@ protected:
 
         writeWholeFile(m_project.folderCorpusSource + QStringLiteral("articles.txt"), QByteArray(3000, 'a'));
         writeWholeFile(m_project.folderCorpusSource + QStringLiteral("tableau.ods"), "x");
+        for (const char *pdf : {"a.pdf", "b.pdf", "c.pdf"})
+            writeWholeFile(m_project.folderCorpusSource + QLatin1String(pdf), "%PDF");
         writeCorpus(m_project.folderCorpusXML + QStringLiteral("brut.xml"), {QStringLiteral("titre")},
                     {{QStringLiteral("un")}, {QStringLiteral("deux")}});
         writeCorpus(m_project.folderCorpusXML + QStringLiteral("presse.xml"), {QStringLiteral("titre"), QStringLiteral("index_titre")},
@@ -115,7 +117,7 @@ TEST_F(DashboardWindow, WorkingOnAProjectRemembersItAndListsEveryStage)
     EXPECT_EQ(column(dashboard.fileList(L::TextSources)), QStringList{QStringLiteral("articles.txt")});
     EXPECT_EQ(column(dashboard.fileList(L::TextSources), 2), QStringList{QStringLiteral("2 ko")});
     EXPECT_EQ(column(dashboard.fileList(L::SpreadsheetSources)), QStringList{QStringLiteral("tableau.ods")});
-    EXPECT_EQ(column(dashboard.fileList(L::PdfSources)), QStringList());
+    EXPECT_EQ(column(dashboard.fileList(L::PdfSources)), QStringList({u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs}));
     // A corpus with both an image file and an index field is in the three corpus lists at once.
     EXPECT_EQ(column(dashboard.fileList(L::XmlCorpora)), QStringList({QStringLiteral("brut.xml"), QStringLiteral("presse.xml")}));
     EXPECT_EQ(column(dashboard.fileList(L::XmlCorpora), 3), QStringList({QStringLiteral("2"), QStringLiteral("3")}));
@@ -225,7 +227,7 @@ TEST_F(DashboardWindow, ImportedSourceReplacesTheFileOfTheSameNameWithoutAsking)
     EXPECT_EQ(readWholeFile(m_project.folderCorpusSource + QStringLiteral("articles.txt")), QByteArray(5000, 'b'));
     using L = TFormProjet::FileList;
     EXPECT_EQ(column(dashboard.fileList(L::TextSources), 2), QStringList{QStringLiteral("4 ko")});
-    EXPECT_EQ(column(dashboard.fileList(L::PdfSources)), QStringList{QStringLiteral("rapport.pdf")});
+    EXPECT_EQ(column(dashboard.fileList(L::PdfSources)), QStringList({u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs, u"rapport.pdf"_qs}));
 }
 
 TEST_F(DashboardWindow, EditedCommentAndNotesAreSavedTrimmedByTheirButton)
@@ -272,6 +274,8 @@ TEST_F(DashboardWindow, DoubleClicksAskForTheModuleOfTheNextStage)
                      [&](const QString &path) { requests << QStringLiteral("viewer ") + path; });
     QObject::connect(&dashboard, &TFormProjet::openExtractRequested, &dashboard,
                      [&](const QString &path, int mode) { requests << QStringLiteral("extract %1 ").arg(mode) + path; });
+    QObject::connect(&dashboard, &TFormProjet::openPdfConverterRequested, &dashboard,
+                     [&](const QStringList &paths) { requests << QStringLiteral("pdf ") + paths.join(u' '); });
 
     using L = TFormProjet::FileList;
     const struct
@@ -293,6 +297,15 @@ TEST_F(DashboardWindow, DoubleClicksAskForTheModuleOfTheNextStage)
         EXPECT_EQ(requests, QStringList{entry.request});
     }
     EXPECT_TRUE(m_messages.texts.isEmpty());
+
+    // The selected PDF files go to their converter together.
+    QTreeWidget *pdfs = dashboard.fileList(L::PdfSources);
+    row(pdfs, QStringLiteral("a.pdf"))->setSelected(true);
+    row(pdfs, QStringLiteral("c.pdf"))->setSelected(true);
+    requests.clear();
+    emit pdfs->itemDoubleClicked(row(pdfs, QStringLiteral("c.pdf")), 0);
+    EXPECT_EQ(requests, QStringList{QStringLiteral("pdf ") + m_project.folderCorpusSource + QStringLiteral("a.pdf ")
+                                    + m_project.folderCorpusSource + QStringLiteral("c.pdf")});
 
     // Nobody provides the Process window here: the user learns which command does the work.
     QTreeWidget *annotated = dashboard.fileList(L::AnnotatedCorpora);
