@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -226,16 +227,49 @@ TWorkbenchPage::~TWorkbenchPage() = default;
 
 // Building ---------------------------------------------------------------------------------
 
+namespace {
+
+// A tool bar that folds to its icons, and back, at a click on its free area; a folded button
+// keeps its caption as its hint.
+class FoldingBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void addButton(QPushButton *button)
+    {
+        m_captions.append({button, button->text()});
+        layout()->addWidget(button);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_folded = !m_folded;
+        for (const auto &[button, caption] : std::as_const(m_captions)) {
+            button->setText(m_folded ? QString() : caption);
+            if (button->toolTip().isEmpty() || button->toolTip() == caption)
+                button->setToolTip(m_folded ? caption : QString());
+        }
+        QWidget::mousePressEvent(event);
+    }
+
+private:
+    QList<std::pair<QPushButton *, QString>> m_captions;
+    bool m_folded = false;
+};
+
+} // namespace
+
 QWidget *TWorkbenchPage::createToolbar()
 {
-    auto *bar = new QWidget(this);
+    auto *bar = new FoldingBar(this);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     const auto button = [&](const char16_t *caption, QStyle::StandardPixmap icon, const char16_t *hint = nullptr) {
         auto *b = new QPushButton(style()->standardIcon(icon), translated(caption), bar);
         if (hint)
             b->setToolTip(translated(hint));
-        layout->addWidget(b);
+        bar->addButton(b);
         return b;
     };
     m_save = button(u"lexiques", QStyle::SP_DialogSaveButton, u"Sauvegarder les lexiques");
