@@ -1,7 +1,8 @@
 // tavirene: the GUI program. Options: --project NAME works on that project at start;
 // --viewer FILE then opens that viewer data set (a bare file name is looked for in the
 // working project's Clustering folder); --page PAGE shows that page of the dashboard; --grab FILE
-// saves a picture of the main window and quits (the pictures of the documentation).
+// saves a picture of the main window (and of the module windows open) and quits: the pictures
+// of the documentation.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -200,9 +201,18 @@ int main(int argc, char *argv[])
     applyStartOptions(*dashboard, options);
     if (!options.grabFile.isEmpty()) {
         // Pictures of the windows for the documentation, taken once the first layout is done.
+        // Module windows open at that moment go next to it, named after the window.
         QTimer::singleShot(300, &shell, [&shell, &options] {
-            if (!shell.grab().save(options.grabFile))
-                qWarning("tavirene: cannot write %s", qUtf8Printable(options.grabFile));
+            const QFileInfo file(options.grabFile);
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || window->objectName().isEmpty())
+                    continue;
+                const QString path = window == &shell ? options.grabFile
+                                                      : file.path() + u'/' + file.completeBaseName() + u'-' + window->objectName()
+                                                            + QStringLiteral(".png");
+                if (!window->grab().save(path))
+                    qWarning("tavirene: cannot write %s", qUtf8Printable(path));
+            }
             shell.close();
         });
     }
