@@ -52,7 +52,8 @@ QStringList controlsWithoutCaption(const QWidget *window)
 {
     QStringList missing;
     for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        if (button->text().isEmpty() && button->icon().isNull() && !button->objectName().startsWith(u"qt_"))
+        // The corner button of a table is Qt's own and has no caption.
+        if (button->text().isEmpty() && button->icon().isNull() && !button->inherits("QTableCornerButton"))
             missing << QStringLiteral("button %1").arg(button->objectName());
     }
     for (const QGroupBox *group : window->findChildren<QGroupBox *>()) {
