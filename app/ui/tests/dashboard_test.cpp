@@ -29,9 +29,12 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-void writeCorpus(const QString &path, const QStringList &fields, const QList<QStringList> &documents)
+void writeCorpus(const QString &path, const QStringList &fields, const QList<QStringList> &documents,
+                 const QString &announcedCount = QString())
 {
     TXMLdocvx corpus;
+    if (!announcedCount.isEmpty())
+        corpus.addMetadata(QStringLiteral("Compte"), announcedCount);
     for (const QString &field : fields)
         corpus.addField(field);
     ASSERT_TRUE(corpus.createCorpus(path));
@@ -132,6 +135,29 @@ TEST_F(DashboardWindow, WorkingOnAProjectRemembersItAndListsEveryStage)
     dashboard.projectList()->clearSelection();
     dashboard.selectProject(QStringLiteral("Veille"));
     EXPECT_FALSE(dashboard.pages()->isTabVisible(dashboard.pages()->indexOf(dashboard.statePage())));
+}
+
+TEST_F(DashboardWindow, AListingErrorIsShownAndNoListKeepsThePreviousProjectsFiles)
+{
+    QTemporaryDir otherRoot;
+    TProjet other;
+    other.nom = QStringLiteral("Abîmé");
+    other.langue = QStringLiteral("fr");
+    other.setFolderRoot(otherRoot.path());
+    createProjectFolders(other.folderRoot);
+    insertProject(other);
+    writeCorpus(other.folderCorpusXML + QStringLiteral("faux.xml"), {QStringLiteral("titre")}, {{QStringLiteral("un")}},
+                QStringLiteral("beaucoup"));
+
+    TFormProjet dashboard(nullptr, &m_messages);
+    dashboard.workOnProject(QStringLiteral("Veille"));
+    ASSERT_TRUE(m_messages.texts.isEmpty());
+    dashboard.workOnProject(QStringLiteral("Abîmé"));
+    ASSERT_EQ(m_messages.kinds, QList<UserMessages::Kind>{UserMessages::Kind::Error});
+    EXPECT_TRUE(m_messages.texts.first().contains(QStringLiteral("beaucoup")));
+    for (int list = 0; list < TFormProjet::FileListCount; ++list)
+        EXPECT_EQ(dashboard.fileList(TFormProjet::FileList(list))->topLevelItemCount(), 0) << list;
+    EXPECT_EQ(dashboard.workingProject()->nom, QStringLiteral("Abîmé"));
 }
 
 TEST_F(DashboardWindow, LastProjectButtonWarnsOnceTheProjectIsDeleted)
