@@ -140,6 +140,8 @@ TFormPDF2XML::TFormPDF2XML(QWidget *parent) : QWidget(parent)
     m_progress = new TProgres(this);
     auto *errorBox = new QGroupBox(preformatText(u"Erreurs"), this);
     m_errors = new QListWidget(errorBox);
+    m_errors->setWordWrap(true);
+    m_errors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *errorLayout = new QVBoxLayout(errorBox);
     errorLayout->addWidget(m_errors);
     m_status = new QLabel(this);
@@ -191,6 +193,17 @@ void TFormPDF2XML::listFiles()
     for (const QString &file : m_files) {
         const QString name = QFileInfo(file).fileName();
         m_progress->addStep(name, name);
+    }
+}
+
+// A file the run could not read, or read empty, keeps the error as its step's label.
+void TFormPDF2XML::markFailedFiles(const QStringList &errors)
+{
+    for (const QString &key : m_progress->keys()) {
+        for (const QString &error : errors) {
+            if (error.contains(key))
+                m_progress->setStateAndLabel(key, error, m_progress->state(key));
+        }
     }
 }
 
@@ -252,6 +265,7 @@ PdfConversionResult TFormPDF2XML::extractTo(const QString &answer)
     m_busy = false;
 
     m_errors->addItems(result.errors);
+    markFailedFiles(result.errors);
     if (!result.written) {
         m_status->setText(result.error);
         return result;

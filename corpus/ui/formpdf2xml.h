@@ -58,6 +58,7 @@ protected:
 
 private:
     void listFiles();
+    void markFailedFiles(const QStringList &errors);
 
     TIniPosDim m_windowState;
     bool m_placed = false;

@@ -294,6 +294,9 @@ QWidget *TFormXMLReader::createSearchPanel()
 
 bool TFormXMLReader::openCorpus(const QString &path)
 {
+    // A search under way reads the current corpus.
+    if (m_busy)
+        return false;
     if (!isXmlCorpusPath(path)) {
         m_messages->message(UserMessages::Kind::Information,
                             translateFormat(QStringLiteral("Le fichier %s n'est pas un document XML !"), path));
@@ -442,7 +445,7 @@ CorpusSearchStep TFormXMLReader::searchNext()
 
 void TFormXMLReader::exportWithDialogs()
 {
-    if (!hasCorpus())
+    if (!hasCorpus() || m_busy)
         return;
     QDialog dialog(this);
     dialog.setWindowTitle(preformatText(u"Sauvegarder/ exporter le fichier XML"));
@@ -492,7 +495,7 @@ void TFormXMLReader::exportWithDialogs()
 
 int TFormXMLReader::exportTo(const QStringList &fields, CorpusExportFormat format, const QString &target)
 {
-    if (!hasCorpus() || fields.isEmpty() || target.isEmpty())
+    if (!hasCorpus() || m_busy || fields.isEmpty() || target.isEmpty())
         return -1;
     CorpusExport request;
     request.sourcePath = m_path;
