@@ -15,6 +15,7 @@
 #include "app/ui/formprojet.h"
 #include "app/ui/mainwindow.h"
 #include "app/vxglobal.h"
+#include "corpus/ui/formpdf2xml.h"
 #include "corpus/ui/formpreformat.h"
 #include "corpus/ui/formpreformattableur.h"
 #include "corpus/ui/formxmlreader.h"
@@ -81,6 +82,7 @@ struct ModuleWindows
 {
     std::unique_ptr<TFormPreformat> textConverter;
     std::unique_ptr<TFormPreformatTableur> spreadsheetConverter;
+    std::unique_ptr<TFormPDF2XML> pdfConverter;
     std::unique_ptr<TFormXMLReader> corpusReader;
     std::unique_ptr<TFormAnnotate> extract;
     std::unique_ptr<TMainFormProcess> process;
@@ -112,6 +114,17 @@ void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
                                               &TFormProjet::refreshXmlCorpora);
                          }
                          windows.spreadsheetConverter->openSpreadsheet(*dashboard.workingProject(), sourcePath);
+                     });
+    QObject::connect(&dashboard, &TFormProjet::openPdfConverterRequested, &dashboard,
+                     [&dashboard, &windows](const QStringList &sourcePaths) {
+                         if (!dashboard.workingProject())
+                             return;
+                         if (!windows.pdfConverter) {
+                             windows.pdfConverter = std::make_unique<TFormPDF2XML>();
+                             QObject::connect(windows.pdfConverter.get(), &TFormPDF2XML::corpusWritten, &dashboard,
+                                              &TFormProjet::refreshXmlCorpora);
+                         }
+                         windows.pdfConverter->openPdfFiles(*dashboard.workingProject(), sourcePaths);
                      });
     QObject::connect(&dashboard, &TFormProjet::openCorpusReaderRequested, &dashboard, [&dashboard, &windows](const QString &corpusPath) {
         if (!windows.corpusReader) {
