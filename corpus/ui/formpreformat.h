@@ -76,6 +76,7 @@ public:
     QPushButton *convertButton() const { return m_convert; }
     QTableWidget *delimitedPreview() const { return m_grid; }
     QPlainTextEdit *taggedPreview() const { return m_text; }
+    QLineEdit *documentTagBox() const { return m_documentTag; }
     QListWidget *tagList() const { return m_tagList; }
     TProgres *progress() const { return m_progress; }
     TXMLGridDisplay *resultGrid() const { return m_result; }

@@ -3,7 +3,12 @@
 // tags of a tagged text make its fields.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -19,6 +24,18 @@
 #include "tests/support/testsupport.h"
 
 namespace {
+
+// A drop of plain text, as the text view's selection gives it.
+void dropText(QWidget *target, const QString &text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
 
 class FormPreformatTest : public ::testing::Test
 {
@@ -131,11 +148,15 @@ TEST_F(FormPreformatTest, TagsMakeTheFieldsOfATaggedConversion)
     window.setEncoding(SourceEncoding::Utf8);
     EXPECT_TRUE(window.taggedPreview()->toPlainText().startsWith(QStringLiteral("##DOC\n#TI premier")));
 
-    window.setDocumentTag(QStringLiteral("##DOC"));
-    for (const char *tag : {"#TI", "#XX", "#AB", "#AU"})
-        EXPECT_TRUE(window.addFieldTag(QLatin1String(tag)));
-    EXPECT_FALSE(window.addFieldTag(QStringLiteral("#TI")));
-    window.removeFieldTag(1);
+    // Tags arrive as text dragged from the text view; "-" removes the chosen field tag.
+    dropText(window.documentTagBox(), QStringLiteral("##DOC"));
+    EXPECT_EQ(window.documentTagBox()->text(), QStringLiteral("##DOC"));
+    for (const char *tag : {"#TI", "#XX", "#AB", "#AU", "#TI"})
+        dropText(window.tagList()->viewport(), QLatin1String(tag));
+    ASSERT_EQ(window.tagList()->count(), 4);
+    window.tagList()->setCurrentRow(1);
+    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+    QCoreApplication::sendEvent(window.tagList(), &minus);
     ASSERT_EQ(window.fieldList()->entries().size(), 3);
     EXPECT_EQ(window.fieldList()->entries()[1].sourceName, QStringLiteral("#AB"));
     EXPECT_EQ(window.tagList()->count(), 3);
