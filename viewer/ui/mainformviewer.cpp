@@ -163,6 +163,7 @@ QWidget *TMainFormViewer::createDocumentsArea()
     m_queryPanel = new QueryPanel;
     m_queryPanel->setObjectName(QStringLiteral("queryPanel"));
     m_documentsPage->setQueryPanel(m_queryPanel);
+    m_documentsPage->setMessages(m_messages);
     m_documentsArea = new QSplitter(Qt::Horizontal);
     m_documentsArea->addWidget(m_documentsPage);
     m_documentsArea->addWidget(m_queryPanel);
