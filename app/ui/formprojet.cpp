@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -1087,6 +1088,22 @@ void TFormProjet::openWithApplication(const QString &path)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         warn(translateFormat(QStringLiteral("Aucune application n'a pu ouvrir %s."), path));
+}
+
+void TFormProjet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F1) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    static constexpr int stateTopics[] = {notesHelpTopic, sourcesHelpTopic, xmlHelpTopic, annotableHelpTopic,
+                                          annotatedHelpTopic, resultsHelpTopic};
+    if (m_pages->currentWidget() == m_statePage)
+        showHelpTopic(stateTopics[qBound(0, m_statePages->currentIndex(), 5)], this);
+    else if (m_pages->currentWidget() == m_selectionPage)
+        showHelpTopic(selectionHelpTopic, this);
+    else
+        QWidget::keyPressEvent(event);   // the preferences answer F1 themselves
 }
 
 // ---------------------------------------------------------------------------------------------

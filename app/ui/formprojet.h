@@ -117,6 +117,10 @@ signals:
     void openClusteringDatabaseRequested();
     void openViewerRequested(const QString &dataSetPath);
 
+protected:
+    // F1 shows the help topic of the page on show, as its help icon does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *createSelectionPage();
     QWidget *createStatePage();
