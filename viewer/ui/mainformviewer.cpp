@@ -82,6 +82,8 @@ TMainFormViewer::TMainFormViewer(QWidget *parent, UserMessages *messages)
             [this] { m_pages->setCurrentIndex(2); });
     connect(m_documentsPage, &DocumentsPage::periodMapRequested, this, &TMainFormViewer::showMapOfWord);
     connect(m_queryPanel, &QueryPanel::documentsPageRequested, this, [this] { m_pages->setCurrentIndex(2); });
+    // The words selected on the trends page wait in the query panel's word list.
+    connect(m_trendsPage, &TrendsPage::selectedWordsChanged, m_queryPanel, &QueryPanel::setTrendWords);
 
     m_windowState.Open(objectName(), iniFileName());
     resize(900, 640);
