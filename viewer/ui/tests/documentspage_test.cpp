@@ -103,8 +103,8 @@ protected:
 
     void SetUp() override
     {
-        if (!dataSet)
-            GTEST_SKIP() << "no demo data set (tavirene-batch not built or the demo failed)";
+        // ctest builds tavirene-batch first and names it: a missing data set is a failure.
+        ASSERT_TRUE(dataSet) << "no demo data set: " << batchProgram().toStdString() << " missing or the demo failed";
     }
 
     // The period and cluster with the most documents, so that the window has several groups.
