@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -92,6 +93,10 @@ QWidget *TFormMain::createTitleBar()
     m_title->setObjectName(QStringLiteral("LabelTitre"));
     m_title->setTextFormat(Qt::RichText);
     m_menuButton = titleButton(bar, "ButtonMenu", QStyle::SP_TitleBarMenuButton);
+    // The style's own menu glyph is the toolkit's logo on some platforms: the program's bars instead.
+    // (The icons are compiled into the program; window tests run without them.)
+    if (QFile::exists(QStringLiteral(":/icons/menu.svg")))
+        m_menuButton->setIcon(QIcon(QStringLiteral(":/icons/menu.svg")));
     m_menuButton->installEventFilter(this);
     auto *minimise = titleButton(bar, "ButtonReduire", QStyle::SP_TitleBarMinButton);
     m_maximiseButton = titleButton(bar, "ButtonAgrandir", QStyle::SP_TitleBarMaxButton);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -137,15 +138,22 @@ void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
                      [&dashboard, &windows](const QString &corpusPath, int mode) {
                          if (!dashboard.workingProject())
                              return;
-                         if (!windows.extract)
+                         if (!windows.extract) {
                              windows.extract = std::make_unique<TFormAnnotate>();
+                             // An annotated corpus joins the dashboard's annotated list.
+                             QObject::connect(windows.extract.get(), &TFormAnnotate::corpusAnnotated, &dashboard,
+                                              [&dashboard] { dashboard.refreshAnnotatedCorpora(); });
+                         }
                          windows.extract->openCorpus(*dashboard.workingProject(), corpusPath, mode);
                      });
     QObject::connect(&dashboard, &TFormProjet::openProcessRequested, &dashboard, [&dashboard, &windows](const QString &corpusPath) {
         if (!dashboard.workingProject())
             return;
-        if (!windows.process)
+        if (!windows.process) {
             windows.process = std::make_unique<TMainFormProcess>();
+            // New analyses and data sets join the dashboard's results list.
+            QObject::connect(windows.process.get(), &TMainFormProcess::resultsChanged, &dashboard, &TFormProjet::refreshResults);
+        }
         windows.process->openCorpus(*dashboard.workingProject(), corpusPath);
     });
     QObject::connect(&dashboard, &TFormProjet::openViewerRequested, &dashboard, [&dashboard, &windows](const QString &dataSetPath) {
@@ -191,6 +199,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavirene"));
     QApplication::setOrganizationName(QStringLiteral("Morvak"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIRENE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavirene.svg")));
     const StartOptions options = parseStartOptions(app);
 
     QString error;
