@@ -143,6 +143,10 @@ LabelPlacement placeLabels(const std::vector<LabelBox> &boxes, QSize area, const
         const bool outside = !boxes.empty() && (smallestLeft < 0 || largestRight > area.width());
         if (!outside || round == kMaxPlacementRounds)
             break;
+        // A margin of half the area or more would turn the scales round (higher density lower
+        // down): on a small map the labels rather stay overhanging.
+        if (2 * (placement.scale.margin + kMarginGrowth) >= std::min(area.width(), area.height()))
+            break;
         placement.scale.margin += kMarginGrowth;
     }
     return placement;

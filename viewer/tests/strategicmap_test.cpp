@@ -100,11 +100,24 @@ TEST(LabelPlacementTest, MarginGrowsBy15PerRoundUntilLabelsFitAtMost12Rounds)
     EXPECT_EQ(placement.scale.margin, 50);
     EXPECT_EQ(placement.rects[1].right() + 1, 200);
 
-    // A label wider than the area never fits: twelve rounds, then it stays as placed.
+    // A label wider than the area never fits: the margin grows while it leaves room for the
+    // scales, then the label stays as placed.
     const std::vector<LabelBox> huge { { 0, 0, QSize(20, 10) }, { 100, 100, QSize(500, 10) } };
     const LabelPlacement capped = placeLabels(huge, QSize(200, 200), extremesOf(huge), false);
-    EXPECT_EQ(capped.rounds, 12);
-    EXPECT_EQ(capped.scale.margin, 20 + 11 * 15);
+    EXPECT_EQ(capped.rounds, 6);
+    EXPECT_EQ(capped.scale.margin, 95);
+
+    // Twelve rounds at most on a large area.
+    const std::vector<LabelBox> wide { { 0, 0, QSize(20, 10) }, { 100, 100, QSize(2000, 10) } };
+    const LabelPlacement twelve = placeLabels(wide, QSize(1000, 1000), extremesOf(wide), false);
+    EXPECT_EQ(twelve.rounds, 12);
+    EXPECT_EQ(twelve.scale.margin, 20 + 11 * 15);
+
+    // On a small, flat map the scales keep their direction: more central further right, denser
+    // higher up.
+    const LabelPlacement flat = placeLabels(huge, QSize(260, 90), extremesOf(huge), false);
+    EXPECT_GT(flat.scale.x(100), flat.scale.x(0));
+    EXPECT_LT(flat.scale.y(100), flat.scale.y(0));
 }
 
 TEST(InternalMapTest, AngularStepLeavesAFreeSlotForEvenCounts)
