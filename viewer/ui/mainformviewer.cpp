@@ -232,17 +232,19 @@ void TMainFormViewer::addPeriodCard(const TViewerPeriod &period, int p)
     m_periodGroup->addButton(button);
     connect(button, &QRadioButton::clicked, this, [this, p] { showPeriodWindow(p); });
 
-    QImage thumbnail(QSize(256, 172), QImage::Format_ARGB32_Premultiplied);
-    thumbnail.fill(Qt::white);
+    // Drawn at the size of a small period window, then scaled down: at card size the labels
+    // would not fit beside each other.
+    QImage map(QSize(384, 258), QImage::Format_ARGB32_Premultiplied);
+    map.fill(Qt::white);
     {
-        QPainter painter(&thumbnail);
+        QPainter painter(&map);
         painter.setRenderHint(QPainter::Antialiasing);
         StrategicMapOptions options;
         options.periodNumber = p;
         options.font = readMapFont().font;
-        options.font.setPointSizeF(options.font.pointSizeF() * 0.8);
-        paintStrategicDiagram(painter, thumbnail.size(), period, options);
+        paintStrategicDiagram(painter, map.size(), period, options);
     }
+    const QImage thumbnail = map.scaled(QSize(256, 172), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     auto *picture = new QToolButton;
     picture->setObjectName(QStringLiteral("periodPicture%1").arg(p + 1));
     picture->setIcon(QPixmap::fromImage(thumbnail));
