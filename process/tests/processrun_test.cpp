@@ -16,6 +16,7 @@
 #include "process/periods.h"
 #include "process/clustersfile.h"
 #include "process/processrun.h"
+#include "process/tests/topiccorpus.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -25,41 +26,19 @@ class ProcessRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        project.nom = QStringLiteral("essai");
-        project.setFolderRoot(userDir.path() + QStringLiteral("essai"));
-        ASSERT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
-        setCurrentProject(project);
+        project = makeTopicProject(userDir.path());
         corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
         writeCorpus();
     }
 
-    // 150 documents on three topics of five terms, and every tenth document with one term only.
+    // Every tenth document with one term only; markup characters among the authors.
     void writeCorpus()
     {
-        TXMLdocvx corpus;
-        corpus.addMetadata(QStringLiteral("Application"), QStringLiteral("test"));
-        corpus.addField(QStringLiteral("titre"));
-        corpus.addField(QStringLiteral("index_kw"));
-        corpus.addField(QStringLiteral("index_auteurs"));
-        ASSERT_TRUE(corpus.createCorpus(corpusPath));
-        const QString topics[] = { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma") };
-        for (int d = 0; d < 150; ++d) {
-            const QString topic = topics[d % 3];
-            QStringList terms;
-            if (d % 10 == 9) {
-                terms << QStringLiteral("seul%1").arg(d);
-            } else {
-                for (int t = 1; t <= 5; ++t)
-                    if (t != (d / 3) % 5 + 1)   // four of the five terms, in turn
-                        terms << topic + QString::number(t);
-            }
-            terms.sort();
-            corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
-            corpus.values()[1] = terms.join(u';') + (terms.isEmpty() ? QString() : QStringLiteral(";"));
-            corpus.values()[2] = QStringLiteral("auteur%1 & <co>;").arg(d % 4);   // markup characters in the text
-            corpus.writeDocument();
-        }
-        ASSERT_TRUE(corpus.closeCorpus());
+        TopicCorpusShape shape;
+        shape.loneTermEveryTenth = true;
+        shape.authors = [](int d) { return QStringLiteral("auteur%1 & <co>;").arg(d % 4); };
+        shape.metadata = {{QStringLiteral("Application"), QStringLiteral("test")}};
+        ASSERT_TRUE(writeTopicCorpus(corpusPath, shape));
     }
 
     int run(ProcessMode mode, int mindesc, int maxdesc)

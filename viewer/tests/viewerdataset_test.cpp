@@ -8,6 +8,7 @@
 #include "app/projet.h"
 #include "corpus/xmldocvx.h"
 #include "process/processrun.h"
+#include "process/tests/topiccorpus.h"
 #include "tests/support/testsupport.h"
 #include "viewer/viewerdataset.h"
 
@@ -130,32 +131,11 @@ class WholeLoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        project.nom = QStringLiteral("essai");
-        project.setFolderRoot(userDir.path() + QStringLiteral("essai"));
-        ASSERT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
-        setCurrentProject(project);
+        project = makeTopicProject(userDir.path());
         const QString corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
-        TXMLdocvx corpus;
-        corpus.addField(QStringLiteral("titre"));
-        corpus.addField(QStringLiteral("index_kw"));
-        corpus.addField(QStringLiteral("index_auteurs"));
-        ASSERT_TRUE(corpus.createCorpus(corpusPath));
-        const QString topics[] = { QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma") };
-        for (int d = 0; d < 150; ++d) {
-            QStringList terms;
-            if (d % 10 == 9) {
-                terms << QStringLiteral("seul%1").arg(d);
-            } else {
-                for (int t = 1; t <= 5; ++t)
-                    if (t != (d / 3) % 5 + 1)
-                        terms << topics[d % 3] + QString::number(t);
-            }
-            corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
-            corpus.values()[1] = terms.join(u';') + u';';
-            corpus.values()[2] = QStringLiteral("auteur%1;").arg(d % 4);
-            corpus.writeDocument();
-        }
-        ASSERT_TRUE(corpus.closeCorpus());
+        TopicCorpusShape shape;
+        shape.loneTermEveryTenth = true;
+        ASSERT_TRUE(writeTopicCorpus(corpusPath, shape));
 
         ProcessRunRequest request;
         request.project = project;

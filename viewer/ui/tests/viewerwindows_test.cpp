@@ -26,6 +26,7 @@
 #include "corpus/xmldocvx.h"
 #include "process/periods.h"
 #include "process/processrun.h"
+#include "process/tests/topiccorpus.h"
 #include "tests/support/testsupport.h"
 #include "viewer/ui/linkviews.h"
 #include "viewer/ui/mainformviewer.h"
@@ -46,30 +47,13 @@ class ViewerWindowsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        project.nom = QStringLiteral("essai");
-        project.setFolderRoot(userDir.path() + QStringLiteral("essai"));
-        ASSERT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
-        setCurrentProject(project);
+        project = makeTopicProject(userDir.path());
         const QString corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
-        TXMLdocvx corpus;
-        corpus.addField(QStringLiteral("titre"));
-        corpus.addField(QStringLiteral("index_kw"));
-        corpus.addField(QStringLiteral("index_auteurs"));
-        ASSERT_TRUE(corpus.createCorpus(corpusPath));
-        const QString topics[] = {QStringLiteral("ALPHA"), QStringLiteral("BETA"), QStringLiteral("GAMMA")};
-        for (int d = 0; d < 150; ++d) {
-            QStringList terms;
-            for (int t = 1; t <= 5; ++t)
-                if (t != (d / 3) % 5 + 1)
-                    terms << topics[d % 3] + QString::number(t);
-            terms.sort();
-            corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
-            corpus.values()[1] = terms.join(u';') + u';';
-            // The ALPHA documents have forty authors, ten of them twice; the others one.
-            corpus.values()[2] = QStringLiteral("AUTEUR%1;").arg(d % 3 == 0 ? d % 40 : 99);
-            corpus.writeDocument();
-        }
-        ASSERT_TRUE(corpus.closeCorpus());
+        TopicCorpusShape shape;
+        shape.upperCase = true;
+        // The ALPHA documents have forty authors, ten of them twice; the others one.
+        shape.authors = [](int d) { return QStringLiteral("AUTEUR%1;").arg(d % 3 == 0 ? d % 40 : 99); };
+        ASSERT_TRUE(writeTopicCorpus(corpusPath, shape));
 
         ProcessRunRequest request;
         request.project = project;
