@@ -10,7 +10,7 @@
 #include "corpus/ui/formpreformat.h"
 #include "corpus/ui/formpreformattableur.h"
 #include "corpus/ui/formxmlreader.h"
-#include "corpus/ui/tests/windowtestsupport.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "tests/support/testsupport.h"
 
 TEST(PreformatCaptions, EveryControlHasItsEnglishCaption)

@@ -12,7 +12,7 @@
 #include "app/ui/progrespanel.h"
 #include "corpus/pdfconvert.h"
 #include "corpus/ui/formpdf2xml.h"
-#include "corpus/ui/tests/windowtestsupport.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "corpus/xmldocvx.h"
 #include "tests/support/testsupport.h"
 

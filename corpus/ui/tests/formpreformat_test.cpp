@@ -19,7 +19,7 @@
 #include "corpus/textconvert.h"
 #include "corpus/ui/formpreformat.h"
 #include "corpus/ui/preformatwidgets.h"
-#include "corpus/ui/tests/windowtestsupport.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "corpus/xmldocvx.h"
 #include "tests/support/testsupport.h"
 

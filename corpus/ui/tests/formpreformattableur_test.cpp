@@ -10,7 +10,7 @@
 #include "corpus/spreadsheetconvert.h"
 #include "corpus/ui/formpreformattableur.h"
 #include "corpus/ui/preformatwidgets.h"
-#include "corpus/ui/tests/windowtestsupport.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "tests/support/testsupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QTableView>
 
 #include "corpus/ui/formxmlreader.h"
-#include "corpus/ui/tests/windowtestsupport.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "corpus/xmldocvx.h"
 #include "tests/support/testsupport.h"
 

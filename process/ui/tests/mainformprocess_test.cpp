@@ -23,6 +23,7 @@
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/ui/progrespanel.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "process/processrun.h"
@@ -32,27 +33,6 @@
 namespace {
 
 using S = TMainFormProcess::Slider;
-
-// The translation table as the program loads it, from the translation sources.
-void loadTranslations(int language)
-{
-    setLanguageFlag(language);
-    QList<QPair<QString, QString>> lines;
-    const QDir folder(dataFolder() + QStringLiteral("translations"));
-    for (const QString &name : folder.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
-        for (const TranslationRow &row : readTranslationSource(folder.filePath(name), nullptr))
-            lines.append({row.controle.isEmpty() ? row.fr : row.controle, language == 0 ? row.fr : row.en});
-    setTranslationTable(lines);
-}
-
-TProjet makeProject(const QString &root)
-{
-    TProjet project;
-    project.nom = QStringLiteral("essai");
-    project.setFolderRoot(root);
-    EXPECT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
-    return project;
-}
 
 // 150 documents on three topics of five terms each, every tenth document with one term alone.
 void writeCorpus(const QString &path, const QStringList &indexFields)

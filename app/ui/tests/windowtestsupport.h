@@ -1,4 +1,4 @@
-// What the Preformat window tests share: a project in a throw-away user folder, the
+// What the window tests share: a project in a throw-away user folder, the
 // translation table loaded from its sources, and corpus bytes compared without the run's date.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "corpus/ui/tests/windowtestsupport.h"
+#include "app/ui/tests/windowtestsupport.h"
 
 #include <QAbstractButton>
 #include <QDir>
