@@ -90,7 +90,7 @@ public:
     // The path of a file of a list: its folder followed by the file name.
     QString entryPath(FileList list, const QString &fileName) const;
 
-    // The parts tests and the program reach.
+    // Controls that the tests and the program reach.
     QTreeWidget *projectList() const { return m_projectList; }
     QTreeWidget *fileList(FileList list) const { return m_fileLists[list]; }
     QTabWidget *pages() const { return m_pages; }

@@ -41,7 +41,7 @@ public:
     // The cancel button: the run stops after the file under way.
     void requestCancel();
 
-    // The parts tests and the program reach.
+    // Controls that the tests and the program reach.
     TProgres *progress() const { return m_progress; }
     QListWidget *errorList() const { return m_errors; }
     QPushButton *extractButton() const { return m_extract; }

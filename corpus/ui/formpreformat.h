@@ -70,7 +70,7 @@ public:
     const TextPreview &preview() const { return m_preview; }
     QString sourcePath() const { return m_sourcePath; }
 
-    // The parts tests and the program reach.
+    // Controls that the tests and the program reach.
     TFieldList *fieldList() const { return m_fields; }
     QPushButton *pageButton(Page page) const { return m_pageButtons[page]; }
     QPushButton *convertButton() const { return m_convert; }

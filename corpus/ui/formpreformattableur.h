@@ -42,7 +42,7 @@ public:
     SpreadsheetConversion conversion() const;
     const SpreadsheetSource &source() const { return m_source; }
 
-    // The parts tests and the program reach.
+    // Controls that the tests and the program reach.
     TFieldList *fieldList() const { return m_fields; }
     QTableWidget *previewGrid() const { return m_preview; }
     QPushButton *convertButton() const { return m_convert; }

@@ -58,7 +58,7 @@ public:
     // is written, then loaded again. Returns the number of documents exported, or -1.
     int exportTo(const QStringList &fields, CorpusExportFormat format, const QString &target);
 
-    // The parts tests and the program reach.
+    // Controls that the tests and the program reach.
     QTableView *grid() const { return m_grid; }
     QListWidget *resultList() const { return m_results; }
     QPushButton *searchButton() const { return m_searchButton; }

@@ -72,7 +72,7 @@ public:
     QString indexation() const;
     const QString &corpusPath() const { return m_corpusPath; }
 
-    // The parts tests and the program reach.
+    // Controls that the tests and the program reach.
     QSlider *slider(Slider which) const { return m_sliders[which]; }
     // The new-maximum lists of the two occurrence sliders.
     QComboBox *maximumList(Slider which) const;
