@@ -1,0 +1,191 @@
+#include "process/clusteringexport.h"
+
+#include <QLocale>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "app/feedback.h"
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "app/vxglobal.h"
+
+namespace {
+
+enum class Kind { Int, Real, Text };
+
+struct TableShape
+{
+    const char *sql;        // the columns in display order
+    const char *fileName;   // after the safe project name
+    const char *sheet;
+    const char *countFormat;
+    QList<const char *> titles;
+    QList<Kind> kinds;
+};
+
+const TableShape &shapeOf(ClusteringTable table)
+{
+    using K = Kind;
+    static const TableShape shapes[kClusteringTableCount] = {
+        {"SELECT freq,comp,mot,indexation FROM descripteurs", "db_output_descriptors.txt", "Descripteurs",
+         "%d descripteurs", {"Freq", "Comp", "Mot", "Période"}, {K::Int, K::Int, K::Text, K::Text}},
+        {"SELECT nd1,nd2,eij,comp,desc1,desc2,indexation FROM cowords", "db_output_cowords.txt", "Paires", "%d paires",
+         {"ND1", "ND2", "Eij", "Comp", "Desc1", "Desc2", "Période"},
+         {K::Int, K::Int, K::Int, K::Int, K::Text, K::Text, K::Text}},
+        {"SELECT cluster,document,indexation FROM documents", "db_output_clusters.txt", "Clusters", "%d éléments",
+         {"Cluster", "Document", "Période"}, {K::Int, K::Int, K::Text}},
+        {"SELECT desc,quad,pm,frqdic,fq1,dq1,pq1,fq2,dq2,pq2,fq3,dq3,pq3,fq4,dq4,pq4,nl1,indexation FROM trends",
+         "db_output_trends.txt", "Tendances", "%d éléments",
+         {"Desc", "Quad", "PM", "FrqDic", "FQ1", "DQ1", "PQ1", "FQ2", "DQ2", "PQ2", "FQ3", "DQ3", "PQ3", "FQ4", "DQ4",
+          "PQA", "NL1", "Période"},
+         {K::Text, K::Text, K::Real, K::Int, K::Int, K::Int, K::Real, K::Int, K::Int, K::Real, K::Int, K::Int, K::Real,
+          K::Int, K::Int, K::Real, K::Int, K::Text}},
+    };
+    return shapes[int(table)];
+}
+
+bool unsafeInFileName(char16_t c)
+{
+    return (c >= 0x21 && c <= 0x27) || c == 0x2A || c == 0x2B || c == 0x2F || c == 0x3A || (c >= 0x3C && c <= 0x40)
+           || c == 0x5C || (c >= 0x7B && c <= 0x7D);
+}
+
+QByteArray exportField(const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::Double)
+        return QByteArray::number(cell.toDouble(), 'f', 6);
+    if (cell.typeId() == QMetaType::LongLong)
+        return QByteArray::number(cell.toLongLong());
+    return cell.toString().toUtf8();
+}
+
+} // namespace
+
+QString safeProjectName(const QString &projectName)
+{
+    QString safe;
+    safe.reserve(projectName.size());
+    for (QChar c : projectName) {
+        const QChar out = unsafeInFileName(c.unicode()) ? QChar(u'_') : c;
+        if (out == u'_' && safe.endsWith(u'_'))
+            continue;
+        safe += out;
+    }
+    return safe;
+}
+
+QStringList clusteringColumnTitles(ClusteringTable table)
+{
+    QStringList titles;
+    for (const char *title : shapeOf(table).titles)
+        titles << QString::fromUtf8(title);
+    return titles;
+}
+
+QList<int> clusteringNumericColumns(ClusteringTable table)
+{
+    QList<int> columns;
+    const QList<Kind> &kinds = shapeOf(table).kinds;
+    for (int c = 0; c < kinds.size(); ++c)
+        if (kinds[c] != Kind::Text)
+            columns << c;
+    return columns;
+}
+
+QString clusteringCountFormat(ClusteringTable table)
+{
+    return QString::fromUtf8(shapeOf(table).countFormat);
+}
+
+QString clusteringSheetName(ClusteringTable table)
+{
+    return QString::fromUtf8(shapeOf(table).sheet);
+}
+
+QString clusteringExportPath(const TProjet &project, ClusteringTable table)
+{
+    return project.folderClustering + safeProjectName(project.nom) + QString::fromUtf8(shapeOf(table).fileName);
+}
+
+QStringList clusteringIndexations(SqliteDatabase &db)
+{
+    SqliteStatement select = db.prepare(QStringLiteral(
+        "SELECT indexation FROM descripteurs UNION SELECT indexation FROM cowords "
+        "UNION SELECT indexation FROM documents UNION SELECT indexation FROM trends ORDER BY 1;"));
+    QStringList names;
+    while (select.step())
+        if (!select.columnIsNull(0))
+            names << select.columnText(0);
+    return names;
+}
+
+QList<ClusteringRow> readClusteringRows(SqliteDatabase &db, ClusteringTable table, const QString &indexation)
+{
+    const TableShape &shape = shapeOf(table);
+    QString sql = QString::fromUtf8(shape.sql);
+    sql += indexation.isEmpty() ? QStringLiteral(" WHERE 1;") : QStringLiteral(" WHERE indexation=?;");
+    SqliteStatement select = db.prepare(sql);
+    if (!indexation.isEmpty())
+        select.bind(1, indexation);
+    QList<ClusteringRow> rows;
+    while (select.step()) {
+        ClusteringRow row;
+        row.reserve(shape.kinds.size());
+        for (int c = 0; c < shape.kinds.size(); ++c) {
+            switch (shape.kinds[c]) {
+            case Kind::Int: row << QVariant(qint64(select.columnInt64(c))); break;
+            case Kind::Real: row << QVariant(select.columnDouble(c)); break;
+            case Kind::Text: row << QVariant(select.columnText(c)); break;
+            }
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QString clusteringDisplayText(const QVariant &cell)
+{
+    if (cell.typeId() == QMetaType::Double)
+        return QLocale().toString(cell.toDouble(), 'g', 15);
+    return cell.toString();
+}
+
+QByteArray clusteringExportText(ClusteringTable table, const QList<ClusteringRow> &rows)
+{
+    QByteArray text;
+    for (const QString &title : clusteringColumnTitles(table))
+        text += title.toUtf8() + '\t';
+    text += "\r\n";
+    for (const ClusteringRow &row : rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                text += '\t';
+            text += exportField(row[c]);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+QStringList exportClusteringTables(SqliteDatabase &db, const TProjet &project,
+                                   const std::array<bool, kClusteringTableCount> &ticked,
+                                   ProgressSink &progress, UserMessages &messages)
+{
+    QStringList written;
+    int done = 0;
+    progress.setMaximum(qint64(std::count(ticked.begin(), ticked.end(), true)));
+    for (ClusteringTable table : kClusteringTables) {
+        if (!ticked[int(table)])
+            continue;
+        progress.status(translateFormat(QStringLiteral("Ecriture de la feuille %s"), translateText(clusteringSheetName(table))));
+        const QString path = clusteringExportPath(project, table);
+        const QByteArray text = clusteringExportText(table, readClusteringRows(db, table));
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+            written << path;
+        else
+            messages.message(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s"), path));
+        progress.setPosition(++done);
+    }
+    return written;
+}
