@@ -1,0 +1,304 @@
+#include "process/ui/clusteringdbview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/feedback.h"
+#include "app/sqlitedb.h"
+#include "app/ui/projetedit.h"
+#include "app/ui/translateform.h"
+#include "app/ui/windowstate.h"
+#include "app/vxglobal.h"
+#include "process/ui/textrowsmodel.h"
+
+namespace {
+
+const char *const kPageNames[kClusteringTableCount] = {"PageDescripteurs", "PagePaires", "PageClusters", "PageTendances"};
+const char *const kBoxNames[kClusteringTableCount] = {"CheckDescripteurs", "CheckPaires", "CheckClusters", "CheckTendances"};
+
+QString translated(const char16_t *text)
+{
+    return translateText(QString::fromUtf16(text));
+}
+
+template <typename T>
+T *named(QWidget *parent, const char *name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Sorts numbers by value (as the view shows them, in the locale's notation) and texts
+// without regard to case.
+class ClusteringSortModel : public QSortFilterProxyModel
+{
+public:
+    ClusteringSortModel(QList<int> numericColumns, QObject *parent)
+        : QSortFilterProxyModel(parent), m_numeric(std::move(numericColumns)) {}
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QString a = left.data().toString();
+        const QString b = right.data().toString();
+        if (m_numeric.contains(left.column()))
+            return QLocale().toDouble(a) < QLocale().toDouble(b);
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }
+
+private:
+    QList<int> m_numeric;
+};
+
+TextRowsModel *rowsOf(const QTableView *grid)
+{
+    return static_cast<TextRowsModel *>(static_cast<QSortFilterProxyModel *>(grid->model())->sourceModel());
+}
+
+// The export's progress in the window's bar and status line.
+class ExportProgress : public ProgressSink
+{
+public:
+    ExportProgress(QProgressBar *bar, QLabel *status) : m_bar(bar), m_status(status) {}
+    void setMaximum(qint64 maximum) override { m_bar->setMaximum(int(maximum)); }
+    void setPosition(qint64 position) override { m_bar->setValue(int(position)); }
+    void status(const QString &text) override
+    {
+        m_status->setText(text);
+        m_status->repaint();
+    }
+
+private:
+    QProgressBar *m_bar;
+    QLabel *m_status;
+};
+
+} // namespace
+
+TFormProcessDB::TFormProcessDB(UserMessages *messages, QWidget *parent) : QWidget(parent, Qt::Window), m_messages(messages)
+{
+    setObjectName(QStringLiteral("FormProcessDB"));
+    if (!m_messages) {
+        m_ownMessages = messageBoxMessages(this);
+        m_messages = m_ownMessages.get();
+    }
+    resize(980, 620);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(named<QLabel>(this, "LabelIndexation"));
+    m_indexations = named<QComboBox>(this, "ListIndexations");
+    m_indexations->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    top->addWidget(m_indexations);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    m_pages = named<QTabWidget>(this, "Pages");   // named, so that its tabs get their captions
+    for (ClusteringTable table : kClusteringTables)
+        m_pages->addTab(createPage(table), QString());
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(createExportBar());
+
+    connect(m_indexations, &QComboBox::currentIndexChanged, this, [this] { loadPages(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { exportTables(); });
+
+    translateForm(this);
+    m_windowState.Open(objectName(), iniFileName());
+}
+
+TFormProcessDB::~TFormProcessDB()
+{
+    m_windowState.Close();
+}
+
+QWidget *TFormProcessDB::createPage(ClusteringTable table)
+{
+    auto *page = named<QWidget>(this, kPageNames[int(table)]);
+    auto *layout = new QVBoxLayout(page);
+    m_counts[int(table)] = new QLabel(page);
+    layout->addWidget(m_counts[int(table)]);
+
+    auto *grid = new QTableView(page);
+    auto *sorter = new ClusteringSortModel(clusteringNumericColumns(table), grid);
+    sorter->setSourceModel(new TextRowsModel(grid));
+    grid->setModel(sorter);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setAlternatingRowColors(true);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Stored order until a header is clicked; each click on it turns the direction round.
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid->setSortingEnabled(true);
+    layout->addWidget(grid, 1);
+    m_grids[int(table)] = grid;
+    return page;
+}
+
+QWidget *TFormProcessDB::createExportBar()
+{
+    auto *box = named<QGroupBox>(this, "GroupExport");
+    auto *layout = new QHBoxLayout(box);
+    for (ClusteringTable table : kClusteringTables) {
+        m_exportBoxes[int(table)] = named<QCheckBox>(box, kBoxNames[int(table)]);
+        layout->addWidget(m_exportBoxes[int(table)]);
+    }
+    m_export = named<QPushButton>(box, "ButtonExport");
+    layout->addWidget(m_export);
+    m_progress = new QProgressBar(box);
+    m_progress->setVisible(false);
+    layout->addWidget(m_progress, 1);
+    m_status = new QLabel(box);
+    layout->addWidget(m_status, 1);
+    return box;
+}
+
+void TFormProcessDB::openProject(const TProjet &project)
+{
+    m_project = project;
+    setWindowTitle(moduleCaption(translated(u"Voir la database clustering")));
+    fillIndexations();
+    if (isVisible())
+        loadPages();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormProcessDB::chooseIndexation(const QString &indexation)
+{
+    const int index = indexation.isEmpty() ? 0 : m_indexations->findData(indexation);
+    if (index >= 0)
+        m_indexations->setCurrentIndex(index);
+}
+
+void TFormProcessDB::fillIndexations()
+{
+    QStringList names;
+    if (QFileInfo::exists(databaseFileName(dbClustering, m_project))) {
+        try {
+            SqliteDatabase db = openDatabase(dbClustering, m_project);
+            names = clusteringIndexations(db);
+        } catch (const SqliteError &error) {
+            m_messages->message(UserMessages::Kind::Error, error.message());
+        }
+    }
+    const QSignalBlocker blocker(m_indexations);
+    m_indexations->clear();
+    m_indexations->addItem(translated(u"Toutes les indexations"), QString());
+    for (const QString &name : names)
+        m_indexations->addItem(name, name);
+}
+
+void TFormProcessDB::loadPages()
+{
+    std::array<QList<ClusteringRow>, kClusteringTableCount> rows;
+    if (QFileInfo::exists(databaseFileName(dbClustering, m_project))) {
+        try {
+            SqliteDatabase db = openDatabase(dbClustering, m_project);
+            const QString indexation = m_indexations->currentData().toString();
+            for (ClusteringTable table : kClusteringTables)
+                rows[int(table)] = readClusteringRows(db, table, indexation);
+        } catch (const SqliteError &error) {
+            m_messages->message(UserMessages::Kind::Error, error.message());
+        }
+    }
+    for (ClusteringTable table : kClusteringTables) {
+        QList<QStringList> texts;
+        texts.reserve(rows[int(table)].size());
+        for (const ClusteringRow &row : rows[int(table)]) {
+            QStringList cells;
+            for (const QVariant &cell : row)
+                cells << clusteringDisplayText(cell);
+            texts << cells;
+        }
+        QStringList titles;
+        for (const QString &title : clusteringColumnTitles(table))
+            titles << translateText(title);
+        const QList<int> numeric = clusteringNumericColumns(table);
+        QTableView *grid = m_grids[int(table)];
+        grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        rowsOf(grid)->setRows(titles, std::move(texts), QSet<int>(numeric.begin(), numeric.end()));
+        grid->resizeColumnsToContents();
+        for (int c = 0; c < titles.size(); ++c)
+            grid->setColumnWidth(c, std::min(grid->columnWidth(c), 320));
+        m_counts[int(table)]->setText(translateFormat(clusteringCountFormat(table), int(rows[int(table)].size())));
+    }
+}
+
+void TFormProcessDB::clearPages()
+{
+    for (QTableView *grid : m_grids)
+        rowsOf(grid)->clear();
+}
+
+QStringList TFormProcessDB::exportTables()
+{
+    std::array<bool, kClusteringTableCount> ticked {};
+    for (ClusteringTable table : kClusteringTables)
+        ticked[int(table)] = m_exportBoxes[int(table)]->isChecked();
+    if (std::find(ticked.begin(), ticked.end(), true) == ticked.end()) {
+        m_messages->message(UserMessages::Kind::Information, translated(u"Cochez au moins une des 4 cases"));
+        return {};
+    }
+    QStringList written;
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    m_export->setEnabled(false);
+    ExportProgress progress(m_progress, m_status);
+    try {
+        SqliteDatabase db = openDatabase(dbClustering, m_project);
+        written = exportClusteringTables(db, m_project, ticked, progress, *m_messages);
+    } catch (const SqliteError &error) {
+        m_messages->message(UserMessages::Kind::Error, error.message());
+    }
+    m_progress->setVisible(false);
+    m_export->setEnabled(true);
+    m_status->clear();
+    if (!written.isEmpty()) {
+        m_messages->message(UserMessages::Kind::Information, translated(u"Terminé, voyez ") + m_project.folderClustering);
+        if (m_opensFolder)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(m_project.folderClustering));
+    }
+    return written;
+}
+
+void TFormProcessDB::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        readForm(this, m_windowState);
+    }
+    if (rowsOf(m_grids[0])->columnCount() == 0)
+        loadPages();
+    QWidget::showEvent(event);
+}
+
+void TFormProcessDB::hideEvent(QHideEvent *event)
+{
+    // Every showing reads the database again.
+    clearPages();
+    if (!event->spontaneous() && !isMaximized() && !isMinimized())
+        storeForm(this, m_windowState);
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,170 @@
+// The clustering database window on the offscreen platform, over a project analysed twice
+// (two indexations): the indexations listed, the grids filled for all or one of them, sorting
+// by a header, emptied when hidden, and the text export of the ticked tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/projet.h"
+#include "app/sqlitedb.h"
+#include "app/ui/tests/windowtestsupport.h"
+#include "app/vxglobal.h"
+#include "process/processrun.h"
+#include "process/tests/topiccorpus.h"
+#include "process/ui/clusteringdbview.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+const QString kKw = QStringLiteral("articles\u00d7kw");
+const QString kAuthors = QStringLiteral("articles\u00d7auteurs");
+
+int rowCount(const TProjet &project, const char *table, const QString &indexation = {})
+{
+    SqliteDatabase db = openDatabase(dbClustering, project);
+    SqliteStatement count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE indexation LIKE ?;").arg(QLatin1String(table)));
+    count.bind(1, indexation.isEmpty() ? QStringLiteral("%") : indexation);
+    count.step();
+    return count.columnInt(0);
+}
+
+QStringList column(const QTableView *grid, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        cells << grid->model()->index(r, c).data().toString();
+    return cells;
+}
+
+void clickHeader(QTableView *grid, int section)
+{
+    QApplication::processEvents();   // the header's sections laid out
+    QHeaderView *header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QApplication::sendEvent(header->viewport(), &release);
+}
+
+class ClusteringDbWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loadTranslations(0);
+        project = makeTopicProject(userDir.path());
+        const QString corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
+        TopicCorpusShape shape;   // two authors a document, so that authors co-occur too
+        shape.authors = [](int d) { return QStringLiteral("auteur%1;auteur%2;").arg(d % 5).arg(d % 5 + 1); };
+        ASSERT_TRUE(writeTopicCorpus(corpusPath, shape));
+        for (const char *field : {"kw", "auteurs"}) {
+            ProcessRunRequest request;
+            request.project = project;
+            request.corpusPath = corpusPath;
+            request.field = QLatin1String(field);
+            RecordedMessages runMessages;
+            ASSERT_EQ(runProcess(request, silentProgress(), runMessages), 0) << field;
+        }
+        // Made after the translation table is loaded, so that its captions are there.
+        window = std::make_unique<TFormProcessDB>(&messages);
+        window->setOpensFolderAfterExport(false);
+    }
+    void TearDown() override { setTranslationTable({}); }
+
+    ScopedUserDir userDir;
+    TProjet project;
+    RecordedMessages messages;
+    std::unique_ptr<TFormProcessDB> window;
+};
+
+TEST_F(ClusteringDbWindow, ListsTheIndexationsAndFillsTheGrids)
+{
+    window->openProject(project);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Voir la database clustering")));
+    QComboBox *list = window->indexationList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemData(1).toString(), kAuthors);
+    EXPECT_EQ(list->itemData(2).toString(), kKw);
+
+    const struct { ClusteringTable table; const char *name; } tables[] = {
+        {ClusteringTable::Descripteurs, "descripteurs"}, {ClusteringTable::Cowords, "cowords"},
+        {ClusteringTable::Documents, "documents"}, {ClusteringTable::Trends, "trends"}};
+    for (const auto &t : tables) {
+        ASSERT_GT(rowCount(project, t.name, kKw), 0) << t.name;
+        EXPECT_EQ(window->grid(t.table)->model()->rowCount(), rowCount(project, t.name)) << t.name;
+    }
+    EXPECT_EQ(window->countLabel(ClusteringTable::Descripteurs)->text(),
+              QStringLiteral("%1 descripteurs").arg(rowCount(project, "descripteurs")));
+
+    window->chooseIndexation(kKw);
+    for (const auto &t : tables) {
+        EXPECT_EQ(window->grid(t.table)->model()->rowCount(), rowCount(project, t.name, kKw)) << t.name;
+        const int last = window->grid(t.table)->model()->columnCount() - 1;
+        EXPECT_EQ(column(window->grid(t.table), last).removeDuplicates(), rowCount(project, t.name, kKw) - 1) << t.name;
+    }
+
+    window->hide();
+    EXPECT_EQ(window->grid(ClusteringTable::Cowords)->model()->rowCount(), 0);
+    window->show();
+    EXPECT_EQ(window->grid(ClusteringTable::Cowords)->model()->rowCount(), rowCount(project, "cowords", kKw));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+}
+
+TEST_F(ClusteringDbWindow, HeaderClicksSortNumbersByValueAscendingThenDescending)
+{
+    window->openProject(project);
+    // Document numbers of one to three digits: a text comparison would put 10 before 9.
+    window->pages()->setCurrentIndex(int(ClusteringTable::Documents));
+    QTableView *documents = window->grid(ClusteringTable::Documents);
+    const int documentColumn = 1;
+    auto values = [&] {
+        QList<int> numbers;
+        for (const QString &cell : column(documents, documentColumn))
+            numbers << cell.toInt();
+        return numbers;
+    };
+    ASSERT_GT(documents->model()->rowCount(), 2);
+    clickHeader(documents, documentColumn);
+    QList<int> ascending = values();
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    EXPECT_NE(ascending.first(), ascending.last());
+    clickHeader(documents, documentColumn);
+    QList<int> descending = values();
+    EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+    EXPECT_EQ(descending.first(), ascending.last());
+}
+
+TEST_F(ClusteringDbWindow, ExportWritesTheTickedTablesOfEveryIndexation)
+{
+    window->openProject(project);
+    window->chooseIndexation(kKw);   // the view's choice does not narrow the export
+    EXPECT_TRUE(window->exportTables().isEmpty());
+    ASSERT_EQ(messages.texts, QStringList{QStringLiteral("Cochez au moins une des 4 cases")});
+
+    window->exportBox(ClusteringTable::Descripteurs)->setChecked(true);
+    window->exportBox(ClusteringTable::Trends)->setChecked(true);
+    window->exportButton()->click();
+    const QString descriptors = project.folderClustering + QStringLiteral("essaidb_output_descriptors.txt");
+    const QString trends = project.folderClustering + QStringLiteral("essaidb_output_trends.txt");
+    const QList<QByteArray> lines = readWholeFile(descriptors).split('\n');
+    ASSERT_EQ(lines.size(), rowCount(project, "descripteurs") + 2);   // titles, rows, nothing after the last CR LF
+    EXPECT_EQ(lines[0], QByteArray("Freq\tComp\tMot\tP\xc3\xa9riode\t\r"));
+    EXPECT_EQ(readWholeFile(trends).count('\n'), rowCount(project, "trends") + 1);
+    EXPECT_FALSE(QFileInfo::exists(project.folderClustering + QStringLiteral("essaidb_output_cowords.txt")));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Terminé, voyez ") + project.folderClustering);
+}
+
+} // namespace
