@@ -21,6 +21,7 @@
 #include "corpus/ui/formpreformattableur.h"
 #include "corpus/ui/formxmlreader.h"
 #include "extract/ui/formannotate.h"
+#include "process/ui/clusteringdbview.h"
 #include "process/ui/mainformprocess.h"
 #include "viewer/ui/mainformviewer.h"
 
@@ -87,6 +88,7 @@ struct ModuleWindows
     std::unique_ptr<TFormXMLReader> corpusReader;
     std::unique_ptr<TFormAnnotate> extract;
     std::unique_ptr<TMainFormProcess> process;
+    std::unique_ptr<TFormProcessDB> clusteringDatabase;
     std::unique_ptr<TMainFormViewer> viewer;
 };
 
@@ -155,6 +157,13 @@ void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
             QObject::connect(windows.process.get(), &TMainFormProcess::resultsChanged, &dashboard, &TFormProjet::refreshResults);
         }
         windows.process->openCorpus(*dashboard.workingProject(), corpusPath);
+    });
+    QObject::connect(&dashboard, &TFormProjet::openClusteringDatabaseRequested, &dashboard, [&dashboard, &windows] {
+        if (!dashboard.workingProject())
+            return;
+        if (!windows.clusteringDatabase)
+            windows.clusteringDatabase = std::make_unique<TFormProcessDB>();
+        windows.clusteringDatabase->openProject(*dashboard.workingProject());
     });
     QObject::connect(&dashboard, &TFormProjet::openViewerRequested, &dashboard, [&dashboard, &windows](const QString &dataSetPath) {
         if (!dashboard.workingProject())
