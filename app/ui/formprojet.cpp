@@ -59,14 +59,6 @@ const QColor nameColour(0x20, 0x20, 0x50);
 const QColor languageColour(0x80, 0x80, 0x80);
 const QColor folderColour(0x00, 0x00, 0x80);
 
-template <typename T>
-T *named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QToolButton *iconButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon)
 {
     auto *button = named<QToolButton>(parent, name);

@@ -48,14 +48,6 @@ private:
     QWidget *m_parent;
 };
 
-template <typename T>
-T *named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 std::unique_ptr<UserMessages> messageBoxMessages(QWidget *parent)

@@ -16,17 +16,13 @@
 
 #include "app/feedback.h"
 #include "app/inifile.h"
+#include "app/ui/translateform.h"
 #include "app/vxglobal.h"
 #include "extract/ui/virtualkeys.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("Annotate");
-
-QString translated(const char16_t *text)
-{
-    return translateText(QString::fromUtf16(text));
-}
 
 // A colour of the settings file: the 0x00BBGGRR integer of the original program.
 QColor colorOfSetting(int value)

@@ -37,6 +37,7 @@
 #include "app/feedback.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/progrespanel.h"
+#include "app/ui/translateform.h"
 #include "app/ui/projetedit.h"
 #include "app/ui/windowstate.h"
 #include "app/vxglobal.h"
@@ -54,11 +55,6 @@ constexpr int kCorpusGridDocuments = 20;
 constexpr int kResultGridDocuments = 50;
 constexpr int kGridCellLength = 200;
 const QString kModuleName = QStringLiteral("Annotate");
-
-QString translated(const char16_t *text)
-{
-    return translateText(QString::fromUtf16(text));
-}
 
 QString oneLine(QString text)
 {

@@ -35,6 +35,7 @@
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
 #include "app/ui/helpclient.h"
+#include "app/ui/translateform.h"
 #include "app/vxglobal.h"
 #include "extract/groupstore.h"
 #include "extract/ui/virtualkeys.h"
@@ -44,11 +45,6 @@ namespace {
 constexpr int kEntryRole = Qt::UserRole;
 constexpr int kSynonymRole = Qt::UserRole + 1;
 constexpr int kMaxNoteLength = 255;
-
-QString translated(const char16_t *text)
-{
-    return translateText(QString::fromUtf16(text));
-}
 
 // The status icons: validated, seen, imported (negative occ).
 enum class StatusIcon { Validated, Seen, Imported };

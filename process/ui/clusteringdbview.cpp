@@ -33,19 +33,6 @@ namespace {
 const char *const kPageNames[kClusteringTableCount] = {"PageDescripteurs", "PagePaires", "PageClusters", "PageTendances"};
 const char *const kBoxNames[kClusteringTableCount] = {"CheckDescripteurs", "CheckPaires", "CheckClusters", "CheckTendances"};
 
-QString translated(const char16_t *text)
-{
-    return translateText(QString::fromUtf16(text));
-}
-
-template <typename T>
-T *named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // Sorts numbers by value (as the view shows them, in the locale's notation) and texts
 // without regard to case.
 class ClusteringSortModel : public QSortFilterProxyModel

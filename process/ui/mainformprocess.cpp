@@ -68,19 +68,6 @@ enum MenuAction {
 };
 constexpr int kActionRole = Qt::UserRole;
 
-QString translated(const char16_t *text)
-{
-    return translateText(QString::fromUtf16(text));
-}
-
-template <typename T>
-T *named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QTableView *createGrid(QWidget *parent)
 {
     auto *grid = new QTableView(parent);

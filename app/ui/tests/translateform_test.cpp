@@ -17,7 +17,7 @@
 namespace {
 
 template <typename T>
-T *named(QWidget *parent, const char *name)
+T *namedWithCaption(QWidget *parent, const char *name)
 {
     auto *widget = new T(parent);
     widget->setObjectName(QLatin1String(name));
@@ -38,14 +38,14 @@ TEST(TranslateForm, CaptionsComeFromTheWindowsPrefixAndMissingRowsLeaveThemEmpty
                          {QStringLiteral("FormX_2.Label1"), QStringLiteral("never used")}});
     QWidget window;
     window.setObjectName(QStringLiteral("FormX_2"));
-    auto *label = named<QLabel>(&window, "Label1");
-    auto *button = named<QPushButton>(&window, "Button1");
-    auto *check = named<QCheckBox>(&window, "CheckAbsent");
-    auto *box = named<QGroupBox>(&window, "Box1");
-    auto *edit = named<QLineEdit>(&window, "Edit1");
+    auto *label = namedWithCaption<QLabel>(&window, "Label1");
+    auto *button = namedWithCaption<QPushButton>(&window, "Button1");
+    auto *check = namedWithCaption<QCheckBox>(&window, "CheckAbsent");
+    auto *box = namedWithCaption<QGroupBox>(&window, "Box1");
+    auto *edit = namedWithCaption<QLineEdit>(&window, "Edit1");
     edit->setText(QStringLiteral("typed text"));
-    auto *tabs = named<QTabWidget>(&window, "Tabs");
-    auto *page = named<QWidget>(tabs, "Page1");
+    auto *tabs = namedWithCaption<QTabWidget>(&window, "Tabs");
+    auto *page = namedWithCaption<QWidget>(tabs, "Page1");
     tabs->addTab(page, QStringLiteral("design"));
     QMenu menu(&window);
     auto *about = new QAction(QStringLiteral("design"), &menu);
