@@ -40,3 +40,23 @@ function(tav_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# tav_add_ui_gtest(NAME LIBS lib... [SOURCES file...] [ENVIRONMENT var=value...]): a GoogleTest
+# program of windows, made of every *_test.cpp file of the calling folder and the shared
+# window-test main() (a QApplication), run by ctest on the offscreen platform.
+function(tav_add_ui_gtest name)
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
+  if(NOT TAVIRENE_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/app/ui/tests/uitestmain.cpp)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tav_testsupport GTest::gtest)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set(environment "QT_QPA_PLATFORM=offscreen" ${T_ENVIRONMENT})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
