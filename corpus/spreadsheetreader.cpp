@@ -18,6 +18,8 @@
 #include <freexl.h>
 #include <zip.h>
 
+#include "app/vxglobal.h"
+
 namespace {
 
 // The largest sheet a spreadsheet program opens; repeated rows or cells never go beyond it.
@@ -33,10 +35,16 @@ const QString kDefaultTimeFormat = QStringLiteral("hh:mm:ss");
 // ---------------------------------------------------------------------------------------
 // Number formats
 
+// What a spreadsheet shows for a value that is no number (infinite, not a number).
+const QString kNotANumber = QStringLiteral("#NUM!");
+
+// The last serial day a spreadsheet shows as a date: 31 December 9999.
+constexpr double kLastDateSerial = 2958466.0;
+
 QString generalNumber(double value)
 {
-    if (std::isnan(value) || std::isinf(value))
-        return QStringLiteral("#NUM!");
+    if (!std::isfinite(value))
+        return kNotANumber;
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', 15).toUpper();
@@ -311,10 +319,14 @@ QString formatNumberSection(double value, const QList<FormatToken> &tokens)
     const int minIntegerDigits = integerCode.count(u'0');
     const bool grouped = integerCode.contains(u',');
 
+    if (!std::isfinite(value))   // a percentage or a scale that overflowed
+        return kNotANumber;
     int exponent = 0;
     if (exponentAt >= 0 && value != 0.0) {
         exponent = static_cast<int>(std::floor(std::log10(value)));
-        value /= std::pow(10.0, exponent);
+        // In two halves: 10^-324 alone is zero and 10^308 is the largest power there is.
+        value /= std::pow(10.0, exponent / 2);
+        value /= std::pow(10.0, exponent - exponent / 2);
         if (QString::number(value, 'f', maxDecimals).startsWith(QLatin1String("10"))) {
             value /= 10.0;
             ++exponent;
@@ -354,6 +366,17 @@ QString formatNumberSection(double value, const QList<FormatToken> &tokens)
 // Cells of the used range a conversion can hold in memory; a sheet beyond it is refused
 // rather than exhausting the memory (a stray cell far away, repeated rows of a damaged file).
 constexpr qint64 kMaxUsedRangeCells = 10'000'000;
+// Characters of one cell and of the whole sheet once repeated rows, columns and shared
+// strings are spelled out: a few bytes of a damaged file must not become gigabytes of text
+// in memory and in the corpus.
+constexpr qint64 kMaxCellCharacters = 1'000'000;
+constexpr qint64 kMaxSheetCharacters = 256'000'000;
+
+QString cellTooLongMessage()
+{
+    return translateFormat(QStringLiteral("Une cellule de la feuille dépasse %s caractères."),
+                           QString::number(kMaxCellCharacters));
+}
 
 class CellCollector
 {
@@ -362,12 +385,23 @@ public:
     {
         if (text.isEmpty() || row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns)
             return;
-        if (m_tooLarge)
+        if (!m_refusal.isEmpty())
             return;
+        if (text.size() > kMaxCellCharacters) {
+            m_refusal = cellTooLongMessage();
+            return;
+        }
+        m_characters += text.size();
+        if (m_characters > kMaxSheetCharacters) {
+            m_refusal = translateFormat(QStringLiteral("La feuille dépasse %s caractères une fois ses répétitions comptées."),
+                                        QString::number(kMaxSheetCharacters));
+            return;
+        }
         const int firstRow = qMin(m_firstRow, row), lastRow = qMax(m_lastRow, row);
         const int firstColumn = qMin(m_firstColumn, column), lastColumn = qMax(m_lastColumn, column);
         if (qint64(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1) > kMaxUsedRangeCells) {
-            m_tooLarge = true;
+            m_refusal = translateFormat(QStringLiteral("La zone utilisée de la feuille est trop grande (plus de %s cellules)."),
+                                        QString::number(kMaxUsedRangeCells));
             return;
         }
         m_cells.append({row, column, text});
@@ -378,19 +412,19 @@ public:
     }
 
     // Once true, further cells are ignored and the sheet will be refused: readers stop early.
-    bool tooLarge() const { return m_tooLarge; }
+    bool tooLarge() const { return !m_refusal.isEmpty(); }
 
     bool toTable(SpreadsheetTable &table, QString &error) const
     {
         table = SpreadsheetTable();
+        if (tooLarge()) {
+            error = m_refusal;
+            return false;
+        }
         if (m_cells.isEmpty())
             return true;
         const qint64 rowCount = m_lastRow - m_firstRow + 1;
         const qint64 columnCount = m_lastColumn - m_firstColumn + 1;
-        if (m_tooLarge) {
-            error = QStringLiteral("the used range of the sheet is too large (more than %1 cells)").arg(kMaxUsedRangeCells);
-            return false;
-        }
         table.columnCount = int(columnCount);
         const QStringList emptyRow(columnCount, QString());
         table.rows = QList<QStringList>(rowCount, emptyRow);
@@ -407,12 +441,17 @@ private:
         QString text;
     };
     QList<Cell> m_cells;
-    bool m_tooLarge = false;
+    QString m_refusal;   // why the sheet is refused, once it is
+    qint64 m_characters = 0;
     int m_firstRow = kMaxRows, m_lastRow = -1, m_firstColumn = kMaxColumns, m_lastColumn = -1;
 };
 
 // ---------------------------------------------------------------------------------------
 // ZIP entries as devices, so the XML parser streams them
+
+// The unpacked size of one part of a workbook that is read at all; a few kilobytes of
+// compressed repetitions must not become gigabytes of XML.
+constexpr qint64 kMaxPartBytes = qint64(2) << 30;
 
 class ZipEntryDevice : public QIODevice
 {
@@ -428,17 +467,24 @@ public:
             zip_fclose(m_file);
     }
     bool isSequential() const override { return true; }
+    // The part unpacks to more than kMaxPartBytes: reading stopped there.
+    bool oversized() const { return m_delivered > kMaxPartBytes; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        if (oversized())
+            return -1;
         const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
-        return got < 0 ? -1 : got;
+        if (got > 0)
+            m_delivered += got;
+        return got < 0 || oversized() ? -1 : got;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     zip_file_t *m_file;
+    qint64 m_delivered = 0;
 };
 
 class ZipArchive
@@ -478,20 +524,33 @@ private:
 
 QString xmlFailure(const QString &part, const QXmlStreamReader &xml)
 {
+    const auto *entry = dynamic_cast<const ZipEntryDevice *>(xml.device());
+    if (entry && entry->oversized())
+        return translateFormat(QStringLiteral("%s : la partie décompressée dépasse %s octets."), part,
+                               QString::number(kMaxPartBytes));
     return QStringLiteral("%1: %2").arg(part, xml.errorString());
 }
 
 // ---------------------------------------------------------------------------------------
 // ".xlsx"
 
+// The column of a cell reference ("B7" gives 1) and its row in `row` (6), both counted from 0;
+// -1 for a part that is missing or lies beyond the largest sheet.
 int columnFromReference(QStringView reference, int &row)
 {
     int column = 0;
     int i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i)
-        column = column * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
-    row = reference.mid(i).toInt() - 1;
-    return column - 1;
+    for (; i < reference.size(); ++i) {
+        const char16_t letter = reference[i].toUpper().unicode();
+        if (letter < u'A' || letter > u'Z')
+            break;
+        if (column <= kMaxColumns)   // further letters only make it larger still
+            column = column * 26 + (letter - u'A' + 1);
+    }
+    bool ok = false;
+    const int rowNumber = reference.mid(i).toInt(&ok);
+    row = ok && rowNumber >= 1 && rowNumber <= kMaxRows ? rowNumber - 1 : -1;
+    return column >= 1 && column <= kMaxColumns ? column - 1 : -1;
 }
 
 QString builtinNumberFormat(int id)
@@ -536,17 +595,27 @@ struct XlsxWorkbook
 };
 
 // The text of a string item (<si> or <is>): its <t> elements, directly or in rich-text runs,
-// without the phonetic runs (<rPh>).
+// without the phonetic runs (<rPh>). Runs are followed with a counter, not by recursion, so
+// any depth of nesting reads in constant stack; reading stops once the text is longer than
+// a cell may be, leaving the caller to refuse it.
 QString readRichText(QXmlStreamReader &xml)
 {
     QString text;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"t")
-            text += xml.readElementText();
-        else if (xml.name() == u"r")
-            text += readRichText(xml);
-        else
-            xml.skipCurrentElement();
+    qint64 openRuns = 0;
+    while (!xml.atEnd() && !xml.hasError() && text.size() <= kMaxCellCharacters) {
+        const auto type = xml.readNext();
+        if (type == QXmlStreamReader::EndElement) {
+            if (openRuns == 0)
+                break;
+            --openRuns;
+        } else if (type == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"t")
+                text += xml.readElementText();
+            else if (xml.name() == u"r")
+                ++openRuns;
+            else
+                xml.skipCurrentElement();
+        }
     }
     return text;
 }
@@ -596,9 +665,17 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
     {
         ZipEntryDevice device(archive, "xl/sharedStrings.xml");
         QXmlStreamReader xml(&device);
-        while (device.isOpen() && !xml.atEnd() && !xml.hasError())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                book.sharedStrings << readRichText(xml);
+        qint64 characters = 0;
+        while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+                continue;
+            book.sharedStrings << readRichText(xml);
+            characters += book.sharedStrings.last().size();
+            if (book.sharedStrings.last().size() > kMaxCellCharacters || characters > kMaxSheetCharacters) {
+                error = cellTooLongMessage();
+                return false;
+            }
+        }
         if (xml.hasError()) {
             error = xmlFailure(QStringLiteral("xl/sharedStrings.xml"), xml);
             return false;
@@ -682,13 +759,15 @@ bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
             continue;
         if (xml.name() == u"row") {
             const auto reference = xml.attributes().value(QLatin1String("r"));
-            row = reference.isEmpty() ? row + 1 : reference.toInt() - 1;
+            bool ok = false;
+            const int number = reference.toInt(&ok);
+            row = reference.isEmpty() ? qMin(row + 1, kMaxRows) : (ok && number >= 1 && number <= kMaxRows ? number - 1 : -1);
             column = -1;
         } else if (xml.name() == u"c") {
             const auto attributes = xml.attributes();
             const auto reference = attributes.value(QLatin1String("r"));
             int referenceRow = row;
-            column = reference.isEmpty() ? column + 1 : columnFromReference(reference, referenceRow);
+            column = reference.isEmpty() ? qMin(column + 1, kMaxColumns) : columnFromReference(reference, referenceRow);
             const QString type = attributes.value(QLatin1String("t")).toString();
             const int style = attributes.value(QLatin1String("s")).toInt();
             QString value, inlineText;
@@ -722,14 +801,24 @@ int repeatAttribute(const QXmlStreamReader &xml, const QString &namespaceUri, QL
     return qBound(1, count, limit);
 }
 
-// The text of the element the reader stands on: paragraphs joined by line breaks, spaces,
-// tabs and line breaks restored, annotations left out.
-void appendOdsText(QXmlStreamReader &xml, QString &text, bool &firstParagraph)
+// The text of the cell the reader stands on: paragraphs joined by line breaks, spaces, tabs
+// and line breaks restored, annotations left out. Nested elements are followed with a
+// counter, not by recursion, so any depth reads in constant stack. False, with the reader
+// left inside the cell, once the text is longer than a cell may be.
+bool readOdsCellText(QXmlStreamReader &xml, QString &text)
 {
+    bool firstParagraph = true;
+    qint64 openElements = 0;
     while (!xml.atEnd() && !xml.hasError()) {
+        if (text.size() > kMaxCellCharacters)
+            return false;
         const auto type = xml.readNext();
-        if (type == QXmlStreamReader::EndElement)
-            return;
+        if (type == QXmlStreamReader::EndElement) {
+            if (openElements == 0)
+                return true;
+            --openElements;
+            continue;
+        }
         if (type == QXmlStreamReader::Characters) {
             text += xml.text();
             continue;
@@ -743,7 +832,7 @@ void appendOdsText(QXmlStreamReader &xml, QString &text, bool &firstParagraph)
             if (!firstParagraph)
                 text += u'\n';
             firstParagraph = false;
-            appendOdsText(xml, text, firstParagraph);
+            ++openElements;
         } else if (name == u"s") {
             text += QString(repeatAttribute(xml, kOdsTextNamespace, QLatin1String("c"), 10000), u' ');
             xml.skipCurrentElement();
@@ -754,9 +843,10 @@ void appendOdsText(QXmlStreamReader &xml, QString &text, bool &firstParagraph)
             text += u'\n';
             xml.skipCurrentElement();
         } else {
-            appendOdsText(xml, text, firstParagraph);
+            ++openElements;
         }
     }
+    return true;
 }
 
 bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
@@ -798,17 +888,20 @@ bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
             }
             const int columnRepeat = repeatAttribute(xml, kOdsTableNamespace, QLatin1String("number-columns-repeated"), kMaxColumns);
             QString text;
-            bool firstParagraph = true;
-            appendOdsText(xml, text, firstParagraph);
+            if (!readOdsCellText(xml, text)) {
+                error = cellTooLongMessage();
+                return false;
+            }
             if (!text.isEmpty())
                 for (int c = 0; c < columnRepeat && column + c < kMaxColumns; ++c)
                     rowCells.append({column + c, text});
-            column += columnRepeat;
+            column = qMin(column + columnRepeat, kMaxColumns);
         }
+        // Repeated empty rows (a sheet's usual tail) cost nothing; filled ones count cell by cell.
         for (int r = 0; !rowCells.isEmpty() && r < rowRepeat && row + r < kMaxRows && !cells.tooLarge(); ++r)
             for (const auto &cell : std::as_const(rowCells))
                 cells.add(row + r, cell.first, cell.second);
-        row += rowRepeat;
+        row = qMin(row + rowRepeat, kMaxRows);
     }
     if (xml.hasError()) {
         error = xmlFailure(QStringLiteral("content.xml"), xml);
@@ -889,6 +982,8 @@ bool readXls(const QString &path, SpreadsheetTable &table, QString &error)
 
 QString formatSpreadsheetNumber(double value, const QString &formatCode, bool date1904)
 {
+    if (!std::isfinite(value))
+        return kNotANumber;
     if (formatCode.isEmpty() || formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
         return generalNumber(value);
     const QStringList sections = formatSections(formatCode);
@@ -904,7 +999,7 @@ QString formatSpreadsheetNumber(double value, const QString &formatCode, bool da
         return generalNumber(value);
     const QList<FormatToken> tokens = tokenizeSection(section);
     if (isDateSection(tokens))
-        return value < 0 ? generalNumber(value) : formatDateSection(value, tokens, date1904);
+        return value < 0 || value >= kLastDateSerial ? generalNumber(value) : formatDateSection(value, tokens, date1904);
     const QString shown = formatNumberSection(std::fabs(value), tokens);
     // A negative value under a one-section format keeps its minus sign, unless it rounds to zero.
     if (value < 0 && !explicitSign && shown.contains(QRegularExpression(QStringLiteral("[1-9]"))))

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <zip.h>
 
 #include "corpus/spreadsheetreader.h"
@@ -104,6 +105,38 @@ const QByteArray kOdsContent =
     "<table:table table:name=\"Other\"><table:table-row><table:table-cell><text:p>not the first sheet</text:p>"
     "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
 
+// The content of a one-sheet ".ods" whose table holds `rowsXml`.
+QByteArray odsContent(const QByteArray &rowsXml)
+{
+    return "<?xml version=\"1.0\"?><office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet><table:table>"
+           + rowsXml + "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
+QString writeOds(const QTemporaryDir &dir, const char *name, const QByteArray &rowsXml)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    writeZip(path, {{QStringLiteral("content.xml"), odsContent(rowsXml)}});
+    return path;
+}
+
+// An ".xlsx" whose first sheet holds `sheetData` and whose shared strings are `sharedStrings`.
+QString writeXlsx(const QTemporaryDir &dir, const char *name, const QByteArray &sheetData, const QByteArray &sharedStrings = {})
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    writeZip(path, {{QStringLiteral("xl/workbook.xml"), kXlsxWorkbook},
+                    {QStringLiteral("xl/_rels/workbook.xml.rels"), kXlsxRels},
+                    {QStringLiteral("xl/sharedStrings.xml"), "<sst>" + sharedStrings + "</sst>"},
+                    {QStringLiteral("xl/worksheets/data.xml"), "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}});
+    return path;
+}
+
+QByteArray repeated(const QByteArray &piece, int count)
+{
+    return piece.repeated(count);
+}
+
 } // namespace
 
 TEST(SpreadsheetNumberFormat, ShowsNumbersAndDatesAsTheSpreadsheetDoes)
@@ -138,6 +171,13 @@ TEST(SpreadsheetNumberFormat, ShowsNumbersAndDatesAsTheSpreadsheetDoes)
         {0.000694444, "mm:ss", u"01:00"},
         {0.999999, "hh:mm:ss", u"00:00:00"},
         {1, "dd/mm/yyyy", u"01/01/1900"},
+        // Values no format can show, and the extremes of the doubles.
+        {std::numeric_limits<double>::infinity(), "0.00E+00", u"#NUM!"},
+        {-std::numeric_limits<double>::infinity(), "#,##0.00", u"#NUM!"},
+        {std::numeric_limits<double>::quiet_NaN(), "0%", u"#NUM!"},
+        {1e308, "0%", u"#NUM!"},
+        {5e-324, "0.00E+00", u"4.94E-324"},
+        {1e20, "dd/mm/yyyy", u"1E+20"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatSpreadsheetNumber(c.value, QString::fromUtf8(c.format)), QString::fromUtf16(c.shown))
@@ -257,4 +297,66 @@ TEST(SpreadsheetReader, RefusesFilesItCannotRead)
         EXPECT_FALSE(error.isEmpty()) << path.toStdString();
         EXPECT_TRUE(table.rows.isEmpty());
     }
+}
+
+TEST(SpreadsheetReader, DeeplyNestedTextReadsWithoutExhaustingTheStack)
+{
+    constexpr int depth = 300'000;
+    QTemporaryDir dir;
+    const QByteArray nestedRuns = repeated("<r>", depth) + "<t>profond</t>" + repeated("</r>", depth);
+    const QString xlsx = writeXlsx(dir, "nested.xlsx",
+                                   "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                   "<c r=\"B1\" t=\"inlineStr\"><is>" + nestedRuns + "</is></c></row>",
+                                   "<si>" + nestedRuns + "</si>");
+    EXPECT_EQ(readOrFail(xlsx).rows, rows({{u"profond"_qs, u"profond"_qs}}));
+
+    const QString ods = writeOds(dir, "nested.ods",
+                                 "<table:table-row><table:table-cell><text:p>" + repeated("<text:span>", depth) + "profond"
+                                     + repeated("</text:span>", depth) + "</text:p></table:table-cell></table:table-row>");
+    EXPECT_EQ(readOrFail(ods).rows, rows({{u"profond"_qs}}));
+}
+
+TEST(SpreadsheetReader, RepetitionsAreBoundedOnceSpelledOut)
+{
+    QTemporaryDir dir;
+    // 2 million spaces from 200 short elements: one cell longer than any cell may be.
+    const QByteArray longCell = "<table:table-cell><text:p>x" + repeated("<text:s text:c=\"10000\"/>", 200)
+                                + "</text:p></table:table-cell>";
+    // 500,000 characters shown in 600 repeated columns: 300 million characters for the sheet.
+    const QByteArray wideCell = "<table:table-cell table:number-columns-repeated=\"600\"><text:p>x"
+                                + repeated("<text:s text:c=\"10000\"/>", 50) + "</text:p></table:table-cell>";
+    const QString refused[] = {
+        writeOds(dir, "longcell.ods", "<table:table-row>" + longCell + "</table:table-row>"),
+        writeOds(dir, "wide.ods", "<table:table-row>" + wideCell + "</table:table-row>"),
+        writeXlsx(dir, "longshared.xlsx", "<row><c t=\"s\"><v>0</v></c></row>",
+                  "<si><t>" + QByteArray(1'000'001, 'x') + "</t></si>"),
+    };
+    for (const QString &path : refused) {
+        SpreadsheetTable table;
+        QString error;
+        EXPECT_FALSE(readSpreadsheet(path, table, error)) << path.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("caract"))) << error.toStdString();
+        EXPECT_TRUE(table.rows.isEmpty());
+    }
+
+    // Empty rows repeated to the sheet's end thousands of times over push a later row off
+    // the sheet instead of wrapping it back to the top.
+    const QString tail = writeOds(dir, "tail.ods",
+                                  "<table:table-row><table:table-cell><text:p>a</text:p></table:table-cell></table:table-row>"
+                                      + repeated("<table:table-row table:number-rows-repeated=\"1048576\">"
+                                                 "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>",
+                                                 4096)
+                                      + "<table:table-row><table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>");
+    EXPECT_EQ(readOrFail(tail).rows, rows({{u"a"_qs}}));
+}
+
+TEST(SpreadsheetReader, CellReferencesBeyondTheSheetAreLeftOut)
+{
+    // "MWLQKWY" is 2^32 + 3 in column letters: counted in 32 bits it would be column C.
+    QTemporaryDir dir;
+    const QString path = writeXlsx(dir, "references.xlsx",
+                                   "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+                                   "<c r=\"MWLQKWY1\" t=\"inlineStr\"><is><t>far</t></is></c>"
+                                   "<c r=\"\u00C91\" t=\"inlineStr\"><is><t>accent</t></is></c></row>");
+    EXPECT_EQ(readOrFail(path).rows, rows({{u"a"_qs}}));
 }
