@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 ScopedUserDir::ScopedUserDir()
     : m_previous(qgetenv("TAVIRENE_USER_DIR")), m_hadPrevious(qEnvironmentVariableIsSet("TAVIRENE_USER_DIR"))
@@ -43,4 +45,24 @@ void writeWholeFile(const QString &fileName, const QByteArray &bytes)
 QString fixturesFolder()
 {
     return QStringLiteral(TAVIRENE_SOURCE_DIR "/tests/fixtures/");
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(long long bytes)
+{
+    // Without this the kernel kills the process at the first write past the limit.
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_previousSoft = static_cast<long long>(limit.rlim_cur);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_previousSoft);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_previousHandler);
 }

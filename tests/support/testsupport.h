@@ -28,6 +28,19 @@ void writeWholeFile(const QString &fileName, const QByteArray &bytes);
 // The folder of committed test fixtures (tests/fixtures).
 QString fixturesFolder();
 
+// Makes every file of this process stop growing at `bytes` (writes beyond it fail with "File
+// too large"), as a full disk would, for the life of the object.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(long long bytes);
+    ~ScopedFileSizeLimit();
+
+private:
+    long long m_previousSoft;
+    void (*m_previousHandler)(int);
+};
+
 // Records every message and question an engine sends; questions get `answer`.
 class RecordedMessages : public UserMessages
 {
