@@ -110,6 +110,7 @@ struct AnnotationFixture
         QByteArray bytes;
         appendImageInt32(bytes, documents);
         QStringList tokens;
+        TImageSource source;   // annotation checks that the image was made from this corpus
         for (int d = 0; d < documents; ++d) {
             tokens.clear();
             for (int t = 0; t < tokensPerDocument; ++t)
@@ -119,12 +120,14 @@ struct AnnotationFixture
                 for (const QString &token : std::as_const(tokens))
                     appendImageString(bytes, token);
             corpus.values()[0] = tokens.join(QLatin1Char(' ')).toLower();
+            source.addFieldValue(corpus.values()[0]);
             corpus.writeDocument();
             if (bytes.size() > (1 << 20)) {
                 image.write(bytes);
                 bytes.clear();
             }
         }
+        appendImageSourceRecord(bytes, source.digest());
         image.write(bytes);
         image.close();
         if (!corpus.closeCorpus())

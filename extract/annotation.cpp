@@ -4,8 +4,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/htmllogbook.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
@@ -45,19 +50,29 @@ TAnnotationEntries buildEntries(const TGroupesParTaille &validated, const TLexiq
     return entries;
 }
 
-// Moves the finished ".tmp" over the corpus, keeping the previous corpus as ".bak". On any
-// failure the corpus file is where it was.
-bool replaceCorpusFile(const QString &corpusPath, const QString &tmpPath)
+bool renameOver(const QString &from, const QString &to, QString *error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// Moves the finished ".tmp" over the corpus, keeping the previous corpus as ".bak". The backup
+// is a second name of the corpus file (a copy where the file system has no hard links), made
+// before one rename puts the new corpus in place: whenever the run stops, the corpus path holds
+// the old corpus or the new one.
+bool replaceCorpusFile(const QString &corpusPath, const QString &tmpPath, QString *error)
 {
     const QString bakPath = withExtension(corpusPath, QStringLiteral(".bak"));
-    if (QFile::exists(bakPath) && !QFile::remove(bakPath))
+    const QString bakTmpPath = bakPath + QStringLiteral(".tmp");
+    QFile::remove(bakTmpPath);
+    const bool linked = ::link(QFile::encodeName(corpusPath).constData(), QFile::encodeName(bakTmpPath).constData()) == 0;
+    if (linked ? !renameOver(bakTmpPath, bakPath, error) : !copyFileReplacing(corpusPath, bakPath, error)) {
+        QFile::remove(bakTmpPath);
         return false;
-    if (!QFile::rename(corpusPath, bakPath))
-        return false;
-    if (QFile::rename(tmpPath, corpusPath))
-        return true;
-    QFile::rename(bakPath, corpusPath);
-    return false;
+    }
+    return renameOver(tmpPath, corpusPath, error);
 }
 
 // The written ".tmp" holds the D documents it should: nothing was cut short on the way.
@@ -72,6 +87,14 @@ bool isCompleteCorpus(const QString &path, int expectedDocuments)
 }
 
 } // namespace
+
+QString staleImageMessage(const QString &imageName, const QString &field)
+{
+    return translateFormat(QStringLiteral("Le fichier image %s ne correspond pas au corpus tel qu'il est aujourd'hui "
+                                          "(le corpus a changé depuis l'extraction, ou l'image a été écrite par une "
+                                          "version antérieure). Relancez l'extraction du champ %s, puis l'annotation."),
+                           imageName, field);
+}
 
 QStringList annotatableFields(const QStringList &fields)
 {
@@ -178,6 +201,17 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         outcome.result = annotationImageMissing;
         return outcome;
     }
+    // An image that does not say what it was made from (written by an earlier version) cannot
+    // be trusted with a corpus that may have changed since: refused, like a stale one.
+    const auto refuseStaleImage = [&] {
+        tell(messages, report, UserMessages::Kind::Error, staleImageMessage(imageName, sourceField));
+        outcome.result = annotationImageStale;
+        return outcome;
+    };
+    if (image.sourceDigest().isEmpty() || imageDocuments != documents) {
+        source.closeReader();
+        return refuseStaleImage();
+    }
     done(u"img");
 
     // Matching entries.
@@ -224,6 +258,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     const int sourceFieldCount = source.fieldCount();
     source.rewind();
     QStringList references;
+    TImageSource annotatedField;   // what the image must have been made from
     bool failed = false;
     for (int d = 0; d < documents && !failed; ++d) {
         const int number = d + 1;
@@ -231,11 +266,8 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
             progress.setPosition(d);
             progress.status(translateFormat(QStringLiteral("indexation XML %d"), number));
         }
-        TDocumentMatches matches;
-        if (d < imageDocuments) {
-            image.nextDocument(nullptr, &references);
-            matches = matcher.match(references);
-        }
+        image.nextDocument(nullptr, &references);
+        const TDocumentMatches matches = matcher.match(references);
         const TIndexTermList terms = matcher.indexTerms(matches);
         if (terms.count() > kTermLimit) {
             ++outcome.overLimit;
@@ -246,6 +278,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
             failed = true;
             break;
         }
+        annotatedField.addFieldValue(source.fieldValue(sourceFieldIndex));
         for (int f = 0; f < sourceFieldCount; ++f)
             output.values()[f] = source.values()[f];
         output.values()[indexFieldIndex] = terms.value();
@@ -274,8 +307,14 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         outcome.result = annotationCorpusUnreadable;
         return outcome;
     }
-    if (!output.closeCorpus() || !isCompleteCorpus(tmpPath, documents) || !replaceCorpusFile(corpusPath, tmpPath)) {
-        const QString error = output.errorString();
+    if (annotatedField.digest() != image.sourceDigest()) {
+        output.reset();
+        return refuseStaleImage();
+    }
+    QString error;
+    if (!output.closeCorpus() || !isCompleteCorpus(tmpPath, documents) || !replaceCorpusFile(corpusPath, tmpPath, &error)) {
+        if (error.isEmpty())
+            error = output.errorString();
         tell(messages, report, UserMessages::Kind::Error,
              translateFormat(QStringLiteral("Erreur : le fichier %s n'a pas pu être réécrit"), corpusPath)
                  + (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));

@@ -21,6 +21,9 @@ enum TAnnotationResult {
     annotationImageMissing = 5,
     // The annotated corpus could not be written or put in place; the corpus file is unchanged.
     annotationNotWritten = 6,
+    // The image was extracted from another state of the corpus (or does not say which): its
+    // documents would give their terms to the wrong documents. Nothing is written.
+    annotationImageStale = 7,
 };
 
 // What the field selection dialog (or the batch command's options) answers.
@@ -63,6 +66,9 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
 TAnnotationOutcome runAnnotationCommand(const TProjet &project, const QString &corpusPath,
                                         const TAnnotationFieldChooser &chooseField,
                                         ProgressSink &progress, UserMessages &messages);
+
+// The refusal of an image that was not made from the corpus as it is now.
+QString staleImageMessage(const QString &imageName, const QString &field);
 
 // "ATTENTION !" and a line for each count that is not zero; empty when all are zero.
 QString annotationWarningText(const TAnnotationOutcome &outcome);

@@ -4,6 +4,14 @@
 #include <QFile>
 #include <QtEndian>
 
+namespace {
+
+constexpr char kSourceMarker[] = "VXDIMSRC";
+constexpr qsizetype kSourceMarkerSize = sizeof kSourceMarker - 1;
+constexpr qsizetype kDigestSize = 32;
+
+} // namespace
+
 TDocumentImage &documentImage()
 {
     static TDocumentImage image;
@@ -42,6 +50,22 @@ void appendImageInt32(QByteArray &out, qint32 value)
     out.append(bytes, 4);
 }
 
+void TImageSource::addFieldValue(QStringView value)
+{
+    // Each value closed by its length, so that moving text between documents changes the digest.
+    const QByteArray utf8 = value.toUtf8();
+    char length[4];
+    qToLittleEndian(qint32(utf8.size()), length);
+    m_hash.addData(utf8);
+    m_hash.addData(QByteArrayView(length, 4));
+}
+
+void appendImageSourceRecord(QByteArray &out, const QByteArray &digest)
+{
+    out.append(kSourceMarker, kSourceMarkerSize);
+    out.append(digest);
+}
+
 int TImageReader::open(const QString &fileName)
 {
     m_file.setFileName(fileName);
@@ -55,17 +79,33 @@ int TImageReader::open(QIODevice *device)
     m_device = device;
     m_buffer.clear();
     m_pos = 0;
+    m_sourceDigest.clear();
     qint32 documents = 0;
     if (!readInt(documents) || documents < 0)
         return -1;
     for (qint32 d = 0; d < documents; ++d)
         if (!nextDocument(nullptr, nullptr))
             return -1;
-    if (!atEnd() || !m_device->seek(4))
+    if (!atEnd() && !readSourceRecord())
+        return -1;
+    if (!m_device->seek(4))
         return -1;
     m_buffer.clear();
     m_pos = 0;
     return documents;
+}
+
+bool TImageReader::readSourceRecord()
+{
+    constexpr qsizetype size = kSourceMarkerSize + kDigestSize;
+    if (!ensure(size) || QByteArrayView(m_buffer).sliced(m_pos, kSourceMarkerSize) != kSourceMarker)
+        return false;
+    m_sourceDigest = m_buffer.mid(m_pos + kSourceMarkerSize, kDigestSize);
+    m_pos += size;
+    if (atEnd())
+        return true;
+    m_sourceDigest.clear();   // more than the record: a damaged file
+    return false;
 }
 
 bool TImageReader::nextDocument(QStringList *formes, QStringList *references)

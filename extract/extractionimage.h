@@ -5,9 +5,14 @@
 // File layout (little-endian): a 32-bit document count, then per document a 32-bit token
 // count n, n forms and n reference forms; each string is one length byte and that many bytes
 // of UTF-8. A token longer than 255 bytes is cut to its longest prefix of whole characters.
+// After the documents comes the record of what the image was made from: the 8 bytes
+// "VXDIMSRC" and the SHA-256 digest of the working field of every document (TImageSource), so
+// that annotation can refuse an image of a corpus that has changed since. Images written
+// before the record existed end with the last document; they read as before, without a record.
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QIODevice>
 #include <QList>
@@ -35,6 +40,21 @@ int readImage(const QString &folder, const QString &fileName);
 // Reads image bytes; false when they end early or hold more than they announce.
 bool parseImage(QByteArrayView bytes, TDocumentImage &image);
 
+// The digest of the working field of a corpus, document after document, as extraction read it.
+// Annotation computes it again over the corpus it annotates and compares.
+class TImageSource
+{
+public:
+    void addFieldValue(QStringView value);
+    QByteArray digest() const { return m_hash.result(); }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+};
+
+// The closing record of an image file: the marker and the source digest.
+void appendImageSourceRecord(QByteArray &out, const QByteArray &digest);
+
 // Reads an image one document at a time, so that a caller can hold one document of the image
 // and never the whole of it.
 class TImageReader
@@ -47,17 +67,22 @@ public:
     int open(const QString &fileName);
     // The next document's forms and reference forms; a null list is skipped without decoding.
     bool nextDocument(QStringList *formes, QStringList *references);
+    // The source digest of the file's closing record; empty for an image written before images
+    // carried one.
+    QByteArray sourceDigest() const { return m_sourceDigest; }
 
 private:
     bool ensure(qsizetype count);
     bool readInt(qint32 &value);
     bool readStrings(qint32 count, QStringList *strings);
     bool atEnd() { return !ensure(1); }
+    bool readSourceRecord();
 
     QFile m_file;
     QIODevice *m_device = nullptr;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
+    QByteArray m_sourceDigest;
 };
 
 // The bytes of one image string: a length byte and the UTF-8 text, cut to 255 bytes at a

@@ -4,13 +4,13 @@
 #include "extract/extraction.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/htmllogbook.h"
 #include "app/inifile.h"
 #include "app/projet.h"
@@ -46,6 +46,9 @@ public:
         }
     }
 
+    // The digest of the field values read; complete once next() has returned an empty batch.
+    QByteArray fieldDigest() const { return m_fieldSource.digest(); }
+
     // The next batch; empty at the end of the corpus.
     std::vector<TPreparedDocument> next()
     {
@@ -68,6 +71,7 @@ private:
         std::vector<TPreparedDocument> batch;
         while (batch.size() < kBatchSize && m_read < m_documents && m_corpus.nextDocument()) {
             batch.emplace_back();
+            m_fieldSource.addFieldValue(m_corpus.fieldValue(m_field));
             m_extractor.prepare(m_corpus.fieldValue(m_field), batch.back());
             ++m_read;
         }
@@ -98,6 +102,7 @@ private:
     const int m_documents;
     const TTermExtractor &m_extractor;
     int m_read = 0;
+    TImageSource m_fieldSource;
 
     std::thread m_thread;
     std::mutex m_mutex;
@@ -178,9 +183,13 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
 
     // The image streams into a temporary file that takes its place only once complete.
     const QString corpusKey = corpusKeyOf(run.corpusFile);
-    QSaveFile image(run.lexiconFolder + imageFileName(corpusKey, settings.field));
-    if (!image.open(QIODevice::WriteOnly))
-        return fail(3, translateFormat(QStringLiteral("Impossible de créer le fichier image %s"), image.fileName()));
+    AtomicFileWriter image(run.lexiconFolder + imageFileName(corpusKey, settings.field));
+    const auto imageFailed = [&] {
+        return fail(3, translateFormat(QStringLiteral("Impossible de créer le fichier image %s"), image.fileName())
+                           + QStringLiteral(" (") + image.errorString() + QLatin1Char(')'));
+    };
+    if (!image.open())
+        return imageFailed();
     QByteArray imageBytes;
     appendImageInt32(imageBytes, documents);
 
@@ -188,6 +197,7 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     progress.setMaximum(documents);
     bool warn = true;
     int d = 0;
+    QByteArray fieldDigest;
     {
         DocumentSource source(corpus, field, documents, extractor, run.useSecondCore);
         for (auto batch = source.next(); !batch.empty(); batch = source.next()) {
@@ -202,10 +212,12 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
                 ++d;
             }
             if (imageBytes.size() > (1 << 20)) {
-                image.write(imageBytes);
+                if (!image.write(imageBytes))
+                    return imageFailed();
                 imageBytes.clear();
             }
         }
+        fieldDigest = source.fieldDigest();
     }
     corpus.closeReader();
     stage(progress, u"nettoyage");
@@ -215,10 +227,17 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     startStep(progress, QStringLiteral("img"), QStringLiteral("Ecriture fichier image"));
     for (; d < documents; ++d)   // documents the reader could not reach stay empty
         appendImageInt32(imageBytes, 0);
-    image.write(imageBytes);
+    appendImageSourceRecord(imageBytes, fieldDigest);
+    if (!image.write(imageBytes))
+        return imageFailed();
+    // The extras go first: when they cannot be written the previous image stays too.
+    QString extrasError;
+    if (saveExtras(run.lexiconFolder, resources.extras, &extrasError) < 0)
+        return fail(3, translateFormat(QStringLiteral("Impossible d'écrire le fichier %s"),
+                                       QString(run.lexiconFolder + QStringView(kExtrasFile)))
+                           + QStringLiteral(" (") + extrasError + QLatin1Char(')'));
     if (!image.commit())
-        return fail(3, translateFormat(QStringLiteral("Impossible de créer le fichier image %s"), image.fileName()));
-    saveExtras(run.lexiconFolder, resources.extras);
+        return imageFailed();
     progress.stepDone(QStringLiteral("img"));
 
     startStep(progress, QStringLiteral("fil"), QStringLiteral("Filtrage"));
@@ -266,7 +285,7 @@ int runExtractionCommand(const TProjet &project, const QString &corpusFile, cons
         if (load(folder) < 0) {
             messages.message(UserMessages::Kind::Error,
                              translateFormat(QStringLiteral("Impossible de lire la liste de mots vides %s"),
-                                             folder + QStringView(file)));
+                                             QString(folder + QStringView(file))));
             return 1;
         }
     }

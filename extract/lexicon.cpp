@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 
@@ -258,19 +258,15 @@ int saveExtras(const QString &folder)
     return saveExtras(folder, lexicalResources().extras);
 }
 
-int saveExtras(const QString &folder, const TWordSet &extras)
+int saveExtras(const QString &folder, const TWordSet &extras, QString *error)
 {
     const QStringList words = extras.sortedWords();
-    QSaveFile file(folder + QStringView(kExtrasFile));
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString &word : words) {
         bytes += word.toUtf8();
         bytes += "\r\n";
     }
-    file.write(bytes);
-    return file.commit() ? int(words.size()) : -1;
+    return writeFileAtomically(folder + QStringView(kExtrasFile), bytes, error) ? int(words.size()) : -1;
 }
 
 QString corpusKeyOf(const QString &corpusFile)

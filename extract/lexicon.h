@@ -120,9 +120,10 @@ int loadStopWords2(const QString &folder);
 // Extras: the number of entries; an unreadable file leaves the list as it was.
 int loadExtras(const QString &folder);
 void addExtraWord(const QString &word);
-// The number of entries written, or -1 when the file cannot be written.
+// The number of entries written, or -1 when the file cannot be written (the previous file
+// kept, the system's reason in `error`).
 int saveExtras(const QString &folder);
-int saveExtras(const QString &folder, const TWordSet &extras);
+int saveExtras(const QString &folder, const TWordSet &extras, QString *error = nullptr);
 
 // The corpus key of a corpus file: its name without folder and without extension.
 QString corpusKeyOf(const QString &corpusFile);

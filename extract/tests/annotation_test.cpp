@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "app/htmllogbook.h"
 #include "corpus/xmldocvx.h"
@@ -52,7 +56,9 @@ protected:
         ASSERT_TRUE(corpus.closeCorpus());
     }
 
-    void writeImage(const QString &field, const QStringList &documents)
+    // The image of `field` as extraction writes it: made from the corpus as it is now, unless
+    // `sourceRecord` is false (an image written before images said what they were made from).
+    void writeImage(const QString &field, const QStringList &documents, bool sourceRecord = true)
     {
         QByteArray bytes;
         appendImageInt32(bytes, qint32(documents.size()));
@@ -62,6 +68,12 @@ protected:
             for (int pass = 0; pass < 2; ++pass)
                 for (const QString &token : tokens)
                     appendImageString(bytes, token);
+        }
+        if (sourceRecord) {
+            TImageSource source;
+            for (const QString &value : fieldValues(field))
+                source.addFieldValue(value);
+            appendImageSourceRecord(bytes, source.digest());
         }
         writeWholeFile(folder + imageFileName(u"articles"_qs, field), bytes);
     }
@@ -136,6 +148,28 @@ TEST_F(AnnotationTest, WritesTheIndexFieldAndKeepsThePreviousCorpus)
     EXPECT_EQ(fieldValues(u"index_abcd"_qs), fieldValues(u"index_titre"_qs));
 }
 
+// A run killed at any moment leaves a corpus: the corpus name is never moved away or deleted,
+// only replaced by one rename. The file system's own record of the run's operations shows it.
+TEST_F(AnnotationTest, TheCorpusNameAlwaysHoldsACorpus)
+{
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, QFile::encodeName(folder).constData(), IN_MOVED_FROM | IN_DELETE), 0);
+    ASSERT_EQ(annotate().result, annotationDone);
+    QStringList leftNames;
+    alignas(inotify_event) char buffer[1 << 16];
+    for (ssize_t got; (got = read(watcher, buffer, sizeof buffer)) > 0;)
+        for (char *at = buffer; at < buffer + got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->len > 0)
+                leftNames << QFile::decodeName(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watcher);
+    EXPECT_FALSE(leftNames.contains(u"articles.xml"_qs)) << leftNames.join(u' ').toStdString();
+    EXPECT_EQ(readWholeFile(folder + u"articles.bak"_qs), originalCorpus);
+}
+
 TEST_F(AnnotationTest, FailuresLeaveTheCorpusUntouched)
 {
     struct Case
@@ -154,9 +188,29 @@ TEST_F(AnnotationTest, FailuresLeaveTheCorpusUntouched)
          u"Erreur : une image numérique est vide"_qs},
         {"damaged image", [&] { writeWholeFile(folder + imageFileName(u"articles"_qs, u"titre"_qs), "\x04\0\0\0\x01"); },
          TAnnotationFieldChoice{0, {}}, annotationImageMissing, u"Erreur : une image numérique est vide"_qs},
-        // The previous backup cannot be deleted: the moves do not happen.
+        // The previous backup cannot be replaced: the corpus is not either.
         {"backup in the way", [&] { QDir().mkpath(folder + u"articles.bak/x"_qs); }, TAnnotationFieldChoice{0, {}},
-         annotationNotWritten, u"Erreur : le fichier "_qs + corpusPath + u" n'a pas pu être réécrit"_qs},
+         annotationNotWritten, u"Erreur : le fichier "_qs + corpusPath + u" n'a pas pu être réécrit ("_qs + QString::fromLocal8Bit(std::strerror(EISDIR)) + u")"_qs},
+        // An image of the corpus as it was before a change would give every document the terms
+        // of another one.
+        {"corpus changed since extraction, same size",
+         [&] {
+             writeCorpus({{u"Un système de fichiers"_qs, u"r2"_qs}, {u"Data mining"_qs, u"r1"_qs},
+                          {u"Rien <b>&"_qs, u"r3"_qs}, {u"Data mining et text mining"_qs, u"r4"_qs}});
+             originalCorpus = readWholeFile(corpusPath);
+         },
+         TAnnotationFieldChoice{0, {}}, annotationImageStale, staleImageMessage(u"articles×titre.vxdim"_qs, u"titre"_qs)},
+        {"corpus with a document more",
+         [&] {
+             writeCorpus({{u"Data mining"_qs, u"r1"_qs}, {u"Un système de fichiers"_qs, u"r2"_qs},
+                          {u"Rien <b>&"_qs, u"r3"_qs}, {u"Data mining et text mining"_qs, u"r4"_qs}, {u"x"_qs, u"r5"_qs}});
+             originalCorpus = readWholeFile(corpusPath);
+         },
+         TAnnotationFieldChoice{0, {}}, annotationImageStale, staleImageMessage(u"articles×titre.vxdim"_qs, u"titre"_qs)},
+        // Nothing tells whether an image from an earlier version still fits the corpus.
+        {"image without its source record",
+         [&] { writeImage(u"titre"_qs, {u"DATA MINING"_qs, u"A"_qs, u"B"_qs, u"C"_qs}, false); },
+         TAnnotationFieldChoice{0, {}}, annotationImageStale, staleImageMessage(u"articles×titre.vxdim"_qs, u"titre"_qs)},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -164,6 +218,8 @@ TEST_F(AnnotationTest, FailuresLeaveTheCorpusUntouched)
         EXPECT_EQ(annotate(c.choice).result, c.result) << c.name;
         EXPECT_EQ(messages.texts.last(), c.message) << c.name;
         EXPECT_EQ(readWholeFile(corpusPath), originalCorpus) << c.name;
+        // Only a written copy that could not be put in place is kept, as ".tmp".
+        EXPECT_EQ(QFile::remove(folder + u"articles.tmp"_qs), c.result == annotationNotWritten) << c.name;
         QDir(folder + u"articles.bak"_qs).removeRecursively();
     }
 

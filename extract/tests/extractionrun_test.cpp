@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 #include "app/feedback.h"
 #include "app/inifile.h"
@@ -40,8 +42,7 @@ protected:
         writeWholeFile(lexicons + QStringLiteral("VX_langue.vxx"), "STOCKS\tSTOCK\tN\r\nGERENT\tGERER\tV\r\n");
         writeWholeFile(lexicons + QStringLiteral("VX_vide_1.vxx"), "LE\nLA\nDE\nDES\n");
         writeWholeFile(lexicons + QStringLiteral("VX_vide_2.vxx"), ".\n,\n");
-        writeCorpus({QStringLiteral("Le système de gestion des stocks."), QString(),
-                     QStringLiteral("Ils gèrent la gestion des stocks, le système de gestion des stocks.")});
+        writeCorpus(abstracts);
     }
 
     void writeCorpus(const QStringList &abstracts)
@@ -80,6 +81,8 @@ protected:
     ScopedUserDir dir;
     TProjet project;
     const QString field = QStringLiteral("Résumé");
+    const QStringList abstracts{QStringLiteral("Le système de gestion des stocks."), QString(),
+                                QStringLiteral("Ils gèrent la gestion des stocks, le système de gestion des stocks.")};
     RecordingProgress progress;
     RecordingMessages messages;
     QStringList warnings;
@@ -103,6 +106,13 @@ TEST_F(ExtractionRunTest, WritesImageExtrasCandidatesAndLogbook)
     // Read back into the shared image; a missing or cut file gives no documents.
     EXPECT_EQ(readImage(project.folderLexiques, imageFileName(QStringLiteral("articles"), field)), 3);
     EXPECT_EQ(documentImage().value(2).references, image[2].references);
+    // The image says what it was made from: the working field of every document.
+    TImageSource madeFrom;
+    for (const QString &value : abstracts)
+        madeFrom.addFieldValue(value);
+    TImageReader reader;
+    EXPECT_EQ(reader.open(imagePath()), 3);
+    EXPECT_EQ(reader.sourceDigest(), madeFrom.digest());
     EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("absent.vxdim")), 0);
     writeWholeFile(project.folderLexiques + QStringLiteral("cut.vxdim"), readWholeFile(imagePath()).chopped(1));
     EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("cut.vxdim")), 0);
@@ -151,6 +161,27 @@ TEST_F(ExtractionRunTest, AFailedRunLeavesThePreviousCandidates)
     unknownField.field = QStringLiteral("Absent");
     EXPECT_NE(runExtractionCommand(project, corpusFile(), unknownField, progress, messages, {}), 0);
     EXPECT_EQ(candidateTexts(), before);
+
+    // A full disk, or an extras list that cannot be replaced: the previous image and extras
+    // stay, and the message gives the system's reason.
+    const QString extrasPath = project.folderLexiques + QStringLiteral("lex-extras.txt");
+    const QByteArray extrasBefore = readWholeFile(extrasPath);
+    writeCorpus(QStringList(400, QStringLiteral("Le système de gestion des stocks de flux tendus.")));
+    {
+        ScopedFileSizeLimit fullDisk(4096);
+        EXPECT_EQ(run(), 3);
+    }
+    EXPECT_TRUE(messages.texts.last().endsWith(u" (" + QString::fromLocal8Bit(std::strerror(EFBIG)) + u')'))
+        << messages.texts.last().toStdString();
+    QFile::remove(extrasPath);
+    QDir().mkpath(extrasPath);
+    EXPECT_EQ(run(), 3);
+    EXPECT_TRUE(messages.texts.last().startsWith(u"Impossible d'écrire le fichier " + extrasPath + u" ("))
+        << messages.texts.last().toStdString();
+    QDir(extrasPath).removeRecursively();
+    EXPECT_EQ(readWholeFile(imagePath()), imageBefore);
+    EXPECT_EQ(candidateTexts(), before);
+    writeWholeFile(extrasPath, extrasBefore);
 
     QFile::remove(project.folderLexiques + QStringLiteral("VX_langue.vxx"));
     EXPECT_EQ(run(), 1);
