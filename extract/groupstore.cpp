@@ -18,8 +18,12 @@ constexpr int kSizeOffset = 48;
 SqliteDatabase openLexiconDatabase(const QString &folder)
 {
     SqliteDatabase db(lexiconDatabasePath(folder));
-    for (const QString &statement : databaseCreationStatements(dbLexiques))
-        db.exec(statement);
+    // The table is created only when missing: creating it, with its vacuum setting (which only
+    // counts before the table exists), needs write access that reading a read-only project's
+    // lexicons must not ask for.
+    if (!db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='lexiques';")).step())
+        for (const QString &statement : databaseCreationStatements(dbLexiques))
+            db.exec(statement);
     return db;
 }
 

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/htmllogbook.h"
 #include "app/projet.h"
 #include "app/vxglobal.h"
@@ -537,14 +537,9 @@ QString lexiconExportMessage(TLexiconExport kind, const QString &destination)
     return QString();
 }
 
-bool writeUtf8BomFile(const QString &path, const QString &text)
+bool writeUtf8BomFile(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    return file.commit();
+    return writeFileAtomically(path, "\xEF\xBB\xBF" + text.toUtf8(), error);
 }
 
 bool exportCorpusAsTable(const QString &corpusPath, const QString &tablePath, UserMessages &messages)
@@ -592,9 +587,11 @@ bool exportLexiconFile(const TProjet &project, TLexiconExport kind, const QStrin
 {
     TWorkbench bench;
     bench.open(project.folderLexiques, QString(), silentProgress(), messages);
-    if (!writeUtf8BomFile(path, lexiconExportText(bench, kind))) {
+    QString error;
+    if (!writeUtf8BomFile(path, lexiconExportText(bench, kind), &error)) {
         messages.message(UserMessages::Kind::Error,
-                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), path));
+                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), path)
+                             + QStringLiteral(" (") + error + QLatin1Char(')'));
         return false;
     }
     messages.message(UserMessages::Kind::Information, lexiconExportMessage(kind, path));

@@ -71,8 +71,9 @@ QString lexiconExportText(const TWorkbench &bench, TLexiconExport kind, const QL
 QString lexiconExportFileName(TLexiconExport kind);
 // The closing message, `destination` being the file path or "le presse-papiers".
 QString lexiconExportMessage(TLexiconExport kind, const QString &destination);
-// Writes `text` as UTF-8 with a byte-order mark, through a temporary file. False on failure.
-bool writeUtf8BomFile(const QString &path, const QString &text);
+// Writes `text` as UTF-8 with a byte-order mark, through a temporary file. False on failure,
+// the system's reason in `error`.
+bool writeUtf8BomFile(const QString &path, const QString &text, QString *error = nullptr);
 
 // Writes the corpus as a table (the corpus reader's tab-delimited export of every field: the
 // field names, then one line per document, CR LF line ends, line breaks inside values as

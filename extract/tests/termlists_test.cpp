@@ -3,8 +3,13 @@
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
+#include "app/projet.h"
+#include "app/sqlitedb.h"
 #include "corpus/xmldocvx.h"
+#include "extract/groupstore.h"
 #include "extract/termlists.h"
 #include "extract/tests/terminologytesting.h"
 #include "extract/workbench.h"
@@ -193,4 +198,28 @@ TEST(TermListExports, CorpusTableAndTermLists)
     bench.setLists({testGroup(u"A B"_qs, 1, true), testGroup(u"C"_qs), testGroup(u"D"_qs, 2, true)}, {}, {}, {});
     EXPECT_EQ(lexiconExportText(bench, TLexiconExport::Reference), u"A B\r\nD\r\n"_qs);
     EXPECT_EQ(lexiconExportText(bench, TLexiconExport::Selection, {1}), u"C\r\n"_qs);
+}
+
+// A project whose lexicon database cannot be written (read-only, or held by another program)
+// still exports its lists; a file that cannot be written is refused with the system's reason.
+TEST(TermListExports, ReadOnlyLexiconsExportAndFailuresSayWhy)
+{
+    ScopedUserDir dir;
+    TProjet project;
+    project.setFolderRoot(dir.path() + u"projet"_qs);
+    createProjectFolders(project.folderRoot);
+    saveWorkLexicons(project.folderLexiques, QString(), {testGroup(u"DATA MINING"_qs, 2, true)}, {});
+    SqliteDatabase writer(lexiconDatabasePath(project.folderLexiques));
+    writer.exec(QStringLiteral("BEGIN IMMEDIATE;"));   // no one else may write until it ends
+
+    RecordedMessages messages;
+    const QString exported = dir.path() + u"lex_ref.txt"_qs;
+    ASSERT_TRUE(exportLexiconFile(project, TLexiconExport::Reference, exported, messages));
+    EXPECT_EQ(readWholeFile(exported), "\xEF\xBB\xBF" "DATA MINING\r\n");
+
+    const QString unwritable = dir.path() + u"missing/lex_ref.txt"_qs;
+    EXPECT_FALSE(exportLexiconFile(project, TLexiconExport::Reference, unwritable, messages));
+    EXPECT_EQ(messages.texts.last(), u"Erreur: impossible de créer le fichier "_qs + unwritable + u" ("_qs
+                                         + QString::fromLocal8Bit(std::strerror(ENOENT)) + u')');
+    writer.exec(QStringLiteral("ROLLBACK;"));
 }
