@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/feedback.h"
@@ -188,12 +189,38 @@ QString validateProjectInput(const QString &nom, const QString &langue, const QS
     return {};
 }
 
-TProjet saveProject(const TProjet &input, bool creating, bool copyLexicons, UserMessages &messages)
+bool folderHoldsProject(const QString &root)
+{
+    const QString folder = withTrailingSlash(QDir::cleanPath(QDir(root).absolutePath()));
+    for (const char *name : {"CorpusSource", "CorpusXML", "Lexiques", "Clustering", "Log"})
+        if (!QDir(folder + QLatin1String(name)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            return true;
+    const QList<TProjet> projects = listProjects();
+    return std::any_of(projects.cbegin(), projects.cend(), [&folder](const TProjet &project) {
+        return withTrailingSlash(QDir::cleanPath(QDir(project.folderRoot).absolutePath())) == folder;
+    });
+}
+
+QString folderHoldsProjectMessage(const QString &root)
+{
+    return translateFormat(QStringLiteral(u"Le dossier %s contient déjà un projet : ses lexiques et ses bases de données seraient remplacés."),
+                           QDir::toNativeSeparators(root));
+}
+
+bool confirmProjectFolder(const QString &root, UserMessages &messages)
+{
+    return !folderHoldsProject(root)
+           || messages.ask(folderHoldsProjectMessage(root) + u'\n' + translateText(QStringLiteral("Voulez-vous continuer ?")), false);
+}
+
+std::optional<TProjet> saveProject(const TProjet &input, bool creating, bool copyLexicons, UserMessages &messages)
 {
     TProjet project = input;
     project.setFolderRoot(input.folderRoot);
     project.commentaire = input.commentaire.trimmed();
     project.note = input.note.trimmed();
+    if (creating && !confirmProjectFolder(project.folderRoot, messages))
+        return std::nullopt;
     if (creating) {
         project.nom = input.nom.trimmed();
         project.idp = insertProject(project);

@@ -68,12 +68,24 @@ QString projectDeletedMessage(const TProjet &project);
 // otherwise the (French, untranslated) message to show. The name must be free only when creating.
 QString validateProjectInput(const QString &nom, const QString &langue, const QString &folder, bool creating);
 
+class UserMessages;
+
+// True when `root` already holds a project: a registered project uses it, or one of its five
+// sub-folders holds something. Creating or importing a project there would replace that
+// project's lexicons and databases.
+bool folderHoldsProject(const QString &root);
+// The message saying so, naming the folder.
+QString folderHoldsProjectMessage(const QString &root);
+// True when a new project may go into `root`: at once for a folder holding no project, else
+// when the user answers yes to the question put through `messages` (no by default).
+bool confirmProjectFolder(const QString &root, UserMessages &messages);
+
 // Saves a project the way the project dialog does after OK: inserts (creating, name and
 // texts trimmed) or updates (editing, name as typed) the row, creates the folders, copies
 // the language lexicons when `copyLexicons` (always when creating). Folder errors go to
-// `messages`. Returns the saved record with its idp. Throws SqliteError.
-class UserMessages;
-TProjet saveProject(const TProjet &input, bool creating, bool copyLexicons, UserMessages &messages);
+// `messages`. Returns the saved record with its idp, or nothing when creating into a folder
+// that holds a project was not confirmed (confirmProjectFolder). Throws SqliteError.
+std::optional<TProjet> saveProject(const TProjet &input, bool creating, bool copyLexicons, UserMessages &messages);
 
 // Creates CorpusSource/, CorpusXML/, Lexiques/, Clustering/ and Log/ under `root` (with
 // missing parents). Returns the error message of each folder that failed; the others are still tried.

@@ -64,9 +64,9 @@ int where(const QStringList &words)
 
 int projectCreate(const QStringList &words)
 {
-    const CliArgs args(words, {});
+    const CliArgs args(words, {QStringLiteral("replace")});
     if (!args.error().isEmpty() || args.positional().size() != 1)
-        return cliFail(QStringLiteral("usage: project create NAME --lang fr|en --root DIR [--comment T] [--notes T]"));
+        return cliFail(QStringLiteral("usage: project create NAME --lang fr|en --root DIR [--comment T] [--notes T] [--replace]"));
     if (!userFolderReady())
         return 2;
     return runGuarded([&] {
@@ -80,9 +80,11 @@ int projectCreate(const QStringList &words)
         if (!refused.isEmpty())
             return cliFail(refused);
         project.setFolderRoot(QDir(root).absolutePath());
-        TerminalMessages messages;
-        const TProjet saved = saveProject(project, true, true, messages);
-        cliOut() << "project\t" << saved.nom << '\t' << saved.idp << '\t' << saved.folderRoot << Qt::endl;
+        TerminalMessages messages(args.has(QStringLiteral("replace")));
+        const std::optional<TProjet> saved = saveProject(project, true, true, messages);
+        if (!saved)
+            return cliFail(folderHoldsProjectMessage(project.folderRoot) + QStringLiteral(" (--replace uses it all the same)"));
+        cliOut() << "project\t" << saved->nom << '\t' << saved->idp << '\t' << saved->folderRoot << Qt::endl;
         return 0;
     });
 }
@@ -128,7 +130,9 @@ void addAppCommands(CommandTable &table)
     table.insert(QStringLiteral("where"),
                  {QStringLiteral("where                     per-user folder, settings file, data folder and projects"), where});
     table.insert(QStringLiteral("project create"),
-                 {QStringLiteral("project create NAME --lang fr|en --root DIR [--comment T] [--notes T]"), projectCreate});
+                 {QStringLiteral("project create NAME --lang fr|en --root DIR [--comment T] [--notes T] [--replace]"
+                                 "\n      --replace: the root may already hold a project (its language lexicons are then replaced)"),
+                  projectCreate});
     table.insert(QStringLiteral("project list"),
                  {QStringLiteral("project list              id, name, language and root folder of every project"), projectList});
     table.insert(QStringLiteral("project delete"),

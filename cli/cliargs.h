@@ -46,5 +46,12 @@ public:
 class TerminalMessages : public UserMessages
 {
 public:
+    // `confirmed`: the user already said yes on the command line (e.g. "--replace"), so the
+    // command's questions are answered yes; otherwise each gets its default answer.
+    explicit TerminalMessages(bool confirmed = false) : m_confirmed(confirmed) {}
     void message(Kind kind, const QString &text) override;
+    bool ask(const QString &, bool defaultAnswer) override { return m_confirmed || defaultAnswer; }
+
+private:
+    bool m_confirmed;
 };

@@ -54,6 +54,10 @@ public:
             m_lines << text;
     }
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
+    // Questions are answered yes when this is set, else by their default.
+    bool ask(const QString &, bool defaultAnswer) override { return confirmed || defaultAnswer; }
+
+    bool confirmed = false;
 
 private:
     QStringList m_lines;
@@ -86,7 +90,13 @@ TProjet prepareProject(const QString &root, KeptMessages &messages)
     const auto existing = findProject(demoProjectName);
     if (existing)
         project.idp = existing->idp;
-    const TProjet saved = saveProject(project, !existing, true, messages);
+    // The demo's own folder is the demo's to refresh; another folder holding a project is left alone.
+    messages.confirmed = project.folderRoot == defaultDemoFolder();
+    const std::optional<TProjet> created = saveProject(project, !existing, true, messages);
+    messages.confirmed = false;
+    if (!created)
+        throw DemoFailure(QStringLiteral("creation of the project"), folderHoldsProjectMessage(project.folderRoot));
+    const TProjet &saved = *created;
     setCurrentProject(saved);
     // A new user's first screen opens on the demo; someone who already works elsewhere stays there.
     if (lastProjectName() == QLatin1String("-"))

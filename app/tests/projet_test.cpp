@@ -109,7 +109,7 @@ TEST_F(ProjectStore, CreationTrimsTheNameAndRefusesATakenOne)
     TProjet input = draft(QStringLiteral(" Veille "), root);
     input.commentaire = QStringLiteral("  un commentaire ");
     input.note = QStringLiteral("\nligne 1\nligne 2\n");
-    const TProjet saved = saveProject(input, true, true, messages);
+    const TProjet saved = saveProject(input, true, true, messages).value();
     EXPECT_EQ(saved.nom, QStringLiteral("Veille"));
     EXPECT_EQ(saved.folderRoot, root + QLatin1Char('/'));
     EXPECT_EQ(saved.folderLog, root + QStringLiteral("/Log/"));
@@ -128,8 +128,8 @@ TEST_F(ProjectStore, CreationTrimsTheNameAndRefusesATakenOne)
 
 TEST_F(ProjectStore, ListIsOrderedByNameAndEditingMayTakeAnotherProjectsName)
 {
-    const TProjet b = saveProject(draft(QStringLiteral("b"), user.path() + QStringLiteral("b")), true, true, messages);
-    const TProjet a = saveProject(draft(QStringLiteral("a"), user.path() + QStringLiteral("a"), QStringLiteral("en")), true, true, messages);
+    const TProjet b = saveProject(draft(QStringLiteral("b"), user.path() + QStringLiteral("b")), true, true, messages).value();
+    const TProjet a = saveProject(draft(QStringLiteral("a"), user.path() + QStringLiteral("a"), QStringLiteral("en")), true, true, messages).value();
     QList<TProjet> projects = listProjects();
     ASSERT_EQ(projects.size(), 2);
     EXPECT_EQ(projects[0].nom, QStringLiteral("a"));
@@ -150,7 +150,7 @@ TEST_F(ProjectStore, LexiconsAreCopiedForANewProjectAndOverwrittenOnlyWhenAsked)
 {
     for (const char *name : {"ENG.vxx", "ENG-vide-1.vxx", "ENG-vide-2.vxx"})
         writeWholeFile(user.path() + QLatin1String(name), QByteArray("installed ") + name);
-    const TProjet project = saveProject(draft(QStringLiteral("p"), user.path() + QStringLiteral("p"), QStringLiteral("en")), true, false, messages);
+    const TProjet project = saveProject(draft(QStringLiteral("p"), user.path() + QStringLiteral("p"), QStringLiteral("en")), true, false, messages).value();
     EXPECT_EQ(readWholeFile(project.folderLexiques + QStringLiteral("VX_langue.vxx")), QByteArray("installed ENG.vxx"));
     EXPECT_EQ(readWholeFile(project.folderLexiques + QStringLiteral("VX_vide_1.vxx")), QByteArray("installed ENG-vide-1.vxx"));
     EXPECT_EQ(readWholeFile(project.folderLexiques + QStringLiteral("VX_vide_2.vxx")), QByteArray("installed ENG-vide-2.vxx"));
@@ -165,7 +165,7 @@ TEST_F(ProjectStore, LexiconsAreCopiedForANewProjectAndOverwrittenOnlyWhenAsked)
 
 TEST_F(ProjectStore, DeletingKeepsTheFoldersForAProjectCreatedAgain)
 {
-    const TProjet first = saveProject(draft(QStringLiteral("p"), user.path() + QStringLiteral("p")), true, true, messages);
+    const TProjet first = saveProject(draft(QStringLiteral("p"), user.path() + QStringLiteral("p")), true, true, messages).value();
     setCurrentProject(first);
     openDatabase(dbLexiques).exec(QStringLiteral("INSERT INTO lexiques (corpus, type) VALUES ('c', 'V')"));
     deleteProject(first.idp);
@@ -173,9 +173,26 @@ TEST_F(ProjectStore, DeletingKeepsTheFoldersForAProjectCreatedAgain)
     EXPECT_TRUE(QDir(first.folderLexiques).exists());
     EXPECT_EQ(projectDeletedMessage(first), QStringLiteral(u"Vous devrez supprimer manuellement le répertoire %1p/.").arg(user.path()));
 
-    const TProjet second = saveProject(draft(QStringLiteral("p"), user.path() + QStringLiteral("p")), true, true, messages);
+    // Creating a project where one was asks first; a no leaves the tree and its lexicons alone.
+    writeWholeFile(first.folderLexiques + QStringLiteral("VX_langue.vxx"), "edited by the user");
+    RecordedMessages refusing(false);
+    EXPECT_FALSE(saveProject(draft(QStringLiteral("p"), user.path() + QStringLiteral("p")), true, true, refusing));
+    EXPECT_EQ(refusing.questions.size(), 1);
+    EXPECT_TRUE(refusing.questions.value(0).contains(first.folderRoot)) << refusing.questions.value(0).toStdString();
+    EXPECT_TRUE(listProjects().isEmpty());
+    EXPECT_EQ(readWholeFile(first.folderLexiques + QStringLiteral("VX_langue.vxx")), QByteArray("edited by the user"));
+
+    const TProjet second = saveProject(draft(QStringLiteral("p"), user.path() + QStringLiteral("p")), true, true, messages).value();
     setCurrentProject(second);
     EXPECT_TRUE(openDatabase(dbLexiques).prepare(QStringLiteral("SELECT 1 FROM lexiques WHERE corpus='c'")).step());
+    EXPECT_EQ(messages.questions.size(), 1);
+
+    // A registered project's root counts even while its folders are still empty.
+    const QString emptyTree = user.path() + QStringLiteral("vide");
+    saveProject(draft(QStringLiteral("vide"), emptyTree), true, true, messages).value();
+    QDir(emptyTree + QStringLiteral("/Lexiques")).removeRecursively();
+    EXPECT_TRUE(folderHoldsProject(emptyTree));
+    EXPECT_FALSE(folderHoldsProject(user.path() + QStringLiteral("ailleurs")));
 }
 
 TEST_F(ProjectStore, FolderFailuresAreReportedAndTheOthersStillMade)

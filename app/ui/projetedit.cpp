@@ -179,7 +179,10 @@ void TFormProjetEdit::accept()
         project.folderRoot = m_folder->text();
         project.commentaire = m_comment->text();
         project.note = m_notes->toPlainText();
-        m_saved = saveProject(project, creating, m_overwrite->isChecked(), *m_messages);
+        const std::optional<TProjet> saved = saveProject(project, creating, m_overwrite->isChecked(), *m_messages);
+        if (!saved)   // the chosen folder holds another project and the user kept it
+            return;
+        m_saved = saved;
     } catch (const SqliteError &error) {
         m_messages->message(UserMessages::Kind::Error, error.message());
         return;

@@ -61,6 +61,15 @@ TEST_F(ProjectDialog, NewProjectNeedsNameLanguageFolderAndAFreeName)
     second.accept();
     EXPECT_EQ(messages.texts.last(), QStringLiteral(u"Ce nom de projet est déjà pris, assignez un autre nom."));
     EXPECT_FALSE(second.savedProject());
+
+    // Another project's folder: the question is answered no (the default), the dialog stays open.
+    TFormProjetEdit third(std::nullopt, nullptr, &messages);
+    third.nameEdit()->setText(QStringLiteral("Autre"));
+    third.frenchChoice()->setChecked(true);
+    third.folderEdit()->setText(root("veille"));
+    third.accept();
+    EXPECT_FALSE(third.savedProject());
+    EXPECT_NE(third.result(), QDialog::Accepted);
 }
 
 TEST_F(ProjectDialog, EditingShowsTheRecordAndUpdatesIt)
