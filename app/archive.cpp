@@ -8,9 +8,15 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
+#include <QStorageInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <zip.h>
 
 #include "app/feedback.h"
@@ -77,8 +83,84 @@ void removeDescription(const QString &folder)
         QFile::remove(folder + name);
 }
 
-// Copies one entry into `target` through a temporary file.
-bool extractEntry(zip_t *archive, zip_uint64_t index, const QString &target, QString &error)
+// The most an archive may unpack to, whatever the free space: a project of text corpora and
+// their databases stays far below, a few megabytes of compressed zeros do not.
+constexpr qint64 kMaxUnpackedBytes = qint64(16) << 30;
+// Room left free on the destination's disk after the import.
+constexpr qint64 kFreeSpaceMargin = qint64(64) << 20;
+
+QString systemErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// A folder held open by descriptor. Entries are created relative to it, so a symbolic link
+// in the destination, there before the import or put there during it, never leads a write
+// elsewhere.
+class FolderHandle
+{
+public:
+    explicit FolderHandle(int descriptor = -1) : m_descriptor(descriptor) {}
+    FolderHandle(FolderHandle &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    FolderHandle &operator=(FolderHandle &&other) noexcept
+    {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
+    ~FolderHandle()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    int descriptor() const { return m_descriptor; }
+    bool isOpen() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor;
+};
+
+// Opens the folder `components` below `root`, one component at a time, creating the missing
+// ones and refusing any component that is a link or not a folder.
+FolderHandle openFolderBelow(const FolderHandle &root, const QStringList &components, QString &error)
+{
+    FolderHandle current(::fcntl(root.descriptor(), F_DUPFD_CLOEXEC, 0));
+    for (const QString &component : components) {
+        const QByteArray name = QFile::encodeName(component);
+        if (::mkdirat(current.descriptor(), name.constData(), 0777) != 0 && errno != EEXIST) {
+            error = systemErrorText(errno);
+            return FolderHandle();
+        }
+        FolderHandle next(::openat(current.descriptor(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen()) {
+            error = errno == ELOOP || errno == ENOTDIR
+                        ? translateFormat(QStringLiteral("\"%s\" est un lien ou un fichier, pas un dossier"), component)
+                        : systemErrorText(errno);
+            return FolderHandle();
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+bool writeAll(int descriptor, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies one entry into the file `fileName` of `folder` through a temporary file renamed over
+// it; a link of that name is replaced, never followed. Refused when the entry unpacks to
+// more than its declared size.
+bool extractEntry(zip_t *archive, zip_uint64_t index, zip_uint64_t declaredSize, const FolderHandle &folder,
+                  const QString &fileName, QString &error)
 {
     zip_file_t *entry = zip_fopen_index(archive, index, 0);
     if (!entry) {
@@ -86,39 +168,78 @@ bool extractEntry(zip_t *archive, zip_uint64_t index, const QString &target, QSt
         return false;
     }
     auto closeEntry = qScopeGuard([entry] { zip_fclose(entry); });
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
+    static int serial = 0;
+    const QByteArray temporaryName = QStringLiteral(".tavirene-import-%1-%2.part").arg(::getpid()).arg(++serial).toUtf8();
+    const int out = ::openat(folder.descriptor(), temporaryName.constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        error = systemErrorText(errno);
         return false;
     }
+    auto discard = qScopeGuard([&] { ::unlinkat(folder.descriptor(), temporaryName.constData(), 0); });
+    bool written = true;
+    zip_uint64_t total = 0;
     char buffer[1 << 16];
     for (;;) {
         const zip_int64_t got = zip_fread(entry, buffer, sizeof buffer);
         if (got < 0) {
             error = QString::fromUtf8(zip_file_strerror(entry));
-            out.cancelWriting();
-            return false;
+            written = false;
+            break;
         }
         if (got == 0)
             break;
-        if (out.write(buffer, got) != got) {
-            error = out.errorString();
-            out.cancelWriting();
-            return false;
+        total += zip_uint64_t(got);
+        if (total > declaredSize) {
+            error = translateText(QStringLiteral("l'entrée dépasse la taille annoncée par l'archive"));
+            written = false;
+            break;
+        }
+        if (!writeAll(out, buffer, got)) {
+            error = systemErrorText(errno);
+            written = false;
+            break;
         }
     }
-    if (!out.commit()) {
-        error = out.errorString();
+    if (written && ::fsync(out) != 0) {
+        error = systemErrorText(errno);
+        written = false;
+    }
+    if (::close(out) != 0 && written) {
+        error = systemErrorText(errno);
+        written = false;
+    }
+    if (!written)
+        return false;
+    if (::renameat(folder.descriptor(), temporaryName.constData(), folder.descriptor(), QFile::encodeName(fileName).constData()) != 0) {
+        error = systemErrorText(errno);
         return false;
     }
+    discard.dismiss();
     return true;
 }
 
-// True when `path` lies inside the folder `root` once links are resolved (both exist).
-bool staysInside(const QString &path, const QString &canonicalRoot)
+// True when the entry is stored as a symbolic link (by a Unix archiver).
+bool isLinkEntry(zip_t *archive, zip_uint64_t index)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + u'/'));
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX
+           && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// The free bytes of the disk that holds `path`, or of its nearest existing parent.
+qint64 freeBytesFor(const QString &path)
+{
+    QFileInfo existing(QDir::cleanPath(QDir(path).absolutePath()));
+    while (!existing.exists() && !existing.isRoot())
+        existing = QFileInfo(existing.absolutePath());
+    return QStorageInfo(existing.absoluteFilePath()).bytesAvailable();
+}
+
+QString byteCountText(qint64 bytes)
+{
+    return QLocale::system().formattedDataSize(bytes);
 }
 
 } // namespace
@@ -214,39 +335,63 @@ bool extractArchive(const QString &archivePath, const QString &destination, Prog
     auto closeArchive = qScopeGuard([archive] { zip_discard(archive); });
     const zip_int64_t count = zip_get_num_entries(archive, 0);
 
-    // Every name is checked before anything is written.
+    // Every entry is checked before anything is written: its name, its kind and its size.
     QStringList names;
+    QList<zip_uint64_t> declaredSizes;
+    qint64 unpackedBytes = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         const char *raw = zip_get_name(archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw).replace(u'\\', u'/') : QString();
-        const QString reason = unsafeEntryReason(name);
+        QString reason = unsafeEntryReason(name);
+        if (reason.isEmpty() && isLinkEntry(archive, zip_uint64_t(index)))
+            reason = translateText(QStringLiteral("lien symbolique"));
         if (!reason.isEmpty()) {
             error = translateFormat(QStringLiteral("Archive refusée : l'entrée \"%s\" n'est pas extraite (%s) ; rien n'a été écrit."),
                                     name, reason);
             return false;
         }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+            error = translateFormat(QStringLiteral("Archive illisible %s : %s"), archivePath, zipErrorText(archive));
+            return false;
+        }
         names << name;
+        declaredSizes << stat.size;
+        unpackedBytes = stat.size > zip_uint64_t(kMaxUnpackedBytes) ? kMaxUnpackedBytes + 1
+                                                                      : qMin(unpackedBytes + qint64(stat.size), kMaxUnpackedBytes + 1);
+    }
+    if (unpackedBytes > kMaxUnpackedBytes) {
+        error = translateFormat(QStringLiteral("Archive refusée : elle se décompresse en plus de %s ; rien n'a été écrit."),
+                                byteCountText(kMaxUnpackedBytes));
+        return false;
+    }
+    const qint64 freeBytes = freeBytesFor(destination);
+    if (unpackedBytes + kFreeSpaceMargin > freeBytes) {
+        error = translateFormat(QStringLiteral("Archive refusée : elle se décompresse en %s et le disque n'en a que %s de libres ; rien n'a été écrit."),
+                                byteCountText(unpackedBytes), byteCountText(freeBytes));
+        return false;
     }
 
     if (!QDir().mkpath(destination)) {
         error = translateFormat(QStringLiteral("Le répertoire %s n'a pas été créé !"), destination);
         return false;
     }
-    const QString root = QFileInfo(destination).canonicalFilePath();
+    const FolderHandle root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.isOpen()) {
+        error = translateFormat(QStringLiteral("Le répertoire %s n'a pas été créé !"), destination);
+        return false;
+    }
     progress.setMaximum(count);
     for (zip_int64_t index = 0; index < count; ++index) {
         const QString &name = names[index];
-        const QString target = QDir::cleanPath(root + u'/' + name);
-        const QString folder = name.endsWith(u'/') ? target : QFileInfo(target).path();
-        if (!QDir().mkpath(folder)) {
-            error = translateFormat(QStringLiteral("Le répertoire %s n'a pas été créé !"), folder);
-            return false;
-        }
-        if (!staysInside(folder, root)) {   // a link already in the destination pointing elsewhere
-            error = translateFormat(QStringLiteral("Archive refusée : l'entrée \"%s\" mène hors du dossier de destination."), name);
-            return false;
-        }
-        if (!name.endsWith(u'/') && !extractEntry(archive, zip_uint64_t(index), target, error)) {
+        QStringList components = name.split(u'/', Qt::SkipEmptyParts);
+        components.removeAll(QStringLiteral("."));
+        const QString fileName = name.endsWith(u'/') || name.endsWith(QLatin1String("/.")) || components.isEmpty()
+                                     ? QString() : components.takeLast();
+        const FolderHandle folder = openFolderBelow(root, components, error);
+        if (!folder.isOpen() || (!fileName.isEmpty()
+                                 && !extractEntry(archive, zip_uint64_t(index), declaredSizes[index], folder, fileName, error))) {
             error = translateFormat(QStringLiteral("Erreur d'extraction de %s : %s"), name, error);
             return false;
         }
@@ -259,6 +404,11 @@ ArchiveImport importProject(const QString &archivePath, const QString &destinati
                             UserMessages &messages)
 {
     ArchiveImport result;
+    if (!confirmProjectFolder(destination, messages)) {
+        result.folderHoldsProject = true;
+        result.error = folderHoldsProjectMessage(destination);
+        return result;
+    }
     if (!extractArchive(archivePath, destination, progress, result.error))
         return result;
 
@@ -271,6 +421,12 @@ ArchiveImport importProject(const QString &archivePath, const QString &destinati
     project.note = loadTextUtf8(folder + kNoteFile);
     project.setFolderRoot(folder);
     removeDescription(folder);
+    // A project without its folders is not registered: the import fails and says why.
+    const QStringList folderErrors = createProjectFolders(project.folderRoot);
+    if (!folderErrors.isEmpty()) {
+        result.error = folderErrors.join(u'\n');
+        return result;
+    }
 
     if (projectNameTaken(project.nom)) {
         messages.message(UserMessages::Kind::Warning, QStringLiteral("Un projet de même nom existait déjà !"));
@@ -283,8 +439,6 @@ ArchiveImport importProject(const QString &archivePath, const QString &destinati
         result.renamed = true;
     }
     project.idp = insertProject(project);
-    for (const QString &folderError : createProjectFolders(project.folderRoot))
-        messages.message(UserMessages::Kind::Error, folderError);
     result.project = project;
     result.ok = true;
     return result;

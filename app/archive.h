@@ -33,8 +33,11 @@ ArchiveExport exportProject(const TProjet &project, const QString &chosenName, P
 // ".."), or an empty string when it is safe.
 QString unsafeEntryReason(const QString &entryName);
 
-// Extracts every entry under `destination`, creating folders. Refuses the whole archive,
-// writing nothing, when one entry is unsafe; files written before a later failure stay.
+// Extracts every entry under `destination`, creating folders; links already in the destination
+// are replaced or refused, never followed. Refuses the whole archive, writing nothing, when one
+// entry is unsafe (see unsafeEntryReason) or a symbolic link, or when the declared sizes add up
+// to more than a fixed limit or the destination's free space; an entry unpacking to more than
+// its declared size stops the extraction. Files written before a later failure stay.
 bool extractArchive(const QString &archivePath, const QString &destination, ProgressSink &progress, QString &error);
 
 struct ArchiveImport
@@ -43,10 +46,13 @@ struct ArchiveImport
     QString error;
     TProjet project;        // the registered project (with its idp)
     bool renamed = false;   // its name was taken: "%s importé %s"
+    bool folderHoldsProject = false;   // refused: the destination holds a project, not confirmed
 };
 
 // Extracts the archive into `destination` and registers the project found there (name and
 // language from "definitions.ini", comment and notes from the text files, which are then
-// deleted). A name already taken is warned about through `messages` and changed.
+// deleted). A name already taken is warned about through `messages` and changed. A destination
+// holding a project needs a yes to confirmProjectFolder's question; a project whose folders
+// cannot all be created is not registered.
 ArchiveImport importProject(const QString &archivePath, const QString &destination, ProgressSink &progress,
                             UserMessages &messages);

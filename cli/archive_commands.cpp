@@ -30,17 +30,18 @@ int archiveExport(const QStringList &words)
 
 int archiveImport(const QStringList &words)
 {
-    const CliArgs args(words, {});
+    const CliArgs args(words, {QStringLiteral("replace")});
     if (!args.error().isEmpty() || args.positional().size() != 2)
-        return cliFail(QStringLiteral("usage: archive import FILE.zip DESTDIR"));
+        return cliFail(QStringLiteral("usage: archive import FILE.zip DESTDIR [--replace]"));
     if (!userFolderExists())
         return cliFail(missingUserFolderMessage() + QStringLiteral(" (run: tavirene-batch init)"));
     return runGuarded([&] {
-        TerminalMessages messages;
+        TerminalMessages messages(args.has(QStringLiteral("replace")));
         const ArchiveImport result = importProject(args.positional(0), QDir().absoluteFilePath(args.positional(1)),
                                                    silentProgress(), messages);
         if (!result.ok)
-            return cliFail(result.error);
+            return cliFail(result.folderHoldsProject ? result.error + QStringLiteral(" (--replace unpacks it there all the same)")
+                                                     : result.error);
         cliOut() << "project\t" << result.project.nom << '\t' << result.project.idp << '\t' << result.project.folderRoot
                  << Qt::endl;
         return 0;
@@ -55,5 +56,7 @@ void addArchiveCommands(CommandTable &table)
                  {QStringLiteral("archive export PROJECT FILE.zip   the project's folder tree and description in one ZIP"),
                   archiveExport});
     table.insert(QStringLiteral("archive import"),
-                 {QStringLiteral("archive import FILE.zip DESTDIR   unpack an archive and register its project"), archiveImport});
+                 {QStringLiteral("archive import FILE.zip DESTDIR [--replace]   unpack an archive and register its project"
+                                 "\n      --replace: DESTDIR may already hold a project (files of the same names are replaced)"),
+                  archiveImport});
 }

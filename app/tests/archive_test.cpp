@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "app/archive.h"
@@ -185,4 +186,107 @@ TEST_F(ProjectArchive, EntriesLeavingTheDestinationAreRefusedAndNothingIsWritten
     EXPECT_FALSE(extractArchive(archive, destination, silentProgress(), error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QDir(outside).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ProjectArchive, LinksInTheDestinationAreReplacedNeverFollowedAndLinkEntriesRefused)
+{
+    // A file link already in the destination: the entry of that name replaces the link.
+    const QString victim = m_work.filePath(QStringLiteral("precieux.txt"));
+    writeWholeFile(victim, "precious");
+    const QString destination = m_work.filePath(QStringLiteral("cible"));
+    QDir().mkpath(destination + QStringLiteral("/Log"));
+    ASSERT_TRUE(QFile::link(victim, destination + QStringLiteral("/Log/evil.txt")));
+    const QString archive = m_work.filePath(QStringLiteral("lien-fichier.zip"));
+    writeZip(archive, {{"Log/evil.txt", "evil"}});
+    QString error;
+    EXPECT_TRUE(extractArchive(archive, destination, silentProgress(), error)) << error.toStdString();
+    EXPECT_EQ(readWholeFile(victim), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo(destination + QStringLiteral("/Log/evil.txt")).isSymLink());
+    EXPECT_EQ(readWholeFile(destination + QStringLiteral("/Log/evil.txt")), QByteArray("evil"));
+
+    // An entry stored as a symbolic link is refused before anything is written.
+    const QString linkArchive = m_work.filePath(QStringLiteral("entree-lien.zip"));
+    writeZip(linkArchive, {{"ok.txt", "fine"}, {"Log/link", "/etc/passwd"}});
+    {
+        int errorCode = 0;
+        zip_t *zip = zip_open(QFile::encodeName(linkArchive).constData(), 0, &errorCode);
+        ASSERT_NE(zip, nullptr);
+        ASSERT_EQ(zip_file_set_external_attributes(zip, 1, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    const QString linkDestination = m_work.filePath(QStringLiteral("cible-lien"));
+    EXPECT_FALSE(extractArchive(linkArchive, linkDestination, silentProgress(), error));
+    EXPECT_TRUE(error.contains(QLatin1String("Log/link"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(linkDestination + QStringLiteral("/ok.txt")));
+}
+
+namespace {
+
+// Sets the uncompressed size that every local and central header of a ZIP file declares.
+QByteArray withDeclaredSize(QByteArray zip, quint32 size)
+{
+    const auto patch = [&zip, size](const QByteArray &signature, int offset) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            for (int byte = 0; byte < 4; ++byte)
+                zip[at + offset + byte] = char((size >> (8 * byte)) & 0xFF);
+    };
+    patch(QByteArray("PK\x03\x04"), 22);
+    patch(QByteArray("PK\x01\x02"), 24);
+    return zip;
+}
+
+} // namespace
+
+TEST_F(ProjectArchive, UnpackedSizeIsBoundedByTheDeclaredSizes)
+{
+    const QString archive = m_work.filePath(QStringLiteral("taille.zip"));
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+        entries.append({name, QByteArray(100'000, 'z')});
+    writeZip(archive, entries);
+    const QByteArray honest = readWholeFile(archive);
+    struct Case
+    {
+        quint32 declaredSize;
+        const char *said;
+    };
+    // Five entries of 4 GB each; then entries that unpack to more than the 10 bytes they declare.
+    const Case cases[] = {{0xFFFFFFF0u, "16"}, {10, "taille annoncée"}};
+    for (const Case &c : cases) {
+        writeWholeFile(archive, withDeclaredSize(honest, c.declaredSize));
+        const QString destination = m_work.filePath(QStringLiteral("taille-%1").arg(c.declaredSize));
+        QString error;
+        EXPECT_FALSE(extractArchive(archive, destination, silentProgress(), error)) << c.said;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.said))) << error.toStdString();
+        EXPECT_TRUE(QDir(destination).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.said;
+    }
+}
+
+TEST_F(ProjectArchive, ImportAsksBeforeUnpackingIntoAProjectAndFailsWithoutItsFolders)
+{
+    const QString archive = exported();
+    const QString database = m_project.folderLexiques + QStringLiteral("lexiques.db");
+    writeWholeFile(database, "the project's own lexicon groups");
+
+    RecordedMessages refusing(false);
+    const ArchiveImport refused = importProject(archive, m_project.folderRoot, silentProgress(), refusing);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.folderHoldsProject);
+    EXPECT_EQ(refusing.questions.size(), 1);
+    EXPECT_EQ(readWholeFile(database), QByteArray("the project's own lexicon groups"));
+    EXPECT_EQ(listProjects().size(), 1);
+
+    RecordedMessages confirming(true);
+    const ArchiveImport replaced = importProject(archive, m_project.folderRoot, silentProgress(), confirming);
+    EXPECT_TRUE(replaced.ok) << replaced.error.toStdString();
+    EXPECT_EQ(readWholeFile(database), m_files.value(QStringLiteral("Lexiques/lexiques.db")));
+
+    // A file where a project folder must go: the import fails and registers nothing.
+    const QString blocked = m_work.filePath(QStringLiteral("bloque.zip"));
+    writeZip(blocked, {{"Clustering", "a file, not a folder"}});
+    RecordedMessages messages;
+    const ArchiveImport failed = importProject(blocked, m_work.filePath(QStringLiteral("bloque")), silentProgress(), messages);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.error.contains(QLatin1String("Clustering"))) << failed.error.toStdString();
+    EXPECT_EQ(listProjects().size(), 2);
 }
