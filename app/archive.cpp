@@ -19,6 +19,7 @@
 #include <utility>
 #include <zip.h>
 
+#include "app/childprocess.h"
 #include "app/feedback.h"
 #include "app/fileutil.h"
 #include "app/vxglobal.h"
@@ -142,20 +143,6 @@ FolderHandle openFolderBelow(const FolderHandle &root, const QStringList &compon
     return current;
 }
 
-bool writeAll(int descriptor, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Copies one entry into the file `fileName` of `folder` through a temporary file renamed over
 // it; a link of that name is replaced, never followed. Refused when the entry unpacks to
 // more than its declared size.
@@ -195,7 +182,7 @@ bool extractEntry(zip_t *archive, zip_uint64_t index, zip_uint64_t declaredSize,
             written = false;
             break;
         }
-        if (!writeAll(out, buffer, got)) {
+        if (!writeToDescriptor(out, buffer, got)) {
             error = systemErrorText(errno);
             written = false;
             break;

@@ -11,13 +11,14 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <cstring>
 #include <freexl.h>
 #include <zip.h>
 
+#include "app/childprocess.h"
 #include "app/vxglobal.h"
 
 namespace {
@@ -944,38 +945,189 @@ QString freexlCellText(const FreeXL_CellValue &cell)
     }
 }
 
-bool readXls(const QString &path, SpreadsheetTable &table, QString &error)
+// libfreexl reads ".xls" workbooks in a child process: on a damaged workbook it has been seen
+// reading out of bounds, and there that ends the child, not the program. Before that, the
+// compound-file header is checked, so plainly broken files are refused with a clear reason.
+
+// What the child says about the workbook as a whole (its exit code).
+enum XlsChildResult { XlsRead = 0, XlsUnreadable = 1, XlsProtected = 2, XlsNoSheet = 3 };
+// Closes the list of cells the child writes.
+constexpr quint32 kEndOfCells = 0xFFFFFFFF;
+// The child's output is at most this large (a full ".xls" sheet of long texts stays below)
+// and it may stay silent this long (opening a large workbook).
+constexpr qint64 kMaxXlsOutputBytes = qint64(2) << 30;
+constexpr int kXlsSilenceSeconds = 120;
+
+// Why `path` is not a compound file libfreexl can be given, or an empty string when its
+// header holds together: signature, byte order, sector sizes, and the allocation table and
+// directory inside the file.
+QString compoundFileHeaderProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray header = file.read(512);
+    const auto u16 = [&header](int at) { return quint16(quint8(header[at]) | quint8(header[at + 1]) << 8); };
+    const auto u32 = [&u16](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    if (header.size() < 512 || !header.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return translateText(QStringLiteral("ce n'est pas un classeur .xls"));
+    const int sectorShift = u16(30);
+    if (u16(28) != 0xFFFE || (sectorShift != 9 && sectorShift != 12) || u16(32) != 6)
+        return translateText(QStringLiteral("l'en-tête du classeur .xls est endommagé"));
+    const qint64 sectors = (file.size() - 512) >> sectorShift;
+    const quint32 allocationSectors = u32(44);
+    const quint32 directoryStart = u32(48);
+    if (sectors < 1 || allocationSectors < 1 || allocationSectors > sectors || directoryStart >= sectors)
+        return translateText(QStringLiteral("l'en-tête du classeur .xls est endommagé"));
+    return QString();
+}
+
+template <typename Number>
+void appendNumber(QByteArray &out, Number value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+// The child's side: every non-empty cell of the first sheet as (row, column, type, value).
+int writeXlsCells(const QByteArray &encodedPath, int output)
 {
     const void *handle = nullptr;
-    int status = freexl_open(QFile::encodeName(path).constData(), &handle);
+    QByteArray out;
+    const int status = freexl_open(encodedPath.constData(), &handle);
     if (status != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        error = QStringLiteral("not a readable .xls workbook (code %1)").arg(status);
-        return false;
+        appendNumber(out, qint32(status));
+        writeToDescriptor(output, out.constData(), out.size());
+        return XlsUnreadable;
     }
-    auto closer = qScopeGuard([handle] { freexl_close(handle); });
     unsigned int protection = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK && protection == FREEXL_BIFF_OBFUSCATED) {
-        error = QStringLiteral("the workbook is protected by a password");
-        return false;
-    }
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK && protection == FREEXL_BIFF_OBFUSCATED)
+        return XlsProtected;
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK) {
+        || freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+        return XlsNoSheet;
+    for (unsigned int row = 0; row < rowCount && row < unsigned(kMaxRows); ++row) {
+        for (unsigned short column = 0; column < columnCount; ++column) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK || cell.type == FREEXL_CELL_NULL)
+                continue;
+            appendNumber(out, quint32(row));
+            appendNumber(out, quint16(column));
+            appendNumber(out, quint8(cell.type));
+            if (cell.type == FREEXL_CELL_INT) {
+                appendNumber(out, qint32(cell.value.int_value));
+            } else if (cell.type == FREEXL_CELL_DOUBLE) {
+                appendNumber(out, cell.value.double_value);
+            } else {
+                const qsizetype length = cell.value.text_value ? qsizetype(std::strlen(cell.value.text_value)) : 0;
+                appendNumber(out, quint32(length));
+                out.append(cell.value.text_value, length);
+            }
+        }
+        if (out.size() >= (1 << 16)) {
+            if (!writeToDescriptor(output, out.constData(), out.size()))
+                return XlsUnreadable;
+            out.clear();
+        }
+    }
+    appendNumber(out, kEndOfCells);
+    return writeToDescriptor(output, out.constData(), out.size()) ? XlsRead : XlsUnreadable;
+}
+
+// Reads back what writeXlsCells wrote, checking every length against what is there.
+class XlsCellStream
+{
+public:
+    explicit XlsCellStream(const QByteArray &data) : m_data(data) {}
+
+    template <typename Number>
+    bool read(Number &value)
+    {
+        if (m_data.size() - m_position < qsizetype(sizeof value))
+            return false;
+        std::memcpy(&value, m_data.constData() + m_position, sizeof value);
+        m_position += sizeof value;
+        return true;
+    }
+    bool readText(QByteArray &text)
+    {
+        quint32 length = 0;
+        if (!read(length) || m_data.size() - m_position < qsizetype(length))
+            return false;
+        text = m_data.mid(m_position, length);
+        m_position += length;
+        return true;
+    }
+
+private:
+    const QByteArray &m_data;
+    qsizetype m_position = 0;
+};
+
+bool readXls(const QString &path, SpreadsheetTable &table, QString &error)
+{
+    const QString headerProblem = compoundFileHeaderProblem(path);
+    if (!headerProblem.isEmpty()) {
+        error = headerProblem;
+        return false;
+    }
+    const QByteArray encodedPath = QFile::encodeName(path);
+    const ChildRun run = runInChildProcess([&encodedPath](int output) { return writeXlsCells(encodedPath, output); },
+                                           kMaxXlsOutputBytes, kXlsSilenceSeconds);
+    if (!run.finished) {
+        error = translateFormat(QStringLiteral("la lecture du classeur .xls a échoué : %s"), run.error);
+        return false;
+    }
+    XlsCellStream cells(run.output);
+    switch (run.exitCode) {
+    case XlsRead:
+        break;
+    case XlsUnreadable: {
+        qint32 status = 0;
+        cells.read(status);
+        error = QStringLiteral("not a readable .xls workbook (code %1)").arg(status);
+        return false;
+    }
+    case XlsProtected:
+        error = QStringLiteral("the workbook is protected by a password");
+        return false;
+    default:
         error = QStringLiteral("the workbook holds no readable sheet");
         return false;
     }
-    CellCollector cells;
-    for (unsigned int row = 0; row < rowCount && row < unsigned(kMaxRows) && !cells.tooLarge(); ++row) {
-        for (unsigned short column = 0; column < columnCount; ++column) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(handle, row, column, &cell) == FREEXL_OK)
-                cells.add(int(row), int(column), freexlCellText(cell));
+    CellCollector collector;
+    for (;;) {
+        quint32 row = 0;
+        quint16 column = 0;
+        quint8 type = 0;
+        if (!cells.read(row) || (row != kEndOfCells && (!cells.read(column) || !cells.read(type)))) {
+            error = translateText(QStringLiteral("la lecture du classeur .xls s'est interrompue"));
+            return false;
         }
+        if (row == kEndOfCells)
+            break;
+        FreeXL_CellValue cell;
+        cell.type = type;
+        QByteArray text;
+        bool complete = true;
+        if (type == FREEXL_CELL_INT) {
+            qint32 value = 0;
+            complete = cells.read(value);
+            cell.value.int_value = value;
+        } else if (type == FREEXL_CELL_DOUBLE) {
+            complete = cells.read(cell.value.double_value);
+        } else {
+            complete = cells.readText(text);
+            cell.value.text_value = text.constData();
+        }
+        if (!complete) {
+            error = translateText(QStringLiteral("la lecture du classeur .xls s'est interrompue"));
+            return false;
+        }
+        collector.add(int(row), int(column), freexlCellText(cell));
     }
-    return cells.toTable(table, error);
+    return collector.toTable(table, error);
 }
 
 } // namespace

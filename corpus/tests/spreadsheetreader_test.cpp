@@ -137,6 +137,25 @@ QByteArray repeated(const QByteArray &piece, int count)
     return piece.repeated(count);
 }
 
+// A compound-file header followed by two 512-byte sectors, with the given sector shift and
+// directory start sector.
+QByteArray xlsHeader(quint16 sectorShift, quint32 directoryStart)
+{
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes.resize(512 * 3, '\0');
+    const auto put16 = [&bytes](int at, quint16 value) {
+        bytes[at] = char(value & 0xFF);
+        bytes[at + 1] = char(value >> 8);
+    };
+    put16(28, 0xFFFE);
+    put16(30, sectorShift);
+    put16(32, 6);
+    put16(44, 1);
+    put16(48, quint16(directoryStart));
+    put16(50, quint16(directoryStart >> 16));
+    return bytes;
+}
+
 } // namespace
 
 TEST(SpreadsheetNumberFormat, ShowsNumbersAndDatesAsTheSpreadsheetDoes)
@@ -274,6 +293,9 @@ TEST(SpreadsheetReader, RefusesFilesItCannotRead)
         dir.filePath(QStringLiteral("missing.xlsx")),
         file("garbage.xlsx", QByteArray(3000, 'z')),
         file("garbage.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + QByteArray(600, '\0')),
+        // Compound-file headers that do not hold together: sector size, directory beyond the end.
+        file("sectors.xls", xlsHeader(30, 0)),
+        file("directory.xls", xlsHeader(9, 1000)),
         file("empty.ods", QByteArray()),
         file("truncated.xlsx", truncatedBytes),
         file("table.csv", "a;b\n1;2\n"),
