@@ -15,6 +15,18 @@ namespace {
 
 constexpr int ProgressEvery = 32;
 
+// The field tags written around the values of all documents: every document repeats them, so
+// long header names over many rows could make a corpus far larger than the sheet.
+constexpr qint64 MaxFieldTagBytes = qint64(4) << 30;
+
+qint64 fieldTagBytes(const QStringList &names)
+{
+    qint64 bytes = 0;
+    for (const QString &name : names)
+        bytes += 2 * name.toUtf8().size() + 6;   // "\n<name>" and "</name>"
+    return bytes;
+}
+
 } // namespace
 
 SpreadsheetSource openSpreadsheet(const QString &path)
@@ -106,6 +118,12 @@ int writeSpreadsheetCorpus(const SpreadsheetTable &table, const SpreadsheetConve
     if (conversion.numbering) {
         corpus.addField(QStringLiteral("AutoNum"));
         out(htmlParagraph(QStringLiteral("AutoNum")));
+    }
+    const QStringList writtenNames = conversion.numbering ? keptNames + QStringList(QStringLiteral("AutoNum")) : keptNames;
+    if (dataRows * fieldTagBytes(writtenNames) > MaxFieldTagBytes) {
+        error = translateFormat(QStringLiteral("Le corpus dépasserait %s de balises de champs : raccourcissez les noms des champs ou gardez-en moins."),
+                                QLocale::system().formattedDataSize(MaxFieldTagBytes));
+        return -1;
     }
     if (!corpus.createCorpus(conversion.outputPath)) {
         error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s : %s"), conversion.outputPath,

@@ -156,3 +156,18 @@ TEST_F(SpreadsheetConversionTest, KeepingAnExistingOutputWritesNothing)
     EXPECT_EQ(readWholeFile(conversion.outputPath), QByteArray("earlier corpus"));
     EXPECT_FALSE(QFile::exists(m_project.folderLog + QStringLiteral("logbook-preformat.html")));
 }
+
+TEST_F(SpreadsheetConversionTest, LongFieldNamesOverManyRowsAreRefusedBeforeWriting)
+{
+    // A 500,000-character header over 5,000 rows: 5 GB of field tags from a small sheet.
+    SpreadsheetTable table;
+    table.columnCount = 1;
+    table.rows = QList<QStringList>(5001, QStringList(QStringLiteral("v")));
+    table.rows[0] = QStringList(QString(500'000, u'n'));
+    const SpreadsheetConversion conversion{QStringLiteral("long.ods"), output("long.xml"),
+                                           {{table.rows[0][0], table.rows[0][0], true}}, false};
+    QString error;
+    EXPECT_EQ(writeSpreadsheetCorpus(table, conversion, nullptr, silentProgress(), error), -1);
+    EXPECT_TRUE(error.contains(QStringLiteral("balises"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(output("long.xml")));
+}
