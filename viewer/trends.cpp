@@ -1,5 +1,7 @@
 #include "viewer/trends.h"
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "app/vxglobal.h"
@@ -181,4 +183,19 @@ int findTrendWord(const TrendTable &table, const QString &word)
         if (table.entries[row].word.compare(word.trimmed(), Qt::CaseInsensitive) == 0)
             return row;
     return -1;
+}
+
+std::vector<int> strongestDescriptors(const TrendTable &table, int count)
+{
+    std::vector<std::pair<double, int>> sums;
+    for (std::size_t row = 0; row < table.entries.size(); ++row) {
+        const auto &values = table.entries[row].values;
+        sums.emplace_back(std::accumulate(values.begin(), values.begin() + table.periodCount, 0.0), int(row));
+    }
+    std::stable_sort(sums.begin(), sums.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < sums.size() && int(i) < count; ++i)
+        rows.push_back(sums[i].second);
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }

@@ -50,5 +50,9 @@ std::vector<int> similarProfiles(const TrendTable &table, int reference, int tol
 // equal value may change places, as the shell sort leaves them.
 void sortByPeriod(TrendTable &table, int period);
 
+// The positions of the `count` descriptors with the largest sum of values over the periods,
+// in table order (equal sums keep the earlier entry).
+std::vector<int> strongestDescriptors(const TrendTable &table, int count);
+
 // The position of `word` in the table (letters compared without regard to case), or -1.
 int findTrendWord(const TrendTable &table, const QString &word);

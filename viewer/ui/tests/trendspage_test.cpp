@@ -13,11 +13,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtCharts/QAreaSeries>
-#include <QtCharts/QBarSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QPolarChart>
 #include <gtest/gtest.h>
 
 #include "app/windows1252.h"
@@ -85,6 +83,7 @@ protected:
 
     QTableView *grid() { return page.findChild<QTableView *>(); }
     QChart *chart(const char *name) { return page.findChild<QChartView *>(QLatin1String(name))->chart(); }
+    QImage picture(const char *name) { return page.findChild<QWidget *>(QLatin1String(name))->grab().toImage(); }
     QToolButton *buttonWithHint(const QString &hint)
     {
         for (QToolButton *button : page.findChildren<QToolButton *>())
@@ -114,7 +113,7 @@ protected:
     TrendsPage page;
 };
 
-TEST_F(TrendsPageTest, OpeningListsAndSelectsEveryTermAndFillsTheCharts)
+TEST_F(TrendsPageTest, OpeningListsEveryTermSelectsTheTenStrongestAndFillsTheCharts)
 {
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
     QTableView *view = grid();
@@ -125,7 +124,12 @@ TEST_F(TrendsPageTest, OpeningListsAndSelectsEveryTermAndFillsTheCharts)
     EXPECT_EQ(view->columnWidth(0), 150);
     EXPECT_EQ(view->columnWidth(1), 40);
     EXPECT_TRUE(labelShows(QStringLiteral("24 descripteur(s) en tout")));
-    EXPECT_EQ(page.selectedWords().size(), 24);
+    // The ten largest sums over the periods, in list order: every series of the charts reads.
+    EXPECT_EQ(page.selectedWords(),
+              (QStringList{ QStringLiteral("POPEN"), QStringLiteral("URLLIB"), QStringLiteral("DEPRECATION WARNING"),
+                            QStringLiteral("VIRTUAL ENVIRONMENT"), QStringLiteral("UNITTEST"), QStringLiteral("MULTIPROCESSING"),
+                            QStringLiteral("CALLBACK"), QStringLiteral("ENVIRONMENT VARIABLE"), QStringLiteral("C API"),
+                            QStringLiteral("MACOS INSTALLER") }));
 
     // Below the period's threshold a value is drawn in silver.
     const QModelIndex below = view->model()->index(0, 3);   // POPEN, period 3: 21 < 30
@@ -135,7 +139,7 @@ TEST_F(TrendsPageTest, OpeningListsAndSelectsEveryTermAndFillsTheCharts)
 
     QChart *trajectories = chart("trajectoryChart");
     EXPECT_EQ(trajectories->title(), QStringLiteral("Pouvoir d'attraction vs périodes"));
-    ASSERT_EQ(trajectories->series().size(), 25);
+    ASSERT_EQ(trajectories->series().size(), 11);
     auto *area = qobject_cast<QAreaSeries *>(trajectories->series().first());
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->name(), QStringLiteral("Seuil agrégation"));
@@ -145,19 +149,22 @@ TEST_F(TrendsPageTest, OpeningListsAndSelectsEveryTermAndFillsTheCharts)
     EXPECT_EQ(popen->name(), QStringLiteral("POPEN"));
     EXPECT_EQ(popen->at(1).y(), 152);
 
-    EXPECT_NE(qobject_cast<QPolarChart *>(chart("radarChart")), nullptr);
-    EXPECT_EQ(chart("radarChart")->series().size(), 8);   // a ring and its markers for each period
-    QChart *bars = chart("barChart");
-    auto *barSeries = qobject_cast<QBarSeries *>(bars->series().first());
-    ASSERT_NE(barSeries, nullptr);
-    EXPECT_EQ(barSeries->count(), 12);
-    EXPECT_EQ(bars->series().last()->name(), QStringLiteral("Seuil agrégation"));
+    // The radar follows its zoom (the engine's tests check what it draws).
+    page.show();
+    settle();
+    const QImage radar = picture("radarChart");
+    ASSERT_FALSE(radar.isNull());
+    auto *zoom = page.findChild<QSlider *>(QStringLiteral("radarZoom"));
+    ASSERT_NE(zoom, nullptr);
+    zoom->setValue(2);
+    settle();
+    EXPECT_NE(picture("radarChart"), radar);
+    EXPECT_FALSE(picture("barChart").isNull());
 
     // The query panel sits beside the list while it holds terms.
     auto *queryPanel = new QWidget;
     queryPanel->setMinimumWidth(150);
     page.placeQueryPanel(queryPanel);
-    page.show();
     settle();
     EXPECT_TRUE(queryPanel->isVisible());
     EXPECT_GE(queryPanel->width(), 150);
@@ -181,7 +188,6 @@ TEST_F(TrendsPageTest, TypeButtonsSimilarProfilesAndPeriodSort)
     ASSERT_TRUE(page.showTrajectoryOf(QStringLiteral("pdb")));
     EXPECT_EQ(page.selectedWords(), QStringList{ QStringLiteral("PDB") });
     settle();
-    EXPECT_TRUE(chart("radarChart")->title().startsWith(QStringLiteral("Il faut au moins 3 périodes")));
 
     // Every step of PDB is 0: at any tolerance only the flat profiles are alike.
     page.findChild<QSpinBox *>()->setValue(100);
@@ -253,6 +259,7 @@ TEST_F(TrendsPageTest, ChartsDrawAtMostAHundredDescriptors)
         text += QStringLiteral("WORD %1;;#1;%2;0;%3;\r\n").arg(i).arg(i).arg(150 - i);
     writeWholeFile(fileName, encodeSingleByteText(text));
     page.loadDynamics(fileName, kPeriods.mid(0, 2), &messages);
+    grid()->selectAll();
     settle();
     EXPECT_EQ(page.selectedWords().size(), 150);
     EXPECT_EQ(chart("trajectoryChart")->series().size(), 101);   // and the threshold area
@@ -263,6 +270,8 @@ TEST_F(TrendsPageTest, LegendPanelsShowTheFirstTwelveWords)
 {
     QStringList clicks;
     QObject::connect(&page, &TrendsPage::showMapOfWord, &page, [&clicks](const QString &word) { clicks << word; });
+    grid()->selectAll();
+    settle();
     QWidget *first = page.findChild<QWidget *>(QStringLiteral("legend1"));
     QWidget *twelfth = page.findChild<QWidget *>(QStringLiteral("legend12"));
     ASSERT_TRUE(first && twelfth);
@@ -290,7 +299,7 @@ TEST_F(TrendsPageTest, PageDrawsLegibly)
     view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(7, 4)),
                                    QItemSelectionModel::ClearAndSelect);
     for (QSlider *slider : page.findChildren<QSlider *>())
-        if (slider->toolTip() == QStringLiteral("zoom"))
+        if (slider->objectName() == QStringLiteral("radarZoom"))
             slider->setValue(3);
     page.show();
     settle();

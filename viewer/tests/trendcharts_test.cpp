@@ -1,0 +1,119 @@
+// The radar and bar charts of the trends page: every selected descriptor over every period,
+// every period named, nothing piled up or cut at the edges.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <cmath>
+
+#include "viewer/trendcharts.h"
+
+namespace {
+
+const QStringList kPeriods = { QStringLiteral("changelog-2015-2016 / text"), QStringLiteral("changelog-2017-2018 / text"),
+                               QStringLiteral("changelog-2019-2020 / text"), QStringLiteral("changelog-2021-2023 / text") };
+
+// `count` descriptors over four periods, each with values of its own.
+TrendChartData chartData(int count)
+{
+    TrendChartData data;
+    data.periodLabels = kPeriods;
+    data.thresholds = { 50, 40, 30, 20 };
+    for (int i = 0; i < count; ++i)
+        data.series.push_back({ QStringLiteral("DESCRIPTOR NUMBER %1").arg(i + 1), QColor::fromHsv(i * 30, 200, 180),
+                                { 100.0 + 40 * i, 250.0 - 10 * i, 400.0, 30.0 * i } });
+    return data;
+}
+
+double distance(QPointF a, QPointF b)
+{
+    return QLineF(a, b).length();
+}
+
+TEST(RadarChartTest, EveryPeriodIsAPolygonThroughEveryDescriptorAndTheWordsRingIt)
+{
+    const QSize size(520, 360);
+    const QRectF picture(QPointF(0, 0), QSizeF(size));
+    const TrendChartData data = chartData(9);
+    RadarOptions options;
+    const RadarLayout layout = layoutRadarChart(data, size, options);
+    ASSERT_TRUE(layout.message.isEmpty());
+    ASSERT_EQ(layout.polygons.size(), 4u);
+    ASSERT_EQ(layout.wordRects.size(), 9u);
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(layout.polygons[k].size(), 9) << k;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(distance(layout.centre, layout.polygons[k][i]), layout.radius * data.series[i].values[k] / 1000, 0.01);
+    }
+    for (int i = 0; i < 9; ++i) {
+        // Each word lies at the end of its spoke, inside the picture, clear of every other word.
+        EXPECT_TRUE(picture.contains(layout.wordRects[i])) << i;
+        EXPECT_GT(distance(layout.centre, layout.wordRects[i].center()), 0.8 * layout.radius) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_FALSE(layout.wordRects[i].intersects(layout.wordRects[j])) << i << " and " << j;
+    }
+    EXPECT_EQ(layout.periodLabelRects.size(), 4u);
+
+    // The zoom draws the values further out; the words stay where they were.
+    options.zoom = 2;
+    const RadarLayout zoomed = layoutRadarChart(data, size, options);
+    EXPECT_NEAR(distance(zoomed.centre, zoomed.polygons[2][0]), 2 * distance(layout.centre, layout.polygons[2][0]), 0.01);
+    EXPECT_EQ(zoomed.wordRects, layout.wordRects);
+
+    // Drawn, the polygons of the periods show in their colours away from the legend.
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    paintRadarChart(painter, size, data, RadarOptions());
+    painter.end();
+    const QColor navy = radarPeriodColour(0);
+    int navyPixels = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 3; x < size.width(); ++x)
+            navyPixels += QColor(image.pixel(x, y)) == navy ? 1 : 0;
+    EXPECT_GT(navyPixels, 20);
+}
+
+TEST(RadarChartTest, TooFewDescriptorsOrPeriodsGiveTheMessage)
+{
+    for (const auto &[descriptors, periods] : { std::pair{ 2, 4 }, std::pair{ 5, 1 } }) {
+        TrendChartData data = chartData(descriptors);
+        data.periodLabels = data.periodLabels.mid(0, periods);
+        const RadarLayout layout = layoutRadarChart(data, QSize(400, 300), RadarOptions());
+        EXPECT_TRUE(layout.message.startsWith(QStringLiteral("Il faut au moins 3 périodes")));
+        EXPECT_TRUE(layout.polygons.empty());
+    }
+}
+
+TEST(BarChartTest, EveryPeriodHasItsBarsAndItsNameSideBySide)
+{
+    // A narrow chart with long period names, and more descriptors than bars.
+    for (const int width : { 380, 900 }) {
+        const TrendChartData data = chartData(14);
+        const BarLayout layout = layoutBarChart(data, QSize(width, 300), BarOptions());
+        ASSERT_EQ(layout.bars.size(), 4u);
+        ASSERT_EQ(layout.periodLabelRects.size(), 4u);
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(layout.bars[k].size(), std::size_t(kMaxBarSeries)) << width;
+            const QRectF label = layout.periodLabelRects[k];
+            EXPECT_GE(label.left(), 0);
+            EXPECT_LE(label.right(), width);
+            if (k > 0)
+                EXPECT_LE(layout.periodLabelRects[k - 1].right(), label.left()) << width << ": labels " << k - 1 << " and " << k;
+            // The periods differ in the years: those stay in every label.
+            EXPECT_TRUE(layout.periodTexts[k].contains(kPeriods[k].mid(15, 4))) << layout.periodTexts[k].toStdString();
+            // Each bar stands on the axis with a height for its value.
+            for (int j = 0; j < kMaxBarSeries; ++j) {
+                const QRectF bar = layout.bars[k][j];
+                EXPECT_DOUBLE_EQ(bar.bottom(), layout.plot.bottom());
+                EXPECT_NEAR(bar.height(), layout.plot.height() * data.series[j].values[k] / layout.axisTop, 0.01);
+            }
+        }
+    }
+    BarOptions fixed;
+    fixed.fixedScale = true;
+    EXPECT_EQ(layoutBarChart(chartData(3), QSize(500, 300), fixed).axisTop, 1000);
+    EXPECT_TRUE(layoutBarChart(chartData(0), QSize(500, 300), fixed).bars.empty());
+}
+
+} // namespace

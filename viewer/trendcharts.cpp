@@ -1,0 +1,394 @@
+// The radar and bar charts of the trends page.
+#include "viewer/trendcharts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/vxglobal.h"
+#include "viewer/drawing.h"
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+const QColor kRadarValueText(144, 144, 144);
+const QColor kThresholdMark(64, 64, 64);
+constexpr int kRadarMarkerSize = 10;
+
+QFont withPointSize(QFont font, qreal points, bool bold = false)
+{
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void paintBackground(QPainter &painter, QSize size, bool plain, QRandomGenerator *random)
+{
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    if (plain) {
+        painter.fillRect(area, Qt::white);
+        return;
+    }
+    QRandomGenerator &generator = random ? *random : *QRandomGenerator::global();
+    QList<QColor> colours;
+    const int count = int(generator.bounded(4, 10));
+    for (int i = 0; i < count; ++i)
+        colours << randomColour(generator, 192, 254);
+    drawMultiColourGradient(painter, area, colours);
+}
+
+// `rect` moved the least needed to lie inside `area` (a rect larger than the area keeps its
+// top left corner inside).
+QRectF keptInside(QRectF rect, const QRectF &area)
+{
+    rect.moveLeft(std::max(area.left(), std::min(rect.left(), area.right() - rect.width())));
+    rect.moveTop(std::max(area.top(), std::min(rect.top(), area.bottom() - rect.height())));
+    return rect;
+}
+
+enum class PeriodMarker { Circle, Square, TriangleUp, Plus, Cross, TriangleDown };
+
+void drawPeriodMarker(QPainter &painter, int period, QPointF centre, const QColor &colour)
+{
+    static const PeriodMarker shapes[] = { PeriodMarker::Circle, PeriodMarker::Square, PeriodMarker::TriangleUp,
+                                           PeriodMarker::Plus, PeriodMarker::Cross, PeriodMarker::TriangleDown };
+    if (period < 0 || period >= int(std::size(shapes)))
+        return;   // periods 7 to 10 have no marker
+    const qreal half = kRadarMarkerSize / 2.0;
+    const QRectF box(centre.x() - half, centre.y() - half, kRadarMarkerSize, kRadarMarkerSize);
+    painter.save();
+    painter.setPen(QPen(colour, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    switch (shapes[period]) {
+    case PeriodMarker::Circle:
+        painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+        break;
+    case PeriodMarker::Square:
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
+        break;
+    case PeriodMarker::TriangleUp:
+        painter.drawPolygon(QPolygonF({ QPointF(centre.x(), box.top()), box.bottomRight(), box.bottomLeft() }));
+        break;
+    case PeriodMarker::TriangleDown:
+        painter.drawPolygon(QPolygonF({ box.topLeft(), box.topRight(), QPointF(centre.x(), box.bottom()) }));
+        break;
+    case PeriodMarker::Plus:
+        painter.drawLine(QPointF(centre.x(), box.top()), QPointF(centre.x(), box.bottom()));
+        painter.drawLine(QPointF(box.left(), centre.y()), QPointF(box.right(), centre.y()));
+        break;
+    case PeriodMarker::Cross:
+        painter.drawLine(box.topLeft(), box.bottomRight());
+        painter.drawLine(box.bottomLeft(), box.topRight());
+        break;
+    }
+    painter.restore();
+}
+
+} // namespace
+
+QColor radarPeriodColour(int period)
+{
+    static const QColor colours[] = { QColor(0, 0, 128),   QColor(128, 0, 0),   QColor(0, 128, 0), QColor(128, 128, 0),
+                                      QColor(255, 0, 255), QColor(255, 0, 0),   QColor(0, 0, 0),   QColor(0, 255, 0),
+                                      QColor(0, 0, 255),   QColor(0, 255, 255) };
+    return colours[std::clamp(period, 0, 9)];
+}
+
+// Radar ----------------------------------------------------------------------------------------
+
+RadarLayout layoutRadarChart(const TrendChartData &data, QSize size, const RadarOptions &options)
+{
+    RadarLayout layout;
+    const int n = data.periodCount();
+    const int m = int(data.series.size());
+    if (m < 3 || n < 2) {
+        layout.message = translateText(QStringLiteral("Il faut au moins 3 périodes et 2 descripteurs pour le graphe radar"));
+        return layout;
+    }
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    const QFontMetricsF words(withPointSize(options.font, options.font.pointSizeF(), true));
+    qreal widest = 0;
+    for (const TrendChartSeries &series : data.series)
+        widest = std::max(widest, words.horizontalAdvance(series.word));
+    widest = std::min(widest, size.width() / 4.0);
+
+    // The spokes leave room for their words: above and below one line, beside them the
+    // widest word, but never less than a fifth of the picture.
+    const double shortest = std::min(size.width(), size.height());
+    double radius = std::round(0.46 * shortest);
+    radius = std::min(radius, size.height() / 2.0 - words.height() - 4);
+    radius = std::min(radius, size.width() / 2.0 - widest - 8);
+    radius = std::max(radius, 0.2 * shortest);
+    layout.radius = radius;
+    layout.centre = QPointF(size.width() / 2.0, size.height() / 2.0);
+
+    std::vector<QPointF> directions;
+    for (int i = 0; i < m; ++i) {
+        const double angle = i * 2 * std::numbers::pi / m + options.rotation * std::numbers::pi / 180;
+        const QPointF direction(std::sin(angle), std::cos(angle));
+        directions.push_back(direction);
+        const QPointF end = layout.centre + direction * radius;
+        layout.spokeEnds.push_back(end);
+        // The word lies just beyond its spoke's end: on a spoke to the right it starts there, on
+        // one to the left it ends there, so that neighbours near the top and bottom stay apart.
+        const QSizeF extent(words.horizontalAdvance(data.series[i].word) + 4, words.height());
+        QRectF word(QPointF(), extent);
+        word.moveCenter(end + QPointF(0, direction.y() * (extent.height() / 2 + 2)));
+        if (direction.x() > 0.1)
+            word.moveLeft(end.x() + 3);
+        else if (direction.x() < -0.1)
+            word.moveRight(end.x() - 3);
+        layout.wordRects.push_back(keptInside(word, area));
+    }
+
+    const double scale = radius * std::max(1, options.zoom) / 1000.0;
+    for (int k = 0; k < n; ++k) {
+        QPolygonF polygon;
+        for (int i = 0; i < m; ++i) {
+            const double value = std::max(0.0, k < int(data.series[i].values.size()) ? data.series[i].values[k] : 0.0);
+            polygon << layout.centre + directions[i] * (value * scale);
+        }
+        layout.polygons.push_back(polygon);
+    }
+
+    const QFontMetricsF legend(options.font);
+    for (int k = 0; k < n; ++k)
+        layout.periodLabelRects.emplace_back(20, 20 * (k + 1), legend.horizontalAdvance(data.periodLabels[k]) + 2, legend.height());
+    return layout;
+}
+
+RadarLayout paintRadarChart(QPainter &painter, QSize size, const TrendChartData &data, const RadarOptions &options)
+{
+    paintBackground(painter, size, options.plainBackground, options.random);
+    const RadarLayout layout = layoutRadarChart(data, size, options);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!layout.message.isEmpty()) {
+        painter.setFont(withPointSize(options.font, 10));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(10, 10, size.width() - 20, size.height() - 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         layout.message);
+        painter.restore();
+        return layout;
+    }
+
+    // Spokes, and small rings at every hundred with their values along the last spoke.
+    painter.setPen(QPen(kSilver, 1));
+    for (const QPointF &end : layout.spokeEnds)
+        painter.drawLine(layout.centre, end);
+    const double scale = layout.radius * std::max(1, options.zoom) / 1000.0;
+    const QPointF last = layout.spokeEnds.back() - layout.centre;
+    const QPointF lastDirection = last / std::max(1.0, std::hypot(last.x(), last.y()));
+    painter.setFont(withPointSize(options.font, 7));
+    for (int value = 100; value <= 900; value += 100) {
+        const double distance = value * scale;
+        if (distance > layout.radius)
+            break;
+        for (const QPointF &end : layout.spokeEnds) {
+            const QPointF direction = (end - layout.centre) / layout.radius;
+            painter.setPen(QPen(kSilver, 1));
+            painter.drawEllipse(layout.centre + direction * distance, 2, 2);
+        }
+        painter.setPen(kRadarValueText);
+        painter.drawText(layout.centre + lastDirection * distance + QPointF(4, -2), QString::number(value));
+    }
+
+    // The period legend, framed with a shadow.
+    const QFontMetricsF legendMetrics(options.font);
+    qreal widestLabel = 0;
+    for (const QString &label : data.periodLabels)
+        widestLabel = std::max(widestLabel, legendMetrics.horizontalAdvance(label));
+    const QRectF legendBox(QPointF(3, 18), QPointF(24 + widestLabel + 4, 22 + 20 * data.periodCount() + legendMetrics.height() - 2));
+    painter.fillRect(legendBox.translated(3, 3), kSilver);
+    painter.fillRect(legendBox, Qt::white);
+    painter.setPen(QColor(128, 128, 128));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(legendBox);
+    painter.setFont(options.font);
+    for (int k = 0; k < data.periodCount(); ++k) {
+        const QColor colour = radarPeriodColour(k);
+        const QRectF label = layout.periodLabelRects[k];
+        drawPeriodMarker(painter, k, QPointF(12, label.center().y()), colour);
+        painter.setPen(colour);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, data.periodLabels[k]);
+    }
+
+    // One closed polygon per period through every descriptor, with the period's markers.
+    for (int k = 0; k < data.periodCount(); ++k) {
+        const QColor colour = radarPeriodColour(k);
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(layout.polygons[k]);
+        for (const QPointF &point : layout.polygons[k])
+            drawPeriodMarker(painter, k, point, colour);
+    }
+
+    painter.setFont(withPointSize(options.font, options.font.pointSizeF(), true));
+    painter.setPen(Qt::black);
+    for (std::size_t i = 0; i < layout.wordRects.size(); ++i)
+        painter.drawText(layout.wordRects[i], Qt::AlignCenter, data.series[i].word);
+    painter.restore();
+    return layout;
+}
+
+// Bars -----------------------------------------------------------------------------------------
+
+namespace {
+
+// A step of 1, 2, 2.5 or 5 times a power of ten that cuts `top` into at most 8 intervals.
+double tickStep(double top)
+{
+    for (double power = 1; ; power *= 10)
+        for (double factor : { 1.0, 2.0, 2.5, 5.0 })
+            if (top / (factor * power) <= 8)
+                return factor * power;
+}
+
+// A period's label in the width of its group: on one line when it fits, else the corpus and
+// the field on two lines, each shortened in the middle when it still does not fit.
+QStringList periodLabelLines(const QString &label, const QFontMetricsF &metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(label) <= width)
+        return { label };
+    QStringList lines;
+    const qsizetype slash = label.lastIndexOf(QStringLiteral(" / "));
+    if (slash > 0)
+        lines << label.left(slash) << label.mid(slash + 1);
+    else
+        lines << label;
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideLeft, width);
+    return lines;
+}
+
+} // namespace
+
+BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOptions &options)
+{
+    BarLayout layout;
+    const int n = data.periodCount();
+    const int m = std::min(int(data.series.size()), kMaxBarSeries);
+    if (m == 0 || n == 0)
+        return layout;
+
+    double highest = 0;
+    for (int j = 0; j < m; ++j)
+        for (int k = 0; k < n && k < int(data.series[j].values.size()); ++k)
+            highest = std::max(highest, data.series[j].values[k]);
+    for (int k = 0; k < n && k < int(data.thresholds.size()); ++k)
+        highest = std::max(highest, data.thresholds[k]);
+    if (options.fixedScale) {
+        layout.axisTop = 1000;
+    } else {
+        const double step = tickStep(std::max(10.0, highest * 1.05));
+        layout.axisTop = std::max(step, std::ceil(std::max(10.0, highest * 1.05) / step) * step);
+    }
+
+    const QFontMetricsF axis(withPointSize(options.font, 7));
+    const QFontMetricsF labels(withPointSize(options.font, 8));
+    const qreal left = axis.horizontalAdvance(QStringLiteral("10000")) + 10;
+    const qreal right = 8;
+    const qreal groupWidth = std::max(1.0, (size.width() - left - right) / n);
+    int lineCount = 1;
+    for (int k = 0; k < n; ++k) {
+        const QStringList lines = periodLabelLines(data.periodLabels[k], labels, groupWidth - 4);
+        layout.periodTexts << lines.join(u'\n');
+        lineCount = std::max(lineCount, int(lines.size()));
+    }
+    const qreal labelHeight = lineCount * labels.height();
+    const qreal footer = axis.height() + 4;
+    const qreal top = 8 + (options.showValues ? axis.height() : 0);
+    layout.plot = QRectF(left, top, groupWidth * n, std::max(10.0, size.height() - top - 4 - labelHeight - footer));
+
+    const qreal barsWidth = groupWidth * 0.76;
+    const qreal barWidth = barsWidth / m;
+    const auto yOf = [&](double value) {
+        return layout.plot.bottom() - std::clamp(value, 0.0, layout.axisTop) / layout.axisTop * layout.plot.height();
+    };
+    for (int k = 0; k < n; ++k) {
+        const qreal groupLeft = layout.plot.left() + k * groupWidth;
+        std::vector<QRectF> bars;
+        for (int j = 0; j < m; ++j) {
+            const double value = k < int(data.series[j].values.size()) ? data.series[j].values[k] : 0.0;
+            const qreal x = groupLeft + (groupWidth - barsWidth) / 2 + j * barWidth;
+            bars.push_back(QRectF(QPointF(x, yOf(value)), QPointF(x + barWidth, layout.plot.bottom())));
+        }
+        layout.bars.push_back(bars);
+        const double threshold = k < int(data.thresholds.size()) ? data.thresholds[k] : 0.0;
+        layout.thresholdMarks.emplace_back(groupLeft + groupWidth / 2 - 10, yOf(threshold) - 1, 20, 2);
+        layout.periodLabelRects.emplace_back(groupLeft + 2, layout.plot.bottom() + 3, groupWidth - 4, labelHeight);
+    }
+    return layout;
+}
+
+BarLayout paintBarChart(QPainter &painter, QSize size, const TrendChartData &data, const BarOptions &options)
+{
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    const BarLayout layout = layoutBarChart(data, size, options);
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QFont axisFont = withPointSize(options.font, 7);
+    painter.setFont(axisFont);
+    const QFontMetricsF axis(axisFont);
+    if (!layout.bars.empty()) {
+        // The value axis and its grid.
+        const double step = options.fixedScale ? 100 : tickStep(layout.axisTop);
+        for (double value = 0; value <= layout.axisTop + 0.5; value += step) {
+            const qreal y = layout.plot.bottom() - value / layout.axisTop * layout.plot.height();
+            painter.setPen(QColor(228, 228, 228));
+            painter.drawLine(QPointF(layout.plot.left(), y), QPointF(layout.plot.right(), y));
+            painter.setPen(Qt::black);
+            const QString text = QString::number(value, 'f', 0);
+            painter.drawText(QRectF(0, y - axis.height() / 2, layout.plot.left() - 6, axis.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+        painter.setPen(QColor(127, 127, 127));
+        painter.drawLine(layout.plot.bottomLeft(), layout.plot.topLeft());
+        painter.drawLine(layout.plot.bottomLeft(), layout.plot.bottomRight());
+
+        for (std::size_t k = 0; k < layout.bars.size(); ++k) {
+            for (std::size_t j = 0; j < layout.bars[k].size(); ++j) {
+                const QRectF bar = layout.bars[k][j];
+                const QColor colour = data.series[j].colour;
+                if (options.shaded) {
+                    QLinearGradient shade(bar.topLeft(), bar.topRight());
+                    shade.setColorAt(0, colour.lighter(170));
+                    shade.setColorAt(0.45, colour);
+                    shade.setColorAt(1, colour.darker(170));
+                    painter.fillRect(bar, shade);
+                } else {
+                    painter.fillRect(bar, colour);
+                }
+                painter.setPen(colour.darker(130));
+                painter.drawRect(bar);
+                if (options.showValues) {
+                    painter.setFont(withPointSize(options.font, 6));
+                    painter.setPen(Qt::black);
+                    const QString value = QString::number(data.series[j].values[k], 'f', 0);
+                    painter.drawText(QRectF(bar.center().x() - 20, bar.top() - axis.height(), 40, axis.height()),
+                                     Qt::AlignHCenter | Qt::AlignBottom, value);
+                    painter.setFont(axisFont);
+                }
+            }
+            painter.fillRect(layout.thresholdMarks[k], kThresholdMark);
+        }
+
+        painter.setFont(withPointSize(options.font, 8));
+        painter.setPen(Qt::black);
+        for (std::size_t k = 0; k < layout.periodLabelRects.size(); ++k)
+            painter.drawText(layout.periodLabelRects[k], Qt::AlignHCenter | Qt::AlignTop, layout.periodTexts[int(k)]);
+    }
+    QFont footer = axisFont;
+    footer.setItalic(true);
+    painter.setFont(footer);
+    painter.setPen(QColor(96, 96, 96));
+    painter.drawText(QRectF(0, 0, size.width() - 8, size.height() - 3), Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("Tavirene Viewer"));
+    painter.restore();
+    return layout;
+}

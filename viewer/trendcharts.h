@@ -1,0 +1,88 @@
+// The radar and bar charts of the trends page, drawn over a QPainter (a window, an image or a
+// copy alike): every selected descriptor over every period, every period named. The layout
+// functions say where everything goes, so tests and windows can check that nothing piles up.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+class QRandomGenerator;
+
+// One selected descriptor: its word, its colour and its value (attraction power x 1000) per period.
+struct TrendChartSeries
+{
+    QString word;
+    QColor colour;
+    std::vector<double> values;
+};
+
+struct TrendChartData
+{
+    QStringList periodLabels;         // "corpus / field" per period
+    std::vector<double> thresholds;   // one per period
+    std::vector<TrendChartSeries> series;
+
+    int periodCount() const { return int(periodLabels.size()); }
+};
+
+// The colour of period k (0-based): navy, maroon, green, olive, fuchsia, red, black, lime,
+// blue, aqua.
+QColor radarPeriodColour(int period);
+
+struct RadarOptions
+{
+    int zoom = 1;                 // the values are drawn zoom times further out
+    int rotation = 0;             // degrees
+    bool plainBackground = true;  // white, else a random pastel gradient
+    QFont font;
+    QRandomGenerator *random = nullptr;   // the gradient's colours; null: the global generator
+};
+
+struct RadarLayout
+{
+    QString message;                      // set when there are too few descriptors or periods
+    QPointF centre;
+    double radius = 0;                    // of the spokes (value 1000 at zoom 1)
+    std::vector<QPointF> spokeEnds;       // one per descriptor
+    std::vector<QRectF> wordRects;        // the word of each spoke, inside the picture
+    std::vector<QPolygonF> polygons;      // one per period, one point per descriptor
+    std::vector<QRectF> periodLabelRects; // the period legend, one per period
+};
+
+// The radar needs at least 3 descriptors and 2 periods; otherwise the layout holds the
+// message "Il faut au moins 3 périodes et 2 descripteurs pour le graphe radar" (translated).
+RadarLayout layoutRadarChart(const TrendChartData &data, QSize size, const RadarOptions &options);
+RadarLayout paintRadarChart(QPainter &painter, QSize size, const TrendChartData &data, const RadarOptions &options);
+
+constexpr int kMaxBarSeries = 12;
+
+struct BarOptions
+{
+    bool showValues = false;   // the value above every bar
+    bool shaded = false;       // "3D": bars lit from the left
+    bool fixedScale = false;   // the value axis from 0 to 1000
+    QFont font;
+};
+
+struct BarLayout
+{
+    QRectF plot;
+    double axisTop = 0;                      // the value at the top of the plot
+    std::vector<std::vector<QRectF>> bars;   // [period][series], the first 12 series
+    std::vector<QRectF> thresholdMarks;      // one per period
+    QStringList periodTexts;                 // the label of each period as drawn (lines joined by "\n")
+    std::vector<QRectF> periodLabelRects;    // one per period, side by side without overlap
+};
+
+// One group of bars per period (one bar per series, 12 at most), the thresholds as flat marks,
+// the value axis on the left, every period's label under its group and "Tavirene Viewer" at
+// the bottom right. No series: the layout is empty and nothing but the background is drawn.
+BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOptions &options);
+BarLayout paintBarChart(QPainter &painter, QSize size, const TrendChartData &data, const BarOptions &options);

@@ -1,0 +1,92 @@
+// The chart views of the trends page: the trajectories (a Qt chart), the radar and bars
+// (pictures of the viewer engine's chart painters), and the pink legend panels that name the
+// first selected words.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <QtCharts/QChartView>
+#include <functional>
+
+#include "viewer/trendcharts.h"
+
+class QChart;
+
+// A chart view that can write a footer in its bottom right corner.
+class FooterChartView : public QChartView
+{
+public:
+    using QChartView::QChartView;
+    void setFooter(const QString &footer);
+
+protected:
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    QString m_footer;
+};
+
+struct TrajectoryOptions
+{
+    bool markers = true;
+    bool plainBackground = true;
+    double lo = 0;    // value range of the vertical axis
+    double hi = 0;
+};
+
+// The trajectories of the series over the periods, above the threshold area, with a legend of
+// the words. Returns a chart the caller gives to its view.
+QChart *buildTrajectoryChart(const TrendChartData &data, const TrajectoryOptions &options, QSize viewSize);
+// Gives `view` the new chart and deletes its previous one.
+void replaceChart(QChartView *view, QChart *chart);
+
+// A picture drawn by a painter function, kept until the next redraw (its background may be
+// random) and drawn again at every resize.
+class TrendPictureView : public QWidget
+{
+public:
+    using Painter = std::function<void(QPainter &, QSize)>;
+    explicit TrendPictureView(QWidget *parent = nullptr);
+    void setPainter(Painter painter);
+    // Draws the picture again and repaints.
+    void redraw();
+    const QImage &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Painter m_painter;
+    QImage m_picture;
+};
+
+// A light pink panel showing one selected word in its chart colour: a click asks for its map,
+// a drag carries the word.
+class LegendPanel : public QFrame
+{
+public:
+    explicit LegendPanel(QWidget *parent);
+
+    std::function<void(const QString &)> onClick;
+
+    void setWord(const QString &word, const QColor &colour = Qt::black);
+    const QString &word() const { return m_word; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_word;
+    QColor m_colour = Qt::black;
+    QPoint m_pressedAt;
+    bool m_dragged = false;
+};
+
+// The font of the charts' texts at `pointSize`.
+QFont chartFont(int pointSize, bool bold = false);
