@@ -8,6 +8,7 @@
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "extract/groupstore.h"
+#include "extract/normalise.h"
 
 namespace {
 
@@ -215,24 +216,77 @@ QString querySentence(const std::vector<QStringList> &groups)
     return sentence;
 }
 
-QStringList highlightWords(const std::vector<QStringList> &groups)
+QStringList highlightTerms(const std::vector<QStringList> &groups)
 {
-    QStringList words;
+    QStringList terms;
     for (const QStringList &group : groups)
-        for (QString word : group)
-            words << word.replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return words;
+        for (QString word : group) {
+            word = word.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified();
+            if (!word.isEmpty() && !terms.contains(word))
+                terms << word;
+        }
+    return terms;
 }
 
-QList<QPair<int, int>> highlightRanges(const QString &text, const QStringList &words)
+namespace {
+
+// The form in which terms are looked for: upper case without accents, a hyphen or any blank
+// read as a space; one character for one, so positions stay those of the text.
+QString searchForm(QStringView text)
+{
+    QString form = normalise(text);
+    for (QChar &c : form)
+        if (c.isSpace() || c == QLatin1Char('-'))
+            c = QLatin1Char(' ');
+    return form;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Which characters belong to a web address ("https://...", "www...."): a term met there is
+// part of a name, not the term.
+std::vector<bool> webAddressCharacters(const QString &text)
+{
+    std::vector<bool> inAddress(std::size_t(text.size()), false);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text[start].isSpace())
+            ++start;
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QStringView token = QStringView(text).mid(start, end - start);
+        if (token.contains(QStringLiteral("://")) || token.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+            std::fill(inAddress.begin() + start, inAddress.begin() + end, true);
+        start = end;
+    }
+    return inAddress;
+}
+
+} // namespace
+
+QList<QPair<int, int>> highlightRanges(const QString &text, const QStringList &terms)
 {
     QList<QPair<int, int>> ranges;
-    for (const QString &word : words) {
-        // The next search starts 3 characters on (fewer for shorter words, so none is missed).
-        const qsizetype step = std::min<qsizetype>(3, word.size());
-        for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
-             at = text.indexOf(word, at + step, Qt::CaseInsensitive))
-            ranges.append({int(at), int(word.size())});
+    const QString form = searchForm(text);
+    const std::vector<bool> inAddress = webAddressCharacters(text);
+    for (const QString &term : terms) {
+        const QString wanted = searchForm(term.trimmed());
+        if (wanted.isEmpty())
+            continue;
+        for (qsizetype at = form.indexOf(wanted); at >= 0;) {
+            const qsizetype end = at + wanted.size();
+            const bool whole = (at == 0 || !isWordCharacter(form[at - 1])) && (end == form.size() || !isWordCharacter(form[end]));
+            if (whole && !inAddress[std::size_t(at)]) {
+                ranges.append({int(at), int(wanted.size())});
+                at = form.indexOf(wanted, end);
+            } else {
+                at = form.indexOf(wanted, at + 1);
+            }
+        }
     }
     return ranges;
 }

@@ -68,10 +68,12 @@ std::vector<QStringList> highlightGroups(const std::vector<QStringList> &wordGro
 // "Requête : A et B ou C" in the interface language; empty words are left out.
 QString querySentence(const std::vector<QStringList> &groups);
 
-// The single words to highlight: every word of the groups, "_" read as a space, split at spaces.
-QStringList highlightWords(const std::vector<QStringList> &groups);
-// Start and length of every occurrence of the words in `text`, letter case ignored.
-QList<QPair<int, int>> highlightRanges(const QString &text, const QStringList &words);
+// The terms to highlight: every word of the groups once, "_" read as a space.
+QStringList highlightTerms(const std::vector<QStringList> &groups);
+// Start and length of every occurrence of the terms in `text` as whole terms: letter case and
+// accents ignored, a hyphen or a line break read as a space, never inside a longer word nor
+// inside a web address.
+QList<QPair<int, int>> highlightRanges(const QString &text, const QStringList &terms);
 
 // What the text pane shows for one result.
 struct ResultDocument

@@ -149,12 +149,32 @@ TEST(DocumentQuery, HighlightGroupsTakeSynonymsOfTheReportLexicon)
     EXPECT_EQ(highlightGroups({{s("MACOS")}}, QString()), (std::vector<QStringList> {{s("MACOS")}}));
 }
 
-TEST(DocumentQuery, HighlightRangesIgnoreCaseAndSplitWords)
+TEST(DocumentQuery, HighlightMarksWholeTermsOnly)
 {
-    const QStringList words = highlightWords({{s("EVENT_LOOP")}, {s("GC")}});
-    EXPECT_EQ(words, (QStringList {s("EVENT"), s("LOOP"), s("GC")}));
-    const QList<QPair<int, int>> ranges = highlightRanges(s("event loop, gc gc"), words);
-    EXPECT_EQ(ranges, (QList<QPair<int, int>> {{0, 5}, {6, 4}, {12, 2}, {15, 2}}));
+    EXPECT_EQ(highlightTerms({{s("EVENT_LOOP"), s("GC")}, {s("GC")}}), (QStringList {s("EVENT LOOP"), s("GC")}));
+    // Each case: a text, the terms, and the highlighted pieces of the text.
+    const struct
+    {
+        const char *text;
+        QStringList terms;
+        QStringList marked;
+    } cases[] = {
+        {"event loop, gc gc", {s("EVENT LOOP"), s("GC")}, {s("event loop"), s("gc"), s("gc")}},
+        // A word of a multi-word term alone is not the term.
+        {"Fix the loop; fix event loop", {s("FIX EVENT LOOP")}, {s("fix event loop")}},
+        // Not inside a longer word, not inside a web address.
+        {"kernels and kernel, see https://git.kernel.org/kernel or www.kernel.org", {s("KERNEL")}, {s("kernel")}},
+        // Accents, line breaks and hyphens as the index fields would not write them.
+        {"Réseau-neuronal\nRÉSEAU\nneuronal", {s("RESEAU NEURONAL")}, {s("Réseau-neuronal"), s("RÉSEAU\nneuronal")}},
+        {"KERNEL;EVENT LOOP;", {s("KERNEL"), s("EVENT LOOP")}, {s("KERNEL"), s("EVENT LOOP")}},
+    };
+    for (const auto &c : cases) {
+        const QString text = s(c.text);
+        QStringList marked;
+        for (const auto &[start, length] : highlightRanges(text, c.terms))
+            marked << text.mid(start, length);
+        EXPECT_EQ(marked, c.marked) << c.text;
+    }
 }
 
 TEST(DocumentQuery, ResultTextLayout)

@@ -237,8 +237,10 @@ void DocumentsPage::loadPeriods(const TProjet &project, const QList<DocumentsPag
     }
     if (!m_periods.isEmpty())
         m_periodRadios[0]->setChecked(true);
-    if (m_queryPanel)
+    if (m_queryPanel) {
         m_queryPanel->setPeriods(indexations);
+        m_queryPanel->setDescriptorWords(descriptorItems);
+    }
 }
 
 void DocumentsPage::reset()
@@ -349,9 +351,12 @@ void DocumentsPage::runQuery()
     m_resultLine->setText(translateFormat(QStringLiteral("%d documents extraits"), total));
     if (total > 0) {
         emit documentsPageRequested();
-        const int period = checkedPeriod();
-        if (period >= 0)
-            choosePeriod(period);
+        // The period browsed so far, unless it found nothing: then the first that found some.
+        int period = checkedPeriod();
+        if (period < 0 || m_results.documents[period].empty())
+            for (period = 0; m_results.documents[period].empty(); ++period) {
+            }
+        choosePeriod(period);
     } else {
         tell(UserMessages::Kind::Information, QStringLiteral("Aucun document ne satisfait votre requête."));
     }
@@ -412,7 +417,7 @@ void DocumentsPage::showResult(int position)
     m_documentLine->setText(translateFormat(QStringLiteral("Document extrait n° %d"), position + 1));
     const QString sentence = m_showQuery->isChecked() ? querySentence(m_queryGroups) : QString();
     m_text->setPlainText(resultDocumentText(result, sentence));
-    highlight(highlightWords(m_highlightGroups));
+    highlight(highlightTerms(m_highlightGroups));
 }
 
 void DocumentsPage::highlight(const QStringList &words)

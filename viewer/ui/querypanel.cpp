@@ -1,7 +1,9 @@
 // The query panel: slots, waste bin, period check boxes and search button.
 #include "viewer/ui/querypanel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -10,10 +12,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "app/vxglobal.h"
+#include "extract/normalise.h"
 #include "viewer/ui/viewerservices.h"
 
 namespace {
@@ -127,52 +131,72 @@ QMimeData *TWordList::mimeData(const QList<QListWidgetItem *> &items) const
 // TLabelKwd ------------------------------------------------------------------------------
 
 TLabelKwd::TLabelKwd(int group, int slot, QWidget *parent)
-    : QLabel(parent), m_group(group), m_slot(slot)
+    : QLineEdit(parent), m_group(group), m_slot(slot)
 {
+    setObjectName(QStringLiteral("querySlot%1%2").arg(group + 1).arg(slot + 1));
     setAcceptDrops(true);
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Sunken);
     setAlignment(Qt::AlignCenter);
     setMinimumSize(110, 26);
-    setAutoFillBackground(true);
+    setClearButtonEnabled(true);
+    setPlaceholderText(translateText(QStringLiteral("descripteur")));
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(255, 255, 238));
+    colours.setColor(QPalette::Base, QColor(255, 255, 238));
     setPalette(colours);
-    setWordWrap(true);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { setToolTip(text); });
+}
+
+QString TLabelKwd::word() const
+{
+    return normalise(cleanWord(text()));
 }
 
 void TLabelKwd::setWord(const QString &word)
 {
-    m_word = word;
     setText(word);
-    setToolTip(word);
+    setCursorPosition(0);
 }
 
 void TLabelKwd::mousePressEvent(QMouseEvent *event)
 {
-    m_pressPosition = event->position().toPoint();
-    QLabel::mousePressEvent(event);
+    m_dragging = false;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TLabelKwd::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || m_word.isEmpty()
-        || (event->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+    // Inside the box the pointer selects text; leaving it with the button down takes the word along.
+    if ((event->buttons() & Qt::LeftButton) && !m_dragging && !word().isEmpty()
+        && !rect().contains(event->position().toPoint())) {
+        m_dragging = true;
+        startWordDrag(this, word());
         return;
-    startWordDrag(this, m_word);
+    }
+    QLineEdit::mouseMoveEvent(event);
 }
 
 void TLabelKwd::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->source() != this && !wordFromMimeData(event->mimeData()).isEmpty())
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TLabelKwd::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->source() != this && !wordFromMimeData(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void TLabelKwd::dropEvent(QDropEvent *event)
 {
     const QString word = wordFromMimeData(event->mimeData());
-    if (word.isEmpty() || event->source() == this)
+    if (word.isEmpty() || event->source() == this) {
+        event->ignore();
         return;
+    }
     event->acceptProposedAction();
     emit wordDropped(this, word, event->source());
 }
@@ -183,6 +207,15 @@ QueryPanel::QueryPanel(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
+    m_descriptorWords = new QStringListModel(this);
+    m_completer = new QCompleter(m_descriptorWords, this);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setFilterMode(Qt::MatchContains);
+    m_completer->setMaxVisibleItems(12);
+    auto *hint = new QLabel(translateText(QStringLiteral("Tapez un descripteur, double-cliquez dans une liste ou glissez un mot dans une case")), this);
+    hint->setObjectName(QStringLiteral("queryHint"));
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
@@ -190,11 +223,17 @@ QueryPanel::QueryPanel(QWidget *parent)
         const int row = 2 * g;
         for (int s = 0; s < kQuerySlots; ++s) {
             auto *slot = new TLabelKwd(g, s, this);
+            slot->setCompleter(m_completer);
             m_slots[g][s] = slot;
             grid->addWidget(slot, row, 2 * s);
             if (s + 1 < kQuerySlots)
                 grid->addWidget(joinLabel(QStringLiteral("ET"), this), row, 2 * s + 1);
             connect(slot, &TLabelKwd::wordDropped, this, &QueryPanel::placeDroppedWord);
+            connect(slot, &QLineEdit::returnPressed, this, [this] {
+                // Enter in the completion list picks a word; Enter in the box searches.
+                if (!m_completer->popup()->isVisible())
+                    emit searchRequested();
+            });
         }
         if (g + 1 < kQueryGroups)
             grid->addWidget(joinLabel(QStringLiteral("OU"), this), row + 1, 0, 1, 2 * kQuerySlots - 1);
@@ -204,12 +243,15 @@ QueryPanel::QueryPanel(QWidget *parent)
     auto *bottom = new QHBoxLayout;
     auto *bin = new WasteBin([this](TLabelKwd *slot) { slot->setWord(QString()); },
                              [this] { clearSlots(); }, this);
+    bin->setObjectName(QStringLiteral("wasteBin"));
     bottom->addWidget(bin);
     auto *options = new QVBoxLayout;
     m_synonyms = new QCheckBox(translateText(QStringLiteral("avec les synonymes")), this);
+    m_synonyms->setObjectName(QStringLiteral("synonyms"));
     m_synonyms->setChecked(true);
     options->addWidget(m_synonyms);
     m_search = new QPushButton(translateText(QStringLiteral("Rechercher les documents")), this);
+    m_search->setObjectName(QStringLiteral("searchDocuments"));
     options->addWidget(m_search);
     bottom->addLayout(options);
     bottom->addStretch();
@@ -288,6 +330,14 @@ void QueryPanel::markForDocuments(const QString &word)
 void QueryPanel::clearSlots()
 {
     setGrid(QueryGrid());
+}
+
+void QueryPanel::setDescriptorWords(const QStringList &items)
+{
+    QStringList words;
+    for (const QString &item : items)
+        words << cleanWord(item);
+    m_descriptorWords->setStringList(words);
 }
 
 void QueryPanel::setTrendWords(const QStringList &words)

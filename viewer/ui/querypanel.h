@@ -1,12 +1,13 @@
 // The query panel of the viewer: nine word slots in three groups (the words of a group joined
 // by "ET", the groups by "OU"), a waste bin, one check box per period and the search button.
-// Words reach the slots by double-click on a list, by drag and drop from the viewer's lists
+// Words reach the slots by typing (with completion), by double-click on a list, by drag and drop from the viewer's lists
 // and maps (MIME type "application/x-tavirene-word", the word in UTF-8), or by "marquer pour
 // retour docs". The drag format is the viewer's shared one (viewerservices.h).
 #pragma once
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QListWidget>
 #include <QString>
@@ -16,7 +17,9 @@
 
 #include "viewer/documentquery.h"
 
+class QCompleter;
 class QPushButton;
+class QStringListModel;
 class QVBoxLayout;
 
 // A list of words whose items are dragged with the viewer's word format (the descriptor list
@@ -31,16 +34,18 @@ protected:
     QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
 };
 
-// One slot of the query grid: shows its word, accepts dropped words and can be dragged to
+// One slot of the query grid: a box where the user types a descriptor (completed from the
+// descriptor list) or drops one; dragging the pointer out of the box carries its word to
 // another slot or to the waste bin.
-class TLabelKwd : public QLabel
+class TLabelKwd : public QLineEdit
 {
     Q_OBJECT
 public:
     TLabelKwd(int group, int slot, QWidget *parent = nullptr);
     int group() const { return m_group; }
     int slot() const { return m_slot; }
-    QString word() const { return m_word; }
+    // The word as the index fields hold it: typed text in upper case without accents.
+    QString word() const;
     void setWord(const QString &word);
 
 signals:
@@ -51,13 +56,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     int m_group;
     int m_slot;
-    QString m_word;
-    QPoint m_pressPosition;
+    bool m_dragging = false;
 };
 
 class QueryPanel : public QWidget
@@ -84,6 +89,8 @@ public:
     void markForDocuments(const QString &word);
     // Empties all nine slots.
     void clearSlots();
+    // The words the slots complete from: the descriptor list's items (a ">>" marker is dropped).
+    void setDescriptorWords(const QStringList &items);
     // The words selected on the trends page; a double-click puts one into the grid.
     void setTrendWords(const QStringList &words);
     QListWidget *trendWordList() const { return m_trendWords; }
@@ -101,6 +108,8 @@ private:
     QVBoxLayout *m_periodBoxes = nullptr;
     QList<QCheckBox *> m_periodChecks;
     TWordList *m_trendWords = nullptr;
+    QStringListModel *m_descriptorWords = nullptr;
+    QCompleter *m_completer = nullptr;
     QCheckBox *m_synonyms = nullptr;
     QPushButton *m_search = nullptr;
 };
