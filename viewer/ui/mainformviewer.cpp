@@ -47,11 +47,21 @@ namespace {
 constexpr int kViewerHelpTopic = 109;
 const QString kSection = QStringLiteral("Viewer");
 
+// The part of the primary screen that windows may take (without panels and task bars).
 QRect screenRect()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
+
+// The period windows share one remembered size, under the name of their class.
+const QString kPeriodWindowName = QStringLiteral("TFormViewerChild");
+// A size at which a map of ten to twenty clusters reads without piled names.
+constexpr QSize kReadablePeriodWindow(1000, 680);
+// Cascaded windows step this far, enough to show each one's title bar.
+constexpr int kCascadeStep = 40;
+// Set on a period window while it has the size a tiling arrangement gave it.
+constexpr const char *kTiled = "tiled";
 
 } // namespace
 
@@ -268,21 +278,45 @@ void TMainFormViewer::addPeriodCard(const TViewerPeriod &period, int p)
     m_periodButtons << button;
 }
 
+QSize TMainFormViewer::periodWindowSize() const
+{
+    const StoredWindowGeometry stored = m_windowState.readGeometry(kPeriodWindowName);
+    QSize size = kReadablePeriodWindow;
+    if (stored.width && stored.height && *stored.width >= 200 && *stored.height >= 150)
+        size = QSize(*stored.width, *stored.height);
+    return size.boundedTo(screenRect().size());
+}
+
 void TMainFormViewer::placePeriodWindow(TFormViewerChild *window, int periodNumber)
 {
+    // Cascaded from the top left of the screen, each at the remembered size, and as much of it
+    // as the screen holds: no two windows on top of each other.
     const QRect screen = screenRect();
-    const int height = screen.height() / 3;
-    window->resize(screen.width() / 4 - 100, height);
-    window->move(35 * periodNumber + 100, height / 4 + 60 * periodNumber);
+    const int offset = kCascadeStep * (periodNumber - 1) % std::max(kCascadeStep, screen.height() / 2);
+    const QPoint corner = screen.topLeft() + QPoint(offset + kCascadeStep, offset + kCascadeStep / 2);
+    // What the screen leaves beside and under the corner, less the window frame and title bar.
+    const QSize room(screen.right() + 1 - corner.x() - 16, screen.bottom() + 1 - corner.y() - 40);
+    const QSize size = periodWindowSize().boundedTo(room);
+    window->resize(size.expandedTo(QSize(200, 150)));
+    window->move(corner);
+    window->setProperty(kTiled, false);
+}
+
+void TMainFormViewer::rememberPeriodWindowSize(const TFormViewerChild *window)
+{
+    // A size a tiling gave is not the user's choice.
+    if (window->isVisible() && !window->isMaximized() && !window->isMinimized() && !window->property(kTiled).toBool())
+        m_windowState.storeGeometry(kPeriodWindowName, window->geometry());
 }
 
 void TMainFormViewer::connectPeriodWindow(TFormViewerChild *window)
 {
+    window->installEventFilter(this);
     connect(window, &TFormViewerChild::copyImageRequested, this, &TMainFormViewer::copyImage);
     connect(window, &TFormViewerChild::showOtherMapsRequested, this, [this](TFormViewerChild *source) {
         for (TFormViewerChild *other : std::as_const(m_periodWindows))
             if (other != source) {
-                other->show();
+                other->showNormal();
                 other->raise();
             }
     });
@@ -306,6 +340,8 @@ void TMainFormViewer::connectPeriodWindow(TFormViewerChild *window)
 
 void TMainFormViewer::release()
 {
+    for (const TFormViewerChild *window : std::as_const(m_periodWindows))
+        rememberPeriodWindowSize(window);
     qDeleteAll(m_periodWindows);
     m_periodWindows.clear();
     qDeleteAll(m_periodCardWidgets);
@@ -331,22 +367,23 @@ void TMainFormViewer::arrangePeriodWindows(Arrangement arrangement)
         TFormViewerChild *window = m_periodWindows[i];
         switch (arrangement) {
         case Arrangement::Cascade:
-            window->resize(screen.width() / 3, screen.height() / 3);
-            window->move(100 + 100 * i, 200 + 100 * i);
+            placePeriodWindow(window, i + 1);
             break;
         case Arrangement::Vertical:
             window->resize(screen.width() / count, screen.height());
-            window->move(screen.width() / count * i, 0);
+            window->move(screen.left() + screen.width() / count * i, screen.top());
+            window->setProperty(kTiled, true);
             break;
         case Arrangement::Horizontal:
             window->resize(screen.width(), screen.height() / count);
-            window->move(0, screen.height() / count * i);
+            window->move(screen.left(), screen.top() + screen.height() / count * i);
+            window->setProperty(kTiled, true);
             break;
         case Arrangement::Hidden:
             window->hide();
             continue;
         }
-        window->show();
+        window->showNormal();
         window->raise();
     }
 }
@@ -362,7 +399,7 @@ void TMainFormViewer::showPeriodWindow(int period)
         return;
     m_periodButtons[period]->setChecked(true);
     TFormViewerChild *window = m_periodWindows[period];
-    window->show();
+    window->showNormal();
     window->raise();
     window->activateWindow();
 }
@@ -490,6 +527,10 @@ bool TMainFormViewer::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Hide && !event->spontaneous()
         && (watched == m_externalLinks || watched == m_fieldLinks || watched == m_clusterDocuments))
         storeForm(static_cast<QWidget *>(watched), m_windowState);
+    // A period window the user closes leaves its size for the next ones.
+    if (event->type() == QEvent::Close)
+        if (auto *window = qobject_cast<TFormViewerChild *>(watched); window && m_periodWindows.contains(window))
+            rememberPeriodWindowSize(window);
     return QMainWindow::eventFilter(watched, event);
 }
 

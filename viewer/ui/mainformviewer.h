@@ -89,7 +89,10 @@ private:
     QWidget *createDocumentsArea();
     void connectPeriodWindow(TFormViewerChild *window);
     void addPeriodCard(const TViewerPeriod &period, int periodNumber);
+    // The remembered size of a period window, or one where a map of 10 to 20 clusters reads.
+    QSize periodWindowSize() const;
     void placePeriodWindow(TFormViewerChild *window, int periodNumber);
+    void rememberPeriodWindowSize(const TFormViewerChild *window);
     void showAllMaps();
     void pageChanged();
     void showFieldStatistics(const TIdentifier &identifier, const QString &field, bool descriptorMode);

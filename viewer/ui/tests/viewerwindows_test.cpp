@@ -107,12 +107,10 @@ TEST_F(ViewerWindowsTest, OpeningCreatesHiddenPeriodWindowsAndReopeningLeavesNon
     form.openDataSet(project, kDataSet);
     ASSERT_EQ(form.periodWindows().size(), 4);
     ASSERT_EQ(form.periodButtons().size(), 4);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     for (int p = 0; p < 4; ++p) {
         const TFormViewerChild *window = form.periodWindows()[p];
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Diagramme stratégique kw / articles"));
-        EXPECT_EQ(window->pos(), QPoint(35 * (p + 1) + 100, screen.height() / 3 / 4 + 60 * (p + 1)));
         EXPECT_EQ(form.periodButtons()[p]->text(), QStringLiteral("kw / articles"));
     }
     EXPECT_EQ(form.periodWindows()[0]->statusTexts(),
@@ -140,22 +138,54 @@ TEST_F(ViewerWindowsTest, ArrangementsPlaceOrHideEveryPeriodWindow)
 {
     TMainFormViewer form(nullptr, &messages);
     form.openDataSet(project, kDataSet);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Where a map of ten to twenty clusters reads, as far as the screen allows.
+    const QSize readable = QSize(900, 600).boundedTo(screen.size() - QSize(200, 160));
 
-    form.arrangePeriodWindows(TMainFormViewer::Arrangement::Cascade);
+    // "Toutes les cartes" in cascade: every window shown, none on top of another, none
+    // maximised, none at a size where the names pile up, all on the screen.
+    form.findChild<QRadioButton *>(QStringLiteral("allMaps"))->click();
+    QApplication::processEvents();
     for (int i = 0; i < 4; ++i) {
         const TFormViewerChild *window = form.periodWindows()[i];
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->pos(), QPoint(100 * (i + 1), 100 * (i + 2)));
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << i;
+        EXPECT_GE(window->width(), readable.width()) << i;
+        EXPECT_GE(window->height(), readable.height()) << i;
+        if (i > 0) {
+            const QPoint step = window->pos() - form.periodWindows()[i - 1]->pos();
+            EXPECT_GE(std::min(step.x(), step.y()), 20) << "window " << i << " hides the title of the one before";
+        }
     }
     EXPECT_TRUE(form.findChild<QRadioButton *>(QStringLiteral("allMaps"))->isChecked());
 
     form.arrangePeriodWindows(TMainFormViewer::Arrangement::Horizontal);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(form.periodWindows()[i]->pos(), QPoint(0, screen.height() / 4 * i));
+        EXPECT_EQ(form.periodWindows()[i]->pos(), QPoint(screen.left(), screen.top() + screen.height() / 4 * i));
     form.arrangePeriodWindows(TMainFormViewer::Arrangement::Hidden);
     for (const TFormViewerChild *window : form.periodWindows())
         EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ViewerWindowsTest, PeriodWindowsRememberTheSizeTheUserGaveThem)
+{
+    {
+        TMainFormViewer form(nullptr, &messages);
+        form.openDataSet(project, kDataSet);
+        form.showPeriodWindow(1);
+        TFormViewerChild *window = form.periodWindows()[1];
+        window->resize(640, 470);
+        window->close();
+    }
+    EXPECT_EQ(IniFile(iniFileName()).readInteger(QStringLiteral("FormPosDim"), QStringLiteral("TFormViewerChild_w"), 0), 640);
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    EXPECT_EQ(form.periodWindows()[0]->size(), QSize(640, 470));
+    // A tiling is not the user's choice.
+    form.arrangePeriodWindows(TMainFormViewer::Arrangement::Vertical);
+    form.release();
+    EXPECT_EQ(IniFile(iniFileName()).readInteger(QStringLiteral("FormPosDim"), QStringLiteral("TFormViewerChild_w"), 0), 640);
 }
 
 TEST_F(ViewerWindowsTest, SelectingClustersMovesThePreviousOneToTheLowerMap)
