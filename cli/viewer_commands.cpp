@@ -5,6 +5,7 @@
 
 #include "app/dashboard.h"
 #include "app/projet.h"
+#include "app/vxglobal.h"
 #include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "viewer/maprender.h"
@@ -12,6 +13,11 @@
 #include "viewer/viewersettings.h"
 
 namespace {
+
+// Beyond this a picture would take gigabytes of memory (4 bytes a pixel) for nothing a screen
+// or a page can show.
+constexpr int kMinMapSide = 100;
+constexpr int kMaxMapSide = 10000;
 
 const QString kMapUsage = QStringLiteral(
     "map PROJECT [DATASET.tavviewer] [--period N] [--cluster K] [--out FILE.png|FILE.svg] [--width W] [--height H]"
@@ -30,6 +36,18 @@ bool positiveOption(const CliArgs &args, const QString &name, int *value)
     return true;
 }
 
+// The texts drawn on the map ("Liens internes de ...") in the project's language, when the
+// translation table can be read; French otherwise.
+void useProjectLanguage(const TProjet &project)
+{
+    setLanguageFlag(languageFlagFromSetting(project.langue));
+    try {
+        loadTranslationTable();
+    } catch (const std::exception &) {
+        setLanguageFlag(0);
+    }
+}
+
 int map(const QStringList &words)
 {
     const CliArgs args(words, { QStringLiteral("overlap"), QStringLiteral("strengths"), QStringLiteral("quadrants"),
@@ -41,8 +59,10 @@ int map(const QStringList &words)
     if (!positiveOption(args, QStringLiteral("period"), &periodNumber) || !positiveOption(args, QStringLiteral("cluster"), &cluster)
         || !positiveOption(args, QStringLiteral("width"), &width) || !positiveOption(args, QStringLiteral("height"), &height)
         || !positiveOption(args, QStringLiteral("seed"), &seed) || !positiveOption(args, QStringLiteral("threshold"), &threshold)
-        || periodNumber < 1 || width < 100 || height < 100 || threshold > 1000)
+        || periodNumber < 1 || threshold > 1000)
         return cliFail(QStringLiteral("usage: ") + kMapUsage);
+    if (width < kMinMapSide || width > kMaxMapSide || height < kMinMapSide || height > kMaxMapSide)
+        return cliFail(QStringLiteral("--width and --height must lie between %1 and %2 pixels").arg(kMinMapSide).arg(kMaxMapSide));
 
     return runGuarded([&] {
         const auto project = projectNamed(args.positional(0));
@@ -58,6 +78,11 @@ int map(const QStringList &words)
         dataSet = projectFilePath(project->folderClustering, dataSet);
         if (!QFileInfo::exists(dataSet))
             return cliFail(QStringLiteral("no viewer data set %1").arg(dataSet));
+        // Opening the database would create an empty one and draw a map without names.
+        const QString database = databaseFileName(dbClustering, *project);
+        if (!QFileInfo::exists(database))
+            return cliFail(QStringLiteral("no clustering database %1: run process first").arg(database));
+        useProjectLanguage(*project);
 
         TViewerDataSet model;
         TerminalMessages messages;
@@ -68,6 +93,8 @@ int map(const QStringList &words)
         const TViewerPeriod &period = model.periods()[periodNumber - 1];
         if (period.clusterCount() == 0)
             return cliFail(QStringLiteral("period %1 (%2) has no cluster").arg(periodNumber).arg(period.indexation));
+        if (period.descriptorCount() == 0)
+            return cliFail(QStringLiteral("period %1 (%2) has no descriptor in %3").arg(periodNumber).arg(period.indexation, database));
         if (cluster > period.clusterCount())
             return cliFail(QStringLiteral("period %1 has %2 clusters").arg(periodNumber).arg(period.clusterCount()));
 

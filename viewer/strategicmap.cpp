@@ -71,6 +71,15 @@ QPoint centreOf(const QRect &rect)
     return { rect.left() + rect.width() / 2, rect.top() + rect.height() / 2 };
 }
 
+// A label pushed back inside the picture when it would be cut at an edge; a label wider or
+// higher than the picture keeps its left or top edge at 0.
+QRect keptInside(QRect rect, QSize area)
+{
+    rect.moveLeft(std::max(0, std::min(rect.left(), area.width() - rect.width())));
+    rect.moveTop(std::max(0, std::min(rect.top(), area.height() - rect.height())));
+    return rect;
+}
+
 bool inRange(int value, int from, int to)   // from <= value < to
 {
     return value >= from && value < to;
@@ -116,8 +125,8 @@ LabelPlacement placeLabels(const std::vector<LabelBox> &boxes, QSize area, const
             int top = placement.scale.y(box.density) - box.size.height() / 2;
             if (!allowOverlap) {
                 // Away from the medians: right and up for a cluster above them, else left and down.
-                const int dx = box.centrality > extremes.medianCentrality ? kOverlapStep : -kOverlapStep;
-                const int dy = box.density > extremes.medianDensity ? -kOverlapStep : kOverlapStep;
+                int dx = box.centrality > extremes.medianCentrality ? kOverlapStep : -kOverlapStep;
+                int dy = box.density > extremes.medianDensity ? -kOverlapStep : kOverlapStep;
                 for (int move = 0; move < kMaxOverlapMoves; ++move) {
                     bool moved = false;
                     for (const QRect &earlier : placement.rects) {
@@ -126,6 +135,11 @@ LabelPlacement placeLabels(const std::vector<LabelBox> &boxes, QSize area, const
                         const bool vertical = inRange(top, earlier.top(), earlier.top() + firstHeight)
                                               || inRange(top, earlier.top() - firstHeight, earlier.top());
                         if (horizontal && vertical) {
+                            // At an edge of a crowded map the label turns back rather than leave it.
+                            if (left + dx < 0 || left + dx + width > area.width())
+                                dx = -dx;
+                            if (top + dy < 0 || top + dy + box.size.height() > area.height())
+                                dy = -dy;
                             left += dx;
                             top += dy;
                             moved = true;
@@ -149,6 +163,10 @@ LabelPlacement placeLabels(const std::vector<LabelBox> &boxes, QSize area, const
             break;
         placement.scale.margin += kMarginGrowth;
     }
+    // Whatever the rounds left overhanging (a long name at an extreme, a pile pushed to an
+    // edge) comes back inside, so that no name is cut.
+    for (QRect &rect : placement.rects)
+        rect = keptInside(rect, area);
     return placement;
 }
 
@@ -342,15 +360,6 @@ int InternalMapLayout::labelOfDescriptor(int descriptor) const
 }
 
 namespace {
-
-// A ring label pushed back inside the map when the ring would cut it at an edge (long words on
-// a narrow map); a label wider than the map keeps its left edge at 0.
-QRect keptInside(QRect rect, QSize area)
-{
-    rect.moveLeft(std::max(0, std::min(rect.left(), area.width() - rect.width())));
-    rect.moveTop(std::max(0, std::min(rect.top(), area.height() - rect.height())));
-    return rect;
-}
 
 QFont boldOf(QFont font)
 {

@@ -120,6 +120,28 @@ TEST(LabelPlacementTest, MarginGrowsBy15PerRoundUntilLabelsFitAtMost12Rounds)
     EXPECT_LT(flat.scale.y(100), flat.scale.y(0));
 }
 
+TEST(LabelPlacementTest, CrowdedMapsKeepEveryLabelInside)
+{
+    // 60 to 90 clusters, many of them at the extremes with long names, as on a large corpus:
+    // the overlap moves pile labels against the edges, which must not cut them.
+    for (const int count : { 60, 90 }) {
+        QRandomGenerator random { quint32(count) };
+        std::vector<LabelBox> boxes;
+        for (int i = 0; i < count; ++i) {
+            const bool extreme = i % 3 == 0;
+            const int centrality = extreme ? (i % 2 ? 1000 : 0) : int(random.bounded(1000));
+            const int density = extreme ? (i % 4 ? 0 : 1000) : int(random.bounded(1000));
+            boxes.push_back({ centrality, density, QSize(40 + int(random.bounded(60)), 14) });
+        }
+        for (const QSize area : { QSize(720, 640), QSize(460, 300) }) {
+            const LabelPlacement placement = placeLabels(boxes, area, extremesOf(boxes), false);
+            for (std::size_t i = 0; i < placement.rects.size(); ++i)
+                EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(placement.rects[i]))
+                    << count << " clusters on " << area.width() << "x" << area.height() << ": label " << i;
+        }
+    }
+}
+
 TEST(InternalMapTest, AngularStepLeavesAFreeSlotForEvenCounts)
 {
     const std::pair<int, int> cases[] = { { 4, 5 }, { 5, 5 }, { 6, 7 }, { 3, 3 } };

@@ -1,10 +1,14 @@
 // The documents page, the query panel and the cluster documents window on a real data set:
-// the demo pipeline run by tavirene-batch on the sample of the demo corpus.
+// the demo pipeline run by tavirene-batch on the sample of the demo corpus; and the map that
+// tavirene-batch draws of that data set.
 #include "viewer/ui/clusterdocumentswindow.h"
 #include "viewer/ui/documentspage.h"
 #include "viewer/ui/querypanel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -49,11 +53,19 @@ QString batchProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../../../cli/tavirene-batch");
 }
 
-bool runBatch(const QStringList &arguments)
+// The exit code of tavirene-batch, -1 when it crashed or hung.
+int batchExitCode(const QStringList &arguments)
 {
     QProcess batch;
     batch.start(batchProgram(), arguments);
-    return batch.waitForFinished(600000) && batch.exitStatus() == QProcess::NormalExit && batch.exitCode() == 0;
+    if (!batch.waitForFinished(600000) || batch.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return batch.exitCode();
+}
+
+bool runBatch(const QStringList &arguments)
+{
+    return batchExitCode(arguments) == 0;
 }
 
 // The index_text values of every document of a corpus, split into terms.
@@ -291,6 +303,29 @@ TEST_F(DocumentsWindowsTest, SubCorpusReadsBackWithTheCorpusReader)
         EXPECT_GE(subCorpus.fieldValue(countField).toInt(), 2);
 }
 
+TEST_F(DocumentsWindowsTest, BatchMapBoundsItsSizeNeedsItsDatabaseAndSpeaksTheProjectLanguage)
+{
+    const QString name = project.nom;
+    // Sizes that would take gigabytes are refused with an error, not a crash.
+    for (const char *size : {"2147483647", "60000", "99"})
+        EXPECT_EQ(batchExitCode({QStringLiteral("map"), name, QStringLiteral("--width"), QString::fromLatin1(size)}), 2) << size;
+
+    // The demo project is in English: so are the texts drawn on its map.
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("map.svg"));
+    ASSERT_EQ(batchExitCode({QStringLiteral("map"), name, QStringLiteral("--out"), svg}), 0);
+    const QString drawn = QString::fromUtf8(readWholeFile(svg));
+    EXPECT_TRUE(drawn.contains(QStringLiteral("Internal links of ")));
+    EXPECT_FALSE(drawn.contains(QStringLiteral("Liens internes de ")));
+
+    // Without its clustering database the map fails, and makes no empty one.
+    const QString database = databaseFileName(dbClustering, project);
+    ASSERT_TRUE(QFile::rename(database, database + QStringLiteral(".away")));
+    EXPECT_EQ(batchExitCode({QStringLiteral("map"), name, QStringLiteral("--out"), svg}), 2);
+    EXPECT_FALSE(QFileInfo::exists(database));
+    ASSERT_TRUE(QFile::rename(database + QStringLiteral(".away"), database));
+}
+
 TEST(QueryPanel, DroppedWordsFollowTheirSource)
 {
     QueryPanel panel;
@@ -364,6 +399,42 @@ TEST(QueryPanel, WordsFillFreeSlotsAndTheBinEmptiesThem)
     EXPECT_TRUE(panel.grid().isEmpty());
 }
 
+TEST_F(DocumentsWindowsTest, TypedDescriptorsSearchAsChosenOnesDo)
+{
+    DocumentsArea documents;
+    RecordedMessages messages;
+    documents.page->setMessages(&messages);
+    documents.page->loadDataSet(project, *dataSet);
+    const QString word = dataSet->periods().front().displayWord(1);
+    documents.panel->addWord(word);
+    documents.page->runQuery();
+    const QueryResults chosen = documents.page->results();
+    ASSERT_GT(chosen.total(), 0);
+    documents.panel->clearSlots();
+
+    // Typed in lower case into a slot, with the descriptor list completing it, then Enter.
+    documents.area.show();
+    TLabelKwd *slot = documents.panel->findChild<TLabelKwd *>(QStringLiteral("querySlot11"));
+    ASSERT_NE(slot, nullptr);
+    slot->setFocus();
+    for (const QChar c : word.toLower()) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(slot, &press);
+    }
+    ASSERT_NE(slot->completer(), nullptr);
+    slot->completer()->setCompletionPrefix(word.left(3).toLower());
+    QStringList offered;
+    for (int row = 0; slot->completer()->setCurrentRow(row); ++row)
+        offered << slot->completer()->currentCompletion();
+    EXPECT_TRUE(offered.contains(word)) << offered.join(u'|').toStdString();
+    slot->completer()->popup()->hide();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(slot, &enter);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(documents.panel->grid().groups[0][0], word);
+    EXPECT_EQ(documents.page->results().documents, chosen.documents);
+}
+
 TEST_F(DocumentsWindowsTest, DescriptorSearchSelectsTheItemsHoldingTheText)
 {
     DocumentsArea documents;
@@ -427,7 +498,8 @@ TEST_F(DocumentsWindowsTest, SearchesWithoutResultTellTheUser)
     EXPECT_EQ(messages.texts, QStringList {QStringLiteral("Aucun document ne satisfait votre requête.")});
     EXPECT_EQ(documents.page->results().total(), 0);
 
-    // The first period is left out of the search while its radio button stays chosen.
+    // The first period is left out of the search: the results show the first period that found
+    // documents, not an empty one.
     messages.texts.clear();
     documents.panel->clearSlots();
     documents.panel->addWord(dataSet->periods().front().displayWord(1));
@@ -438,5 +510,9 @@ TEST_F(DocumentsWindowsTest, SearchesWithoutResultTellTheUser)
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_TRUE(documents.page->results().documents[0].empty());
     EXPECT_GT(documents.page->results().total(), 0);
-    EXPECT_EQ(documents.page->textPane()->toPlainText(), QStringLiteral("Aucun document dans le corpus choisi"));
+    int shown = 1;
+    while (documents.page->results().documents[shown].empty())
+        ++shown;
+    EXPECT_TRUE(documents.page->textPane()->toPlainText().startsWith(
+        QStringLiteral("Document #1 extrait du corpus ") + dataSet->periods()[shown].indexation));
 }
