@@ -523,6 +523,15 @@ private:
     QString m_error;
 };
 
+// An XML reader of a workbook part. Parts declare no entities of their own; one declared
+// entity referenced many times would spell out gigabytes from a few kilobytes of the file, so
+// no declared entity is expanded (the predefined ones, "&amp;" and the like, still are).
+class PartXmlReader : public QXmlStreamReader
+{
+public:
+    explicit PartXmlReader(QIODevice *device) : QXmlStreamReader(device) { setEntityExpansionLimit(0); }
+};
+
 QString xmlFailure(const QString &part, const QXmlStreamReader &xml)
 {
     const auto *entry = dynamic_cast<const ZipEntryDevice *>(xml.device());
@@ -630,7 +639,7 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
             error = QStringLiteral("xl/workbook.xml is missing");
             return false;
         }
-        QXmlStreamReader xml(&device);
+        PartXmlReader xml(&device);
         while (!xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -650,7 +659,7 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
     }
     {
         ZipEntryDevice device(archive, "xl/_rels/workbook.xml.rels");
-        QXmlStreamReader xml(&device);
+        PartXmlReader xml(&device);
         while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship"
                 && xml.attributes().value(QLatin1String("Id")) == firstSheetId) {
@@ -665,7 +674,7 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
     }
     {
         ZipEntryDevice device(archive, "xl/sharedStrings.xml");
-        QXmlStreamReader xml(&device);
+        PartXmlReader xml(&device);
         qint64 characters = 0;
         while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
@@ -684,7 +693,7 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
     }
     {
         ZipEntryDevice device(archive, "xl/styles.xml");
-        QXmlStreamReader xml(&device);
+        PartXmlReader xml(&device);
         QHash<int, QString> customFormats;
         bool inCellXfs = false;
         while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
@@ -751,7 +760,7 @@ bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
         error = QStringLiteral("%1 is missing").arg(book.firstSheetPath);
         return false;
     }
-    QXmlStreamReader xml(&device);
+    PartXmlReader xml(&device);
     CellCollector cells;
     int row = -1;
     int column = -1;
@@ -862,7 +871,7 @@ bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
         error = QStringLiteral("content.xml is missing");
         return false;
     }
-    QXmlStreamReader xml(&device);
+    PartXmlReader xml(&device);
     CellCollector cells;
     int tableDepth = 0;
     int row = 0;

@@ -283,6 +283,16 @@ TEST(SpreadsheetReader, RefusesFilesItCannotRead)
                            "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell/></table:table-row>"
                            "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"><text:p>x</text:p>"
                            "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"}});
+    // A declared entity: referenced many times it spells out gigabytes from a few bytes.
+    const QByteArray entityDeclaration = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\">]>";
+    const QString entityXlsx = dir.filePath(QStringLiteral("entity.xlsx"));
+    writeZip(entityXlsx, {{QStringLiteral("xl/workbook.xml"), kXlsxWorkbook}, {QStringLiteral("xl/_rels/workbook.xml.rels"), kXlsxRels},
+                          {QStringLiteral("xl/sharedStrings.xml"), entityDeclaration + "<sst><si><t>&a;&a;&a;</t></si></sst>"},
+                          {QStringLiteral("xl/worksheets/data.xml"), "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>"}});
+    const QString entityOds = dir.filePath(QStringLiteral("entity.ods"));
+    writeZip(entityOds, {{QStringLiteral("content.xml"),
+                          odsContent("<table:table-row><table:table-cell><text:p>&a;&a;</text:p></table:table-cell></table:table-row>")
+                              .replace("<?xml version=\"1.0\"?>", entityDeclaration)}});
     QByteArray truncatedBytes;
     {
         const QString whole = dir.filePath(QStringLiteral("whole.xlsx"));
@@ -304,6 +314,8 @@ TEST(SpreadsheetReader, RefusesFilesItCannotRead)
         brokenXml,
         farCell,
         floodedOds,
+        entityXlsx,
+        entityOds,
     };
     // A password-protected workbook says so.
     {
