@@ -1,6 +1,7 @@
 // Project archive export and import through libzip.
 #include "app/archive.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -155,8 +156,12 @@ bool extractEntry(zip_t *archive, zip_uint64_t index, zip_uint64_t declaredSize,
         return false;
     }
     auto closeEntry = qScopeGuard([entry] { zip_fclose(entry); });
-    static int serial = 0;
-    const QByteArray temporaryName = QStringLiteral(".tavirene-import-%1-%2.part").arg(::getpid()).arg(++serial).toUtf8();
+    // One temporary name per target, so an import killed midway leaves at most one stray file
+    // per entry and the next import of the same archive takes it over. Whatever has that name
+    // is removed, never opened: a link there leads nowhere.
+    const QByteArray temporaryName =
+        ".tavirene-part-" + QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    ::unlinkat(folder.descriptor(), temporaryName.constData(), 0);
     const int out = ::openat(folder.descriptor(), temporaryName.constData(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {

@@ -203,6 +203,8 @@ TEST_F(ProjectArchive, LinksInTheDestinationAreReplacedNeverFollowedAndLinkEntri
     EXPECT_EQ(readWholeFile(victim), QByteArray("precious"));
     EXPECT_FALSE(QFileInfo(destination + QStringLiteral("/Log/evil.txt")).isSymLink());
     EXPECT_EQ(readWholeFile(destination + QStringLiteral("/Log/evil.txt")), QByteArray("evil"));
+    EXPECT_EQ(QDir(destination + QStringLiteral("/Log")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList(u"evil.txt"_qs));   // no temporary file left beside it
 
     // An entry stored as a symbolic link is refused before anything is written.
     const QString linkArchive = m_work.filePath(QStringLiteral("entree-lien.zip"));
