@@ -74,19 +74,54 @@ QList<FileEntry> listFiles(const QString &folder, const QStringList &masks)
     return entries;
 }
 
+namespace {
+
+// The masks of the three source lists: every file of CorpusSource that one of them shows has
+// its converter.
+const QStringList TextSourceMasks = {QStringLiteral("*.txt"), QStringLiteral("*.csv"), QStringLiteral("*.tsv"),
+                                     QStringLiteral("*.tab")};
+const QStringList SpreadsheetSourceMasks = {QStringLiteral("*.ods"), QStringLiteral("*.xls"), QStringLiteral("*.xlsx")};
+const QStringList PdfSourceMasks = {QStringLiteral("*.pdf")};
+
+} // namespace
+
 QList<FileEntry> listTextSources(const TProjet &project)
 {
-    return listFiles(project.folderCorpusSource, {QStringLiteral("*.txt"), QStringLiteral("*.csv")});
+    return listFiles(project.folderCorpusSource, TextSourceMasks);
 }
 
 QList<FileEntry> listSpreadsheetSources(const TProjet &project)
 {
-    return listFiles(project.folderCorpusSource, {QStringLiteral("*.ods"), QStringLiteral("*.xls"), QStringLiteral("*.xlsx")});
+    return listFiles(project.folderCorpusSource, SpreadsheetSourceMasks);
 }
 
 QList<FileEntry> listPdfSources(const TProjet &project)
 {
-    return listFiles(project.folderCorpusSource, {QStringLiteral("*.pdf")});
+    return listFiles(project.folderCorpusSource, PdfSourceMasks);
+}
+
+QStringList unlistedSourceFiles(const QStringList &files)
+{
+    const QStringList masks = TextSourceMasks + SpreadsheetSourceMasks + PdfSourceMasks;
+    QStringList unlisted;
+    for (const QString &file : files) {
+        // A wildcard match without regard to case, as the listing makes it.
+        if (!QDir::match(masks, QFileInfo(file).fileName()))
+            unlisted << file;
+    }
+    return unlisted;
+}
+
+QString unlistedSourcesMessage(const QStringList &files)
+{
+    QStringList names;
+    for (const QString &file : files)
+        names << QFileInfo(file).fileName();
+    const QStringList masks = TextSourceMasks + SpreadsheetSourceMasks + PdfSourceMasks;
+    return translateFormat(QStringLiteral("Copiés dans CorpusSource, ces fichiers n'apparaîtront dans aucune liste de "
+                                          "sources, car aucun convertisseur ne les lit :\n%s\n"
+                                          "Les sources convertibles ont pour extension %s."),
+                           names.join(u'\n'), masks.join(QLatin1String(" ")));
 }
 
 QList<FileEntry> listXmlCorpora(const TProjet &project)

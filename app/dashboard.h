@@ -38,7 +38,7 @@ QString fileSizeText(qint64 size);
 QList<FileEntry> listFiles(const QString &folder, const QStringList &masks);
 
 // The lists of the state page.
-QList<FileEntry> listTextSources(const TProjet &project);          // "*.txt" then "*.csv"
+QList<FileEntry> listTextSources(const TProjet &project);          // "*.txt", "*.csv", "*.tsv", "*.tab"
 QList<FileEntry> listSpreadsheetSources(const TProjet &project);   // "*.ods", "*.xls", "*.xlsx"
 QList<FileEntry> listPdfSources(const TProjet &project);           // "*.pdf"
 QList<FileEntry> listXmlCorpora(const TProjet &project);           // "*.xml" with document counts
@@ -68,6 +68,10 @@ QString corpusSummaryText(const QString &corpusPath);
 // The sources' import: copies each file into the project's CorpusSource folder, replacing a
 // file of the same name without asking. Returns the files that could not be copied.
 QStringList importSourceFiles(const TProjet &project, const QStringList &files);
+// The files of `files` that none of the three source lists would show (no converter takes them).
+QStringList unlistedSourceFiles(const QStringList &files);
+// The message for files imported but not listed: the masks the source lists show.
+QString unlistedSourcesMessage(const QStringList &files);
 
 // Working on a project stores its name as the last project (setting "dernier" of section
 // "Tavirene"); false when the settings file cannot be written.

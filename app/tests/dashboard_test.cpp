@@ -70,12 +70,19 @@ TEST(DashboardSizes, KiloBytesRoundDownWithOneAtLeast)
 
 TEST_F(Dashboard, SourceListsFollowTheirMasksInOrder)
 {
-    for (const char *name : {"b.txt", "A.TXT", "c.csv", "notes.doc", "x.xlsx", "y.xls", "z.ods", "r.pdf"})
-        touch(m_project.folderCorpusSource + QLatin1String(name), 3000);
+    QStringList imported;
+    for (const char *name : {"b.txt", "A.TXT", "c.csv", "e.TAB", "d.tsv", "notes.doc", "x.xlsx", "y.xls", "z.ods", "r.pdf",
+                             "tsv"}) {
+        imported << m_project.folderCorpusSource + QLatin1String(name);
+        touch(imported.last(), 3000);
+    }
     QDir().mkpath(m_project.folderCorpusSource + QStringLiteral("dossier.txt"));
 
     const QList<FileEntry> text = listTextSources(m_project);
-    EXPECT_EQ(names(text), QStringList({u"A.TXT"_qs, u"b.txt"_qs, u"c.csv"_qs}));
+    EXPECT_EQ(names(text), QStringList({u"A.TXT"_qs, u"b.txt"_qs, u"c.csv"_qs, u"d.tsv"_qs, u"e.TAB"_qs}));
+    // What an import copies but no list shows is named to the user.
+    EXPECT_EQ(unlistedSourceFiles(imported),
+              QStringList({m_project.folderCorpusSource + u"notes.doc"_qs, m_project.folderCorpusSource + u"tsv"_qs}));
     EXPECT_EQ(text[0].size, 3000);
     EXPECT_EQ(text[0].count, -1);
     EXPECT_TRUE(text[0].timeStamp.isValid());
