@@ -109,36 +109,45 @@ bool readTextOptions(const CliArgs &args, const QString &source, TextSourceOptio
     return true;
 }
 
-int convertText(const TProjet &project, const QString &source, const CliArgs &args)
+// Every text source with the same choices, as the Preformat window converts a selection: the
+// first source's columns (all kept, or those of --fields) name the fields of every corpus.
+int convertTexts(const TProjet &project, const QStringList &sources, const CliArgs &args)
 {
-    TextConversion conversion;
+    TextConversion model;
     int exitCode = 0;
-    if (!readTextOptions(args, source, conversion.options, exitCode))
+    if (!readTextOptions(args, sources.first(), model.options, exitCode))
         return exitCode;
-    conversion.sourcePath = source;
-    const TextPreview preview = loadTextPreview(source, conversion.options);
+    if (args.has(QStringLiteral("out")) && sources.size() > 1)
+        return cliFail(QStringLiteral("--out names one corpus: several sources are each named after their file"));
+    model.sourcePath = sources.first();
+    const TextPreview preview = loadTextPreview(model.sourcePath, model.options);
     if (!preview.error.isEmpty())
         return cliFail(preview.error);
     if (!preview.convertible)
-        return cliFail(QStringLiteral("%1 has fewer than 3 lines: nothing to convert").arg(source));
-    conversion.fields = preview.fields;
-    for (TextFieldEntry &entry : conversion.fields)
+        return cliFail(QStringLiteral("%1 has fewer than 3 lines: nothing to convert").arg(model.sourcePath));
+    model.fields = preview.fields;
+    for (TextFieldEntry &entry : model.fields)
         entry.kept = true;
     QString error;
-    if (args.has(QStringLiteral("fields")) && !chooseFields(conversion.fields, args.values(QStringLiteral("fields")), error))
+    if (args.has(QStringLiteral("fields")) && !chooseFields(model.fields, args.values(QStringLiteral("fields")), error))
         return cliFail(error);
-    conversion.numbering = args.has(QStringLiteral("autonum"));
-    conversion.outputPath = outputPathForAnswer(project, args.value(QStringLiteral("out"), proposedOutputName(source)));
-    if (conversion.outputPath.isEmpty())
-        return cliFail(QStringLiteral("--out needs a file name"));
+    model.numbering = args.has(QStringLiteral("autonum"));
+    if (args.has(QStringLiteral("out"))) {
+        model.outputPath = outputPathForAnswer(project, args.value(QStringLiteral("out")));
+        if (model.outputPath.isEmpty())
+            return cliFail(QStringLiteral("--out needs a file name"));
+    }
 
     TerminalProgress progress;
     TerminalMessages messages;
-    const int documents = convertTextSource(project, conversion, progress, messages);
-    if (documents < 0)
-        return 1;
-    cliOut() << "corpus\t" << conversion.outputPath << '\t' << documents << Qt::endl;
-    return 0;
+    int failures = 0;
+    for (const TextSourceOutcome &outcome : convertTextSources(project, model, sources, progress, messages)) {
+        if (outcome.documents < 0)
+            ++failures;
+        else
+            cliOut() << "corpus\t" << outcome.outputPath << '\t' << outcome.documents << Qt::endl;
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 int convert(const QStringList &words)
@@ -155,14 +164,14 @@ int convert(const QStringList &words)
     }
     if (hasExtension(sources.first(), {"pdf"}))
         return convertPdfFromCli(projectName, sources, args);
-    if (sources.size() != 1)
-        return cliFail(QStringLiteral("a text source is converted alone"));
-
     return runGuarded([&] {
         const std::optional<TProjet> project = projectNamed(projectName);
         if (!project)
             return 2;
-        return convertText(*project, projectFilePath(project->folderCorpusSource, sources.first()), args);
+        QStringList paths;
+        for (const QString &source : sources)
+            paths << projectFilePath(project->folderCorpusSource, source);
+        return convertTexts(*project, paths, args);
     });
 }
 

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <functional>
+#include <memory>
 
 #include "app/feedback.h"
 #include "app/htmllogbook.h"
+#include "app/inifile.h"
 #include "app/projet.h"
 #include "app/vxglobal.h"
 #include "corpus/sourcetext.h"
@@ -381,31 +383,233 @@ TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimp
     return result;
 }
 
+namespace {
+
+// The settings of the text converter are kept per project, under keys ending with its id.
+const QString SettingsSection = QStringLiteral("Preformat");
+
+QString settingKey(const char *name, const TProjet &project)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(project.idp);
+}
+
+const char16_t *const SeparatorNames[] = {u"tabulation", u"virgule", u"point-virgule"};
+
+QString separatorName(QChar separator)
+{
+    for (const char16_t *name : SeparatorNames)
+        if (separatorForName(QString::fromUtf16(name)) == separator)
+            return QString::fromUtf16(name);
+    return QString::fromUtf16(SeparatorNames[0]);
+}
+
+// The output of a source converted among others: named after the source, unless another source
+// of the same conversion took that name ("a.txt" and "a.tsv"), when its extension joins the name.
+QString batchOutputPath(const TProjet &project, const QString &sourcePath, const QStringList &taken)
+{
+    QString path = outputPathForAnswer(project, proposedOutputName(sourcePath));
+    if (taken.contains(path, Qt::CaseInsensitive)) {
+        const QFileInfo source(sourcePath);
+        path = outputPathForAnswer(project, source.completeBaseName() + u'_' + source.suffix() + QLatin1String(".xml"));
+    }
+    return path;
+}
+
+QString fewDocumentsWarning(int documents)
+{
+    if (documents == 1)
+        return translateText(QStringLiteral(
+            "Attention, il y a un seul document résultant ! Vous ne pourrez pas utiliser le module Tavirene Process."));
+    if (documents > 1 && documents < 10)
+        return translateText(QStringLiteral("Attention, il y a très peu de documents résultants !"));
+    return QString();
+}
+
+// The message closing a conversion: for one source its document count and warning, for
+// several one line per source.
+void tellOutcomes(const QList<TextSourceOutcome> &outcomes, UserMessages &messages)
+{
+    if (outcomes.size() == 1) {
+        const TextSourceOutcome &outcome = outcomes.first();
+        if (outcome.documents < 0) {
+            if (!outcome.problem.isEmpty())
+                messages.message(UserMessages::Kind::Error, outcome.problem);
+            return;
+        }
+        messages.message(UserMessages::Kind::Information,
+                         translateFormat(QStringLiteral("%d documents traités. Seuls les premiers sont affichés ici."),
+                                         outcome.documents));
+        const QString warning = fewDocumentsWarning(outcome.documents);
+        if (!warning.isEmpty())
+            messages.message(UserMessages::Kind::Warning, warning);
+        return;
+    }
+    int written = 0;
+    bool warned = false;
+    QStringList lines;
+    for (const TextSourceOutcome &outcome : outcomes) {
+        const QString source = QFileInfo(outcome.sourcePath).fileName();
+        if (outcome.documents < 0) {
+            lines << translateFormat(QStringLiteral("%s : %s"), source, outcome.problem);
+            continue;
+        }
+        ++written;
+        QString line = translateFormat(QStringLiteral("%s : %d documents dans %s"), source, outcome.documents,
+                                       QFileInfo(outcome.outputPath).fileName());
+        const QString warning = fewDocumentsWarning(outcome.documents);
+        if (!warning.isEmpty()) {
+            line += QLatin1String(" ") + warning;
+            warned = true;
+        }
+        lines << line;
+    }
+    const UserMessages::Kind kind = written == 0 ? UserMessages::Kind::Error
+                                    : written < outcomes.size() || warned ? UserMessages::Kind::Warning
+                                                                          : UserMessages::Kind::Information;
+    messages.message(kind, translateFormat(QStringLiteral("%d fichiers sur %d convertis."), written, int(outcomes.size()))
+                               + u'\n' + lines.join(u'\n'));
+}
+
+} // namespace
+
+std::optional<TextSourceOptions> rememberedTextOptions(const TProjet &project)
+{
+    const IniFile settings(iniFileName());
+    const QString structure = settings.readString(SettingsSection, settingKey("structure", project), QString());
+    if (structure != QLatin1String("balise") && structure != QLatin1String("delimite"))
+        return std::nullopt;
+    TextSourceOptions options;
+    options.structure = structure == QLatin1String("balise") ? SourceStructure::Tagged : SourceStructure::Delimited;
+    if (!parseSourceEncoding(settings.readString(SettingsSection, settingKey("encodage", project), QString()), options.encoding))
+        options.encoding = SourceEncoding::Ansi;
+    options.separator = separatorForName(settings.readString(SettingsSection, settingKey("separateur", project), QString()));
+    options.documentTag = settings.readString(SettingsSection, settingKey("balise_document", project), QString());
+    const QString tags = settings.readString(SettingsSection, settingKey("balises_champs", project), QString());
+    for (const QString &tag : tags.split(u'\n', Qt::SkipEmptyParts))
+        if (!options.fieldTags.contains(tag))
+            options.fieldTags << tag;
+    return options;
+}
+
+bool rememberTextOptions(const TProjet &project, const TextSourceOptions &options)
+{
+    IniFile settings(iniFileName());
+    const bool tagged = options.structure == SourceStructure::Tagged;
+    settings.writeString(SettingsSection, settingKey("structure", project),
+                         tagged ? QStringLiteral("balise") : QStringLiteral("delimite"));
+    settings.writeString(SettingsSection, settingKey("encodage", project), sourceEncodingName(options.encoding));
+    settings.writeString(SettingsSection, settingKey("separateur", project), separatorName(options.separator));
+    settings.writeString(SettingsSection, settingKey("balise_document", project), options.documentTag);
+    settings.writeString(SettingsSection, settingKey("balises_champs", project), options.fieldTags.join(u'\n'));
+    return settings.updateFile();
+}
+
+bool conversionForSource(const TProjet &project, const TextConversion &model, const QString &sourcePath,
+                         TextConversion &conversion, QString &error)
+{
+    const TextPreview preview = loadTextPreview(sourcePath, model.options);
+    if (!preview.error.isEmpty()) {
+        error = preview.error;
+        return false;
+    }
+    if (!preview.convertible) {
+        error = translateText(QStringLiteral("Moins de 3 lignes : ce fichier ne peut pas être converti."));
+        return false;
+    }
+    conversion = model;
+    conversion.sourcePath = sourcePath;
+    conversion.outputPath = outputPathForAnswer(project, proposedOutputName(sourcePath));
+    conversion.fields = preview.fields;
+    // Each model entry claims the first entry of the same source name not claimed yet, so that
+    // columns sharing a name keep their order.
+    QList<bool> claimed(conversion.fields.size(), false);
+    for (const TextFieldEntry &wanted : model.fields) {
+        qsizetype match = -1;
+        for (qsizetype i = 0; i < conversion.fields.size() && match < 0; ++i)
+            if (!claimed[i] && conversion.fields[i].sourceName == wanted.sourceName)
+                match = i;
+        if (match < 0) {
+            if (wanted.kept) {
+                error = translateFormat(QStringLiteral("la colonne « %s » manque"), wanted.sourceName);
+                return false;
+            }
+            continue;
+        }
+        claimed[match] = true;
+        conversion.fields[match].kept = wanted.kept;
+        conversion.fields[match].outputName = wanted.outputName;
+    }
+    return true;
+}
+
+QList<TextSourceOutcome> convertTextSources(const TProjet &project, const TextConversion &model,
+                                            const QStringList &sourcePaths, ProgressSink &progress,
+                                            UserMessages &messages)
+{
+    QList<TextSourceOutcome> outcomes;
+    QStringList outputs;
+    // Opened at the first source that writes or fails: a refused replacement leaves the
+    // previous logbook as it was.
+    std::unique_ptr<THTMLSimpleReport> report;
+    auto openReport = [&]() -> THTMLSimpleReport & {
+        if (!report)
+            report = std::make_unique<THTMLSimpleReport>(project.folderLog + QLatin1String("logbook-preformat.html"),
+                                                         languageCode(), QStringLiteral("Tavirene"));
+        else
+            report->Out(QStringLiteral("<hr />"));
+        return *report;
+    };
+    for (const QString &sourcePath : sourcePaths) {
+        TextSourceOutcome outcome;
+        outcome.sourcePath = sourcePath;
+        TextConversion conversion;
+        bool ready = true;
+        if (sourcePath == model.sourcePath) {
+            conversion = model;
+            if (conversion.outputPath.isEmpty())
+                conversion.outputPath = batchOutputPath(project, sourcePath, outputs);
+        } else {
+            ready = conversionForSource(project, model, sourcePath, conversion, outcome.problem);
+            if (ready)
+                conversion.outputPath = batchOutputPath(project, sourcePath, outputs);
+        }
+        if (ready) {
+            outcome.outputPath = conversion.outputPath;
+            outputs << conversion.outputPath;
+            if (sourcePaths.size() > 1)
+                progress.status(QFileInfo(sourcePath).fileName());
+            if (QFileInfo::exists(conversion.outputPath)
+                && !messages.ask(translateFormat(QStringLiteral("Le fichier %s existe déjà. Voulez-vous le remplacer ?"),
+                                                 QFileInfo(conversion.outputPath).fileName()),
+                                 true)) {
+                // Alone, the source needs no word: the user has just said no.
+                if (sourcePaths.size() > 1)
+                    outcome.problem = translateText(QStringLiteral("fichier existant conservé, source non convertie"));
+                outcomes << outcome;
+                continue;
+            }
+            const TextConversionResult result = writeTextCorpus(conversion, &openReport(), progress);
+            if (result.ok)
+                outcome.documents = result.documents;
+            else
+                outcome.problem = result.error;
+        }
+        if (!ready) {
+            openReport().Out(htmlParagraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath.toHtmlEscaped()))
+                             + htmlParagraph(outcome.problem.toHtmlEscaped()));
+        } else if (outcome.documents < 0) {
+            report->Out(htmlParagraph(outcome.problem.toHtmlEscaped()));
+        }
+        outcomes << outcome;
+    }
+    if (report)
+        report->close();
+    tellOutcomes(outcomes, messages);
+    return outcomes;
+}
+
 int convertTextSource(const TProjet &project, const TextConversion &conversion, ProgressSink &progress,
                       UserMessages &messages)
 {
-    if (QFileInfo::exists(conversion.outputPath)
-        && !messages.ask(translateFormat(QStringLiteral("Le fichier %s existe déjà. Voulez-vous le remplacer ?"),
-                                         QFileInfo(conversion.outputPath).fileName()),
-                         true))
-        return -1;
-    THTMLSimpleReport report(project.folderLog + QLatin1String("logbook-preformat.html"), languageCode(),
-                             QStringLiteral("Tavirene"));
-    const TextConversionResult result = writeTextCorpus(conversion, &report, progress);
-    report.close();
-    if (!result.ok) {
-        messages.message(UserMessages::Kind::Error, result.error);
-        return -1;
-    }
-    messages.message(UserMessages::Kind::Information,
-                     translateFormat(QStringLiteral("%d documents traités. Seuls les premiers sont affichés ici."),
-                                     result.documents));
-    if (result.documents == 1) {
-        messages.message(UserMessages::Kind::Warning,
-                         QStringLiteral("Attention, il y a un seul document résultant ! Vous ne pourrez pas utiliser le module Tavirene Process."));
-    } else if (result.documents > 1 && result.documents < 10) {
-        messages.message(UserMessages::Kind::Warning,
-                         QStringLiteral("Attention, il y a très peu de documents résultants !"));
-    }
-    return result.documents;
+    return convertTextSources(project, conversion, {conversion.sourcePath}, progress, messages).first().documents;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "corpus/textcodec.h"
 
@@ -41,8 +42,14 @@ struct TextFieldEntry
 
 // The separators offered: "tabulation", "virgule", "point-virgule".
 QChar separatorForName(const QString &frenchName);
-// On for ".csv" sources, whose exporters quote fields; off for ".txt".
+// On for ".csv" sources, whose exporters quote fields; off for ".txt", ".tsv" and ".tab".
 bool quotedFieldsByDefault(const QString &sourcePath);
+
+// The reading choices last used by the text converter of a project, kept in the settings file
+// (section "Preformat", keys ending with the project's id): structure, encoding, separator and
+// tags. Quoting is not kept: it follows each source's type. None before the first conversion.
+std::optional<TextSourceOptions> rememberedTextOptions(const TProjet &project);
+bool rememberTextOptions(const TProjet &project, const TextSourceOptions &options);
 
 // Removes the characters a field name cannot hold: blank, double quote, # * / : ; < = > ?
 // backslash, |, and also the comma, the parentheses and control characters, which would
@@ -106,8 +113,33 @@ QString outputPathForAnswer(const TProjet &project, const QString &answer);
 TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimpleReport *report,
                                      ProgressSink &progress);
 
-// The whole conversion once the output path is known: asks before replacing an existing
-// file, writes the Preformat logbook of `project`, converts, and tells the result and its
-// warnings. Returns the number of documents written, or -1 when stopped or failed.
+// The choices of `model` applied to another source of the same layout: the source's own
+// preview gives its field list, and each entry takes the kept flag and output name of the
+// model's entry with the same source name. The output is named after the source. False, with
+// `error` (translated), when the source cannot be read, has fewer than 3 lines, or lacks a
+// column the model keeps.
+bool conversionForSource(const TProjet &project, const TextConversion &model, const QString &sourcePath,
+                         TextConversion &conversion, QString &error);
+
+// What became of one source of a conversion.
+struct TextSourceOutcome
+{
+    QString sourcePath;
+    QString outputPath;
+    int documents = -1;   // -1: not converted
+    QString problem;      // why not (translated)
+};
+
+// Converts several sources with the same choices, one corpus per source in the project's
+// CorpusXML folder: the model's own source as the model stands (named after the source when
+// its output path is empty), every other one through conversionForSource. Asks before
+// replacing each existing file; one report in the Preformat logbook covers all the sources,
+// and one message tells what became of them.
+QList<TextSourceOutcome> convertTextSources(const TProjet &project, const TextConversion &model,
+                                            const QStringList &sourcePaths, ProgressSink &progress,
+                                            UserMessages &messages);
+
+// convertTextSources on the conversion's own source. Returns the number of documents written,
+// or -1 when stopped or failed.
 int convertTextSource(const TProjet &project, const TextConversion &conversion, ProgressSink &progress,
                       UserMessages &messages);

@@ -313,7 +313,8 @@ QTreeWidget *TFormProjet::createFileList(FileList list, const QString &countHead
     tree->setAlternatingRowColors(true);
     tree->setUniformRowHeights(true);
     tree->setAllColumnsShowFocus(true);
-    tree->setSelectionMode(list == PdfSources ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    const bool severalAtOnce = list == PdfSources || list == TextSources;
+    tree->setSelectionMode(severalAtOnce ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     QStringList headers = {translateText(QStringLiteral("Fichier")), translateText(QStringLiteral("Date")),
                            translateText(QStringLiteral("Taille"))};
@@ -848,6 +849,11 @@ void TFormProjet::importSources(const QStringList &files)
     const QStringList failed = importSourceFiles(*m_working, files);
     for (const QString &file : failed)
         warn(translateFormat(QStringLiteral("Le fichier %s n'a pas été copié."), file));
+    QStringList unlisted = unlistedSourceFiles(files);
+    for (const QString &file : failed)
+        unlisted.removeAll(file);
+    if (!unlisted.isEmpty())
+        warn(unlistedSourcesMessage(unlisted));
     refreshSources();
 }
 
@@ -957,12 +963,12 @@ void TFormProjet::activateEntry(FileList list, const QString &fileName)
         return;
     const QString path = entryPath(list, fileName);
     switch (list) {
-    case TextSources:
     case SpreadsheetSources:
         openConverter(list, {fileName});
         break;
+    case TextSources:
     case PdfSources: {
-        // All the selected PDF files go to the converter together.
+        // All the selected text or PDF files go to their converter together.
         QStringList files = selectedFiles(list);
         if (!files.contains(fileName))
             files.prepend(fileName);
@@ -1006,11 +1012,10 @@ void TFormProjet::moduleUnavailable(const QString &module, const QString &comman
 void TFormProjet::openConverter(FileList list, const QStringList &files)
 {
     const QString converter = QStringLiteral("tavirene-batch convert");
+    QStringList paths;
+    for (const QString &file : files)
+        paths << entryPath(list, file);
     if (list == PdfSources) {
-        // All the selected PDF files go to the converter together.
-        QStringList paths;
-        for (const QString &file : files)
-            paths << entryPath(list, file);
         if (!isListened(&TFormProjet::openPdfConverterRequested))
             moduleUnavailable(QStringLiteral("PDF Convert"), converter);
         else
@@ -1024,7 +1029,7 @@ void TFormProjet::openConverter(FileList list, const QStringList &files)
         if (!isListened(&TFormProjet::openTextConverterRequested))
             moduleUnavailable(QStringLiteral("Preformat"), converter);
         else
-            emit openTextConverterRequested(entryPath(list, files.first()));
+            emit openTextConverterRequested(paths);
     }
 }
 

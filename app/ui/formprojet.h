@@ -108,7 +108,7 @@ public:
 
 signals:
     void workingProjectChanged(const TProjet &project);
-    void openTextConverterRequested(const QString &sourcePath);
+    void openTextConverterRequested(const QStringList &sourcePaths);
     void openSpreadsheetConverterRequested(const QString &sourcePath);
     void openPdfConverterRequested(const QStringList &sourcePaths);
     void openExtractRequested(const QString &corpusPath, int mode);

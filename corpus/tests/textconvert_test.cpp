@@ -289,4 +289,109 @@ TEST_F(TextConvertTest, ConversionAsksWarnsAndReports)
     EXPECT_TRUE(messages.texts.last().contains(QLatin1String("x.xml")));
 }
 
+// Sources selected together are converted with the choices made on the first one: each gets
+// its own corpus, the columns matched by name, and one report and one message cover them all.
+TEST_F(TextConvertTest, SeveralSourcesShareTheChoicesOfTheFirst)
+{
+    ScopedUserDir userDir;
+    TProjet project;
+    project.setFolderRoot(m_dir.path() + QStringLiteral("/projet"));
+    ASSERT_TRUE(createProjectFolders(project.folderRoot).isEmpty());
+
+    TextConversion model;
+    model.sourcePath = source("p1.tsv", "id\ttitre\tdate\nA1\tpremier\t2015\nA2\tdeuxième\t2016\n");
+    model.options.encoding = SourceEncoding::Utf8;
+    model.fields = loadTextPreview(model.sourcePath, model.options).fields;
+    ASSERT_TRUE(renameFieldEntry(model.fields[1], QStringLiteral("text")));   // kept as "text"
+    model.fields[2].kept = true;
+    const QStringList sources = {
+        model.sourcePath,
+        source("p2.tab", "date\ttitre\tid\tauteur\n2019\ttroisième\tB1\tX\n2020\tquatrième\tB2\tY\n"),   // other order
+        source("p3.tsv", "id\tdate\nC1\t2021\nC2\t2022\n"),   // no "titre": cannot be converted alike
+        source("p1.txt", "id\ttitre\tdate\nD1\tcinquième\t2023\nD2\tsixième\t2023\n"),   // "p1.xml" is taken
+    };
+    RecordedMessages messages;
+    const QList<TextSourceOutcome> outcomes = convertTextSources(project, model, sources, silentProgress(), messages);
+
+    // The fields keep the order of each source's columns.
+    const struct
+    {
+        const char *corpus;
+        QStringList fields;
+        QList<QStringList> documents;
+    } expected[] = {{"p1.xml", texts({"text", "date"}), {texts({"premier", "2015"}), texts({"deuxième", "2016"})}},
+                    {"p2.xml", texts({"date", "text"}), {texts({"2019", "troisième"}), texts({"2020", "quatrième"})}},
+                    {nullptr, {}, {}},
+                    {"p1_txt.xml", texts({"text", "date"}), {texts({"cinquième", "2023"}), texts({"sixième", "2023"})}}};
+    ASSERT_EQ(outcomes.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(sources[i].toStdString());
+        if (!expected[i].corpus) {
+            EXPECT_EQ(outcomes[i].documents, -1);
+            EXPECT_EQ(outcomes[i].problem, QStringLiteral("la colonne « titre » manque"));
+            continue;
+        }
+        ASSERT_EQ(outcomes[i].outputPath, project.folderCorpusXML + QLatin1String(expected[i].corpus));
+        EXPECT_EQ(outcomes[i].documents, 2);
+        TXMLdocvx corpus;
+        ASSERT_EQ(corpus.openCorpus(outcomes[i].outputPath), TXMLdocvx::OpenOk);
+        EXPECT_EQ(corpus.fields(), expected[i].fields);
+        QList<QStringList> documents;
+        while (corpus.nextDocument())
+            documents << corpus.values();
+        EXPECT_EQ(documents, expected[i].documents);
+    }
+
+    const QString report = QString::fromUtf8(readWholeFile(project.folderLog + QStringLiteral("logbook-preformat.html")));
+    for (const QString &path : sources)
+        EXPECT_TRUE(report.contains(QStringLiteral("Fichier source : ") + path)) << path.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("la colonne « titre » manque")));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.kinds.first(), UserMessages::Kind::Warning);
+    EXPECT_EQ(messages.texts.first(),
+              QStringLiteral("3 fichiers sur 4 convertis.\n"
+                             "p1.tsv : 2 documents dans p1.xml Attention, il y a très peu de documents résultants !\n"
+                             "p2.tab : 2 documents dans p2.xml Attention, il y a très peu de documents résultants !\n"
+                             "p3.tsv : la colonne « titre » manque\n"
+                             "p1.txt : 2 documents dans p1_txt.xml Attention, il y a très peu de documents résultants !"));
+}
+
+// The reading choices of the last conversion are kept per project and come back whole.
+TEST_F(TextConvertTest, ReadingChoicesAreRememberedPerProject)
+{
+    ScopedUserDir userDir;
+    TProjet first;
+    first.idp = 3;
+    TProjet second;
+    second.idp = 4;
+    EXPECT_FALSE(rememberedTextOptions(first).has_value());
+
+    TextSourceOptions tagged;
+    tagged.structure = SourceStructure::Tagged;
+    tagged.encoding = SourceEncoding::Utf8;
+    tagged.separator = u';';
+    tagged.documentTag = QStringLiteral("##DOC");
+    tagged.fieldTags = texts({"#TI", "#AB =x", " #AU"});
+    TextSourceOptions delimited;
+    delimited.encoding = SourceEncoding::Ascii;
+    delimited.separator = u',';
+    ASSERT_TRUE(rememberTextOptions(first, tagged));
+    ASSERT_TRUE(rememberTextOptions(second, delimited));
+
+    const struct
+    {
+        const TProjet &project;
+        const TextSourceOptions &options;
+    } cases[] = {{first, tagged}, {second, delimited}};
+    for (const auto &entry : cases) {
+        const std::optional<TextSourceOptions> back = rememberedTextOptions(entry.project);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->structure, entry.options.structure);
+        EXPECT_EQ(back->encoding, entry.options.encoding);
+        EXPECT_EQ(back->separator, entry.options.separator);
+        EXPECT_EQ(back->documentTag, entry.options.documentTag);
+        EXPECT_EQ(back->fieldTags, entry.options.fieldTags);
+    }
+}
+
 } // namespace

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/feedback.h"
 #include "app/ui/helpclient.h"
@@ -44,10 +45,13 @@ const QString kLogbook = QStringLiteral("logbook-preformat.html");
 const SourceEncoding kEncodings[3] = {SourceEncoding::Ansi, SourceEncoding::Ascii, SourceEncoding::Utf8};
 const QChar kSeparators[3] = {u'\t', u',', u';'};
 const char16_t *const kSeparatorNames[3] = {u"tabulation", u"virgule", u"point-virgule"};
+const char *const kSeparatorObjectNames[3] = {"RadioTabulation", "RadioVirgule", "RadioPointVirgule"};
 
-QGroupBox *groupOf(const char16_t *title, QWidget *parent)
+QGroupBox *groupOf(const char *name, const char16_t *title, QWidget *parent)
 {
-    return new QGroupBox(preformatText(title), parent);
+    auto *group = new QGroupBox(preformatText(title), parent);
+    group->setObjectName(QLatin1String(name));
+    return group;
 }
 
 } // namespace
@@ -63,6 +67,8 @@ TFormPreformat::TFormPreformat(UserMessages *messages, QWidget *parent) : QWidge
     setMinimumSize(900, 600);
 
     m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("LabelSources"));
+    m_heading->setWordWrap(true);
     m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont headingFont = m_heading->font();
     headingFont.setBold(true);
@@ -71,8 +77,10 @@ TFormPreformat::TFormPreformat(UserMessages *messages, QWidget *parent) : QWidge
     auto *pageBar = new QHBoxLayout;
     auto *pageGroup = new QButtonGroup(this);
     const char16_t *pageCaptions[3] = {u"1. paramètres", u"2. champs", u"3. conversion"};
+    const char *pageNames[3] = {"ButtonPageParametres", "ButtonPageChamps", "ButtonPageConversion"};
     for (int page = 0; page < 3; ++page) {
         m_pageButtons[page] = new QPushButton(preformatText(pageCaptions[page]), this);
+        m_pageButtons[page]->setObjectName(QLatin1String(pageNames[page]));
         m_pageButtons[page]->setCheckable(true);
         m_pageButtons[page]->setMinimumWidth(130);
         pageGroup->addButton(m_pageButtons[page], page);
@@ -81,6 +89,7 @@ TFormPreformat::TFormPreformat(UserMessages *messages, QWidget *parent) : QWidge
     connect(pageGroup, &QButtonGroup::idClicked, this, [this](int page) { showPage(Page(page)); });
     pageBar->addStretch(1);
     auto *help = new QToolButton(this);
+    help->setObjectName(QStringLiteral("ButtonAide"));
     help->setText(QStringLiteral("?"));
     help->setToolTip(preformatText(u"Aide"));
     connect(help, &QToolButton::clicked, this, [this] { showHelpTopic(kHelpTopic, this); });
@@ -112,43 +121,50 @@ QWidget *TFormPreformat::createParametersPage()
 {
     auto *page = new QWidget(this);
 
-    auto *structureBox = groupOf(u"Structure du fichier source", page);
+    auto *structureBox = groupOf("GroupStructure", u"Structure du fichier source", page);
     m_delimited = new QRadioButton(preformatText(u"texte délimité"), structureBox);
     m_tagged = new QRadioButton(preformatText(u"texte balisé"), structureBox);
+    m_delimited->setObjectName(QStringLiteral("RadioDelimite"));
+    m_tagged->setObjectName(QStringLiteral("RadioBalise"));
     auto *structureLayout = new QVBoxLayout(structureBox);
     structureLayout->addWidget(m_delimited);
     structureLayout->addWidget(m_tagged);
     connect(m_delimited, &QRadioButton::clicked, this, [this] { setStructure(SourceStructure::Delimited); });
     connect(m_tagged, &QRadioButton::clicked, this, [this] { setStructure(SourceStructure::Tagged); });
 
-    auto *encodingBox = groupOf(u"Encodage", page);
+    auto *encodingBox = groupOf("GroupEncodage", u"Encodage", page);
     auto *encodingLayout = new QHBoxLayout(encodingBox);
     for (int e = 0; e < 3; ++e) {
         m_encodings[e] = new QRadioButton(sourceEncodingName(kEncodings[e]), encodingBox);
+        m_encodings[e]->setObjectName(QStringLiteral("RadioEncodage") + sourceEncodingName(kEncodings[e]));
         encodingLayout->addWidget(m_encodings[e]);
         connect(m_encodings[e], &QRadioButton::clicked, this, [this, e] { setEncoding(kEncodings[e]); });
     }
 
-    auto *separatorBox = groupOf(u"Séparateur de colonnes", page);
+    auto *separatorBox = groupOf("GroupSeparateur", u"Séparateur de colonnes", page);
     m_separatorBox = separatorBox;
     auto *separatorLayout = new QVBoxLayout(separatorBox);
     for (int s = 0; s < 3; ++s) {
         m_separators[s] = new QRadioButton(preformatText(kSeparatorNames[s]), separatorBox);
+        m_separators[s]->setObjectName(QLatin1String(kSeparatorObjectNames[s]));
         separatorLayout->addWidget(m_separators[s]);
         connect(m_separators[s], &QRadioButton::clicked, this, [this, s] { setSeparator(kSeparators[s]); });
     }
     m_quoted = new QCheckBox(preformatText(u"champs entre guillemets"), separatorBox);
+    m_quoted->setObjectName(QStringLiteral("CheckGuillemets"));
     separatorLayout->addWidget(m_quoted);
     connect(m_quoted, &QCheckBox::clicked, this, [this](bool on) { setQuotedFields(on); });
 
     // Tags are dragged from the text view, or taken from its selection with the two buttons.
-    auto *tagBox = groupOf(u"Balises", page);
+    auto *tagBox = groupOf("GroupBalises", u"Balises", page);
     m_tagBox = tagBox;
     m_documentTag = new QLineEdit(tagBox);
+    m_documentTag->setObjectName(QStringLiteral("EditBaliseDocument"));
     m_documentTag->setReadOnly(true);
     m_documentTag->setAcceptDrops(true);
     m_documentTag->installEventFilter(this);
     m_tagList = new QListWidget(tagBox);
+    m_tagList->setObjectName(QStringLiteral("ListBalisesChamps"));
     m_tagList->setAcceptDrops(true);
     m_tagList->viewport()->setAcceptDrops(true);
     m_tagList->viewport()->installEventFilter(this);
@@ -157,6 +173,9 @@ QWidget *TFormPreformat::createParametersPage()
     auto *takeDocumentTag = new QPushButton(preformatText(u"sélection = balise document"), tagBox);
     auto *takeFieldTag = new QPushButton(preformatText(u"sélection + balise champ"), tagBox);
     auto *clearAll = new QPushButton(preformatText(u"tout effacer"), tagBox);
+    takeDocumentTag->setObjectName(QStringLiteral("ButtonBaliseDocument"));
+    takeFieldTag->setObjectName(QStringLiteral("ButtonBaliseChamp"));
+    clearAll->setObjectName(QStringLiteral("ButtonToutEffacer"));
     connect(takeDocumentTag, &QPushButton::clicked, this, [this] { addSelectionAs(true); });
     connect(takeFieldTag, &QPushButton::clicked, this, [this] { addSelectionAs(false); });
     connect(clearAll, &QPushButton::clicked, this, [this] { clearTags(); });
@@ -177,11 +196,13 @@ QWidget *TFormPreformat::createParametersPage()
     choices->addStretch(0);
 
     m_grid = new QTableWidget(page);
+    m_grid->setObjectName(QStringLiteral("GridApercu"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
     m_grid->setAlternatingRowColors(true);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_text = new QPlainTextEdit(page);
+    m_text->setObjectName(QStringLiteral("TextApercu"));
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -189,6 +210,7 @@ QWidget *TFormPreformat::createParametersPage()
     m_previews->addWidget(m_grid);
     m_previews->addWidget(m_text);
     m_previewInfo = new QLabel(page);
+    m_previewInfo->setObjectName(QStringLiteral("LabelApercu"));
     m_previewInfo->setWordWrap(true);
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(m_previewInfo);
@@ -204,11 +226,14 @@ QWidget *TFormPreformat::createFieldsPage()
 {
     auto *page = new QWidget(this);
     m_fields = new TFieldList(page);
+    m_fields->setObjectName(QStringLiteral("ListChamps"));
     m_fields->setColumnTitles(preformatText(u"Champ source"), preformatText(u"Champ XML"));
     connect(m_fields, &TFieldList::entriesChanged, this, [this] { updateButtons(); });
     m_all = new QCheckBox(preformatText(u"tous"), page);
+    m_all->setObjectName(QStringLiteral("CheckTous"));
     connect(m_all, &QCheckBox::clicked, this, [this](bool on) { m_fields->setAllKept(on); });
     m_numbering = new QCheckBox(preformatText(u"ajouter un champ de numérotation"), page);
+    m_numbering->setObjectName(QStringLiteral("CheckNumerotation"));
     auto *hint = new QLabel(preformatText(u"Cochez les champs à garder ; un double clic renomme un champ."), page);
     hint->setWordWrap(true);
 
@@ -227,13 +252,17 @@ QWidget *TFormPreformat::createConversionPage()
 {
     auto *page = new QWidget(this);
     m_convert = new QPushButton(preformatText(u"Convertir en XML"), page);
+    m_convert->setObjectName(QStringLiteral("ButtonConvertir"));
     m_convert->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     connect(m_convert, &QPushButton::clicked, this, [this] { convert(); });
     auto *logbook = new QPushButton(preformatText(u"logbook"), page);
+    logbook->setObjectName(QStringLiteral("ButtonLogbook"));
     connect(logbook, &QPushButton::clicked, this, [this] { showLogbook(); });
     m_progress = new TProgres(page);
+    m_progress->setObjectName(QStringLiteral("Progres"));
     m_progress->setMaximumHeight(48);
     m_result = new TXMLGridDisplay(page);
+    m_result->setObjectName(QStringLiteral("GridResultat"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_convert);
@@ -248,30 +277,33 @@ QWidget *TFormPreformat::createConversionPage()
 
 // Choices ---------------------------------------------------------------------------------------
 
-void TFormPreformat::openSource(const TProjet &project, const QString &sourcePath)
+void TFormPreformat::openSources(const TProjet &project, const QStringList &sourcePaths)
 {
     m_project = project;
-    m_sourcePath = sourcePath;
-    m_structureChosen = false;
-    m_options = TextSourceOptions();
-    m_options.quotedFields = quotedFieldsByDefault(sourcePath);
+    m_sourcePaths = sourcePaths;
+    // The project's last choices come back; quoting follows the type of the first source.
+    const std::optional<TextSourceOptions> remembered = rememberedTextOptions(project);
+    m_structureChosen = remembered.has_value();
+    m_options = remembered.value_or(TextSourceOptions());
+    m_options.quotedFields = quotedFieldsByDefault(sourcePath());
     m_preview = TextPreview();
 
     m_settingUp = true;
-    for (QRadioButton *radio : {m_delimited, m_tagged}) {
-        radio->setAutoExclusive(false);
-        radio->setChecked(false);
-        radio->setAutoExclusive(true);
-    }
-    m_encodings[0]->setChecked(true);
-    m_separators[0]->setChecked(true);
-    m_quoted->setChecked(m_options.quotedFields);
+    showChoices();
     m_numbering->setChecked(false);
     m_all->setChecked(false);
-    m_documentTag->clear();
     m_settingUp = false;
 
-    m_heading->setText(QDir::toNativeSeparators(sourcePath));
+    QStringList names;
+    for (const QString &path : sourcePaths)
+        names << QFileInfo(path).fileName();
+    m_heading->setText(sourcePaths.size() == 1
+                           ? QDir::toNativeSeparators(sourcePath())
+                           : translateFormat(QStringLiteral("%d fichiers sources, convertis avec les mêmes choix : %s"),
+                                             int(sourcePaths.size()), names.join(QLatin1String(", "))));
+    m_convert->setText(sourcePaths.size() == 1
+                           ? preformatText(u"Convertir en XML")
+                           : translateFormat(QStringLiteral("Convertir les %d fichiers en XML"), int(sourcePaths.size())));
     m_progress->reset();
     m_result->clearGrid();
     fillPreviews();
@@ -280,6 +312,23 @@ void TFormPreformat::openSource(const TProjet &project, const QString &sourcePat
     show();
     raise();
     activateWindow();
+    choicesChanged();
+}
+
+// Puts the controls in line with m_options and m_structureChosen.
+void TFormPreformat::showChoices()
+{
+    for (QRadioButton *radio : {m_delimited, m_tagged}) {
+        radio->setAutoExclusive(false);
+        radio->setChecked(m_structureChosen && (radio == m_tagged) == (m_options.structure == SourceStructure::Tagged));
+        radio->setAutoExclusive(true);
+    }
+    for (int e = 0; e < 3; ++e)
+        m_encodings[e]->setChecked(kEncodings[e] == m_options.encoding);
+    for (int s = 0; s < 3; ++s)
+        m_separators[s]->setChecked(kSeparators[s] == m_options.separator);
+    m_quoted->setChecked(m_options.quotedFields);
+    m_documentTag->setText(m_options.documentTag);
 }
 
 void TFormPreformat::setStructure(SourceStructure structure)
@@ -329,10 +378,10 @@ void TFormPreformat::choicesChanged()
 
 void TFormPreformat::reloadPreview()
 {
-    if (!m_structureChosen || m_sourcePath.isEmpty())
+    if (!m_structureChosen || m_sourcePaths.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_preview = loadTextPreview(m_sourcePath, m_options);
+    m_preview = loadTextPreview(sourcePath(), m_options);
     QApplication::restoreOverrideCursor();
     if (!m_preview.error.isEmpty())
         m_messages->message(UserMessages::Kind::Error, m_preview.error);
@@ -477,7 +526,7 @@ TFormPreformat::Page TFormPreformat::currentPage() const
 TextConversion TFormPreformat::conversion() const
 {
     TextConversion conversion;
-    conversion.sourcePath = m_sourcePath;
+    conversion.sourcePath = sourcePath();
     conversion.options = m_options;
     conversion.fields = m_fields->entries();
     conversion.numbering = m_numbering->isChecked();
@@ -488,18 +537,29 @@ int TFormPreformat::convert()
 {
     if (!m_convert->isEnabled())
         return -1;
-    const QString answer = askOutputName(this, proposedOutputName(m_sourcePath));
+    if (m_sourcePaths.size() > 1)
+        return convertAll();
+    const QString answer = askOutputName(this, proposedOutputName(sourcePath()));
     return answer.isEmpty() ? -1 : convertTo(answer);
 }
 
 int TFormPreformat::convertTo(const QString &answer)
 {
+    const QString outputPath = outputPathForAnswer(m_project, answer);
+    return outputPath.isEmpty() ? -1 : runConversion(outputPath);
+}
+
+int TFormPreformat::convertAll()
+{
+    return runConversion(QString());
+}
+
+int TFormPreformat::runConversion(const QString &firstOutputPath)
+{
     if (m_busy || !m_structureChosen || !m_preview.convertible || !m_fields->anyKept())
         return -1;
     TextConversion request = conversion();
-    request.outputPath = outputPathForAnswer(m_project, answer);
-    if (request.outputPath.isEmpty())
-        return -1;
+    request.outputPath = firstOutputPath;
 
     m_busy = true;
     updateButtons();
@@ -507,13 +567,22 @@ int TFormPreformat::convertTo(const QString &answer)
     m_progress->reset();
     m_result->clearGrid();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int documents = convertTextSource(m_project, request, *m_progress, *m_messages);
+    const QList<TextSourceOutcome> outcomes = convertTextSources(m_project, request, m_sourcePaths, *m_progress, *m_messages);
     QApplication::restoreOverrideCursor();
     m_busy = false;
     updateButtons();
-    if (documents >= 0) {
-        m_result->loadCorpus(request.outputPath, kResultDocuments);
-        emit corpusWritten(request.outputPath);
+    int documents = -1;
+    for (const TextSourceOutcome &outcome : outcomes) {
+        if (outcome.documents < 0)
+            continue;
+        if (documents < 0) {
+            documents = 0;
+            m_result->loadCorpus(outcome.outputPath, kResultDocuments);
+            // Choices that gave a corpus are the ones the next source of the project starts with.
+            rememberTextOptions(m_project, m_options);
+        }
+        documents += outcome.documents;
+        emit corpusWritten(outcome.outputPath);
     }
     return documents;
 }

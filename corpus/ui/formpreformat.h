@@ -1,7 +1,8 @@
-// The text converter window: a delimited or tagged source text of the project becomes a
-// corpus XML file. Three pages: the reading choices with the preview of the source (and the
-// tags of a tagged text), the fields to keep and rename, the conversion with its progress,
-// its logbook and the first documents of the result.
+// The text converter window: delimited or tagged source texts of the project become corpus
+// XML files, one per source, all with the same choices. Three pages: the reading choices with
+// the preview of the first source (and the tags of a tagged text), the fields to keep and
+// rename, the conversion with its progress, its logbook and the first documents of the result.
+// The reading choices last used in a project come back when the window opens on it.
 #pragma once
 
 #include <QWidget>
@@ -37,9 +38,11 @@ public:
     explicit TFormPreformat(UserMessages *messages = nullptr, QWidget *parent = nullptr);
     ~TFormPreformat() override;
 
-    // Clears every choice, the previews, the fields and the tags, shows the source's path and
-    // shows the window on its first page.
-    void openSource(const TProjet &project, const QString &sourcePath);
+    // Clears the fields, takes back the project's last reading choices (or clears them), shows
+    // the sources' paths and shows the window on its first page, with the first source's
+    // preview when the choices are known.
+    void openSources(const TProjet &project, const QStringList &sourcePaths);
+    void openSource(const TProjet &project, const QString &sourcePath) { openSources(project, {sourcePath}); }
 
     // The reading choices; each reloads the preview once a structure is chosen.
     void setStructure(SourceStructure structure);
@@ -56,19 +59,23 @@ public:
     void showPage(Page page);
     Page currentPage() const;
 
-    // Asks for the output name, then converts (convertTo). Returns the number of documents
-    // written, or -1 when stopped or failed.
+    // One source: asks for the output name, then converts (convertTo). Several: converts them
+    // all (convertAll). Returns the number of documents written, or -1 when none was written.
     int convert();
-    // Converts into `answer` in the project's CorpusXML folder (".xml" added when it has no
-    // extension): asks before replacing a file, writes the logbook, shows the first documents.
+    // Converts the first source into `answer` in the project's CorpusXML folder (".xml" added
+    // when it has no extension), the others into corpora named after them: asks before
+    // replacing a file, writes the logbook, shows the first documents of the first corpus.
     int convertTo(const QString &answer);
+    // The same with every corpus named after its source.
+    int convertAll();
     // The project's Preformat logbook in the log viewer.
     void showLogbook();
 
     // What the conversion would use now.
     TextConversion conversion() const;
     const TextPreview &preview() const { return m_preview; }
-    QString sourcePath() const { return m_sourcePath; }
+    QString sourcePath() const { return m_sourcePaths.value(0); }
+    const QStringList &sourcePaths() const { return m_sourcePaths; }
 
     // Controls that the tests and the program reach.
     TFieldList *fieldList() const { return m_fields; }
@@ -100,6 +107,8 @@ private:
     void tagsChanged();
     void updateButtons();
     void addSelectionAs(bool documentTag);
+    void showChoices();
+    int runConversion(const QString &firstOutputPath);
 
     UserMessages *m_messages;
     std::unique_ptr<UserMessages> m_ownMessages;
@@ -109,7 +118,7 @@ private:
     bool m_settingUp = false;
 
     TProjet m_project;
-    QString m_sourcePath;
+    QStringList m_sourcePaths;
     bool m_structureChosen = false;
     TextSourceOptions m_options;
     TextPreview m_preview;

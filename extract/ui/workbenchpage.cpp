@@ -913,7 +913,7 @@ public:
         auto *choiceTitle = new QLabel(translated(u"Choisissez l'encodage et vérifiez l'apparence"), this);
         m_encodings = new QComboBox(this);
         for (int e = 0; e <= int(TListEncoding::Utf8); ++e)
-            m_encodings->addItem(listEncodingName(TListEncoding(e)));
+            m_encodings->addItem(translateName(listEncodingName(TListEncoding(e))));
         m_text = new QPlainTextEdit(this);
         m_text->setReadOnly(true);
         m_text->setLineWrapMode(QPlainTextEdit::NoWrap);

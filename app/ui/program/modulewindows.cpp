@@ -17,7 +17,7 @@ ModuleWindows::~ModuleWindows() = default;
 void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
 {
     QObject::connect(&dashboard, &TFormProjet::openTextConverterRequested, &dashboard,
-                     [&dashboard, &windows](const QString &sourcePath) {
+                     [&dashboard, &windows](const QStringList &sourcePaths) {
                          if (!dashboard.workingProject())
                              return;
                          if (!windows.textConverter) {
@@ -25,7 +25,7 @@ void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
                              QObject::connect(windows.textConverter.get(), &TFormPreformat::corpusWritten, &dashboard,
                                               &TFormProjet::refreshXmlCorpora);
                          }
-                         windows.textConverter->openSource(*dashboard.workingProject(), sourcePath);
+                         windows.textConverter->openSources(*dashboard.workingProject(), sourcePaths);
                      });
     QObject::connect(&dashboard, &TFormProjet::openSpreadsheetConverterRequested, &dashboard,
                      [&dashboard, &windows](const QString &sourcePath) {

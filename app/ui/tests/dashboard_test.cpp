@@ -3,6 +3,7 @@
 // clicks, and the folding of history logbooks in the log viewer.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -246,14 +247,27 @@ TEST_F(DashboardWindow, ImportedSourceReplacesTheFileOfTheSameNameWithoutAsking)
     writeWholeFile(incoming, QByteArray(5000, 'b'));
     const QString second = elsewhere.path() + QStringLiteral("/rapport.pdf");
     writeWholeFile(second, "%PDF");
+    const QString tabSeparated = elsewhere.path() + QStringLiteral("/2015.tsv");
+    writeWholeFile(tabSeparated, "id\ttext\n");
 
-    dashboard.importSources({incoming, second});
+    dashboard.importSources({incoming, second, tabSeparated});
     EXPECT_TRUE(m_messages.questions.isEmpty());
     EXPECT_TRUE(m_messages.texts.isEmpty());
     EXPECT_EQ(readWholeFile(m_project.folderCorpusSource + QStringLiteral("articles.txt")), QByteArray(5000, 'b'));
     using L = TFormProjet::FileList;
-    EXPECT_EQ(column(dashboard.fileList(L::TextSources), 2), QStringList{QStringLiteral("4 ko")});
+    EXPECT_EQ(column(dashboard.fileList(L::TextSources)), QStringList({u"articles.txt"_qs, u"2015.tsv"_qs}));
+    EXPECT_EQ(column(dashboard.fileList(L::TextSources), 2), QStringList({u"4 ko"_qs, u"1 ko"_qs}));
     EXPECT_EQ(column(dashboard.fileList(L::PdfSources)), QStringList({u"a.pdf"_qs, u"b.pdf"_qs, u"c.pdf"_qs, u"rapport.pdf"_qs}));
+
+    // A file no converter reads is copied all the same, and the user is told it will not be listed.
+    const QString document = elsewhere.path() + QStringLiteral("/lettre.docx");
+    writeWholeFile(document, "PK");
+    dashboard.importSources({document, tabSeparated});
+    EXPECT_TRUE(QFileInfo::exists(m_project.folderCorpusSource + QStringLiteral("lettre.docx")));
+    ASSERT_EQ(m_messages.texts.size(), 1);
+    EXPECT_EQ(m_messages.kinds.first(), UserMessages::Kind::Warning);
+    EXPECT_TRUE(m_messages.texts.first().contains(QStringLiteral("aucun convertisseur ne les lit :\nlettre.docx\n")))
+        << m_messages.texts.first().toStdString();
 }
 
 TEST_F(DashboardWindow, EditedCommentAndNotesAreSavedTrimmedByTheirButton)
@@ -324,14 +338,28 @@ TEST_F(DashboardWindow, DoubleClicksAskForTheModuleOfTheNextStage)
     }
     EXPECT_TRUE(m_messages.texts.isEmpty());
 
-    // The selected PDF files go to their converter together.
-    QTreeWidget *pdfs = dashboard.fileList(L::PdfSources);
-    row(pdfs, QStringLiteral("a.pdf"))->setSelected(true);
-    row(pdfs, QStringLiteral("c.pdf"))->setSelected(true);
-    requests.clear();
-    emit pdfs->itemDoubleClicked(row(pdfs, QStringLiteral("c.pdf")), 0);
-    EXPECT_EQ(requests, QStringList{QStringLiteral("pdf ") + m_project.folderCorpusSource + QStringLiteral("a.pdf ")
-                                    + m_project.folderCorpusSource + QStringLiteral("c.pdf")});
+    // The selected PDF files, or text files, go to their converter together.
+    QObject::connect(&dashboard, &TFormProjet::openTextConverterRequested, &dashboard,
+                     [&](const QStringList &paths) { requests << QStringLiteral("text ") + paths.join(u' '); });
+    writeWholeFile(m_project.folderCorpusSource + QStringLiteral("2016.tsv"), "id\ttext\n");
+    dashboard.refreshSources();
+    const struct
+    {
+        L list;
+        const char *first;
+        const char *second;
+        const char *request;
+    } selections[] = {{L::PdfSources, "a.pdf", "c.pdf", "pdf "}, {L::TextSources, "articles.txt", "2016.tsv", "text "}};
+    for (const auto &selection : selections) {
+        QTreeWidget *list = dashboard.fileList(selection.list);
+        row(list, QLatin1String(selection.first))->setSelected(true);
+        row(list, QLatin1String(selection.second))->setSelected(true);
+        requests.clear();
+        emit list->itemDoubleClicked(row(list, QLatin1String(selection.second)), 0);
+        EXPECT_EQ(requests, QStringList{QLatin1String(selection.request) + m_project.folderCorpusSource
+                                        + QLatin1String(selection.first) + u' ' + m_project.folderCorpusSource
+                                        + QLatin1String(selection.second)});
+    }
 
     // Nobody provides the Process window here: the user learns which command does the work.
     QTreeWidget *annotated = dashboard.fileList(L::AnnotatedCorpora);

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "app/feedback.h"
@@ -173,6 +174,62 @@ TEST_F(FormPreformatTest, TagsMakeTheFieldsOfATaggedConversion)
     window.clearTags();
     EXPECT_TRUE(window.fieldList()->entries().isEmpty());
     EXPECT_FALSE(window.convertButton()->isEnabled());
+}
+
+// Sources selected together on the dashboard are converted in one go with the same choices,
+// and the next source of the project opens with those choices already made.
+TEST_F(FormPreformatTest, SelectedSourcesConvertInOneGoAndTheirChoicesComeBack)
+{
+    QStringList sources;
+    for (const char *name : {"2015.tsv", "2016.tsv", "2017.tab"}) {
+        sources << project.folderCorpusSource + QLatin1String(name);
+        QByteArray text = "id\tdate\ttext\n";
+        for (int i = 1; i <= 12; ++i)
+            text += QByteArray::number(i) + '\t' + QByteArray(name).left(4) + "\tentrée " + QByteArray::number(i) + '\n';
+        writeWholeFile(sources.last(), text);
+    }
+    TFormPreformat window(&messages);
+    QStringList written;
+    QObject::connect(&window, &TFormPreformat::corpusWritten, [&](const QString &path) { written << path; });
+    window.openSources(project, sources.mid(0, 2));
+    EXPECT_FALSE(window.findChild<QRadioButton *>(QStringLiteral("RadioDelimite"))->isChecked());
+    window.setStructure(SourceStructure::Delimited);
+    window.setEncoding(SourceEncoding::Utf8);
+    window.fieldList()->setKept(2, true);
+    auto *convertButton = window.findChild<QPushButton *>(QStringLiteral("ButtonConvertir"));
+    EXPECT_EQ(convertButton->text(), QStringLiteral("Convertir les 2 fichiers en XML"));
+    convertButton->click();   // no name to ask: each corpus is named after its source
+
+    EXPECT_TRUE(messages.questions.isEmpty());
+    const QStringList corpora = {project.folderCorpusXML + QStringLiteral("2015.xml"),
+                                 project.folderCorpusXML + QStringLiteral("2016.xml")};
+    EXPECT_EQ(written, corpora);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("2 fichiers sur 2 convertis."))) << messages.texts.first().toStdString();
+    for (const QString &corpusPath : corpora) {
+        TXMLdocvx corpus;
+        ASSERT_EQ(corpus.openCorpus(corpusPath), TXMLdocvx::OpenOk);
+        EXPECT_EQ(corpus.fields(), QStringList{QStringLiteral("text")});
+        EXPECT_EQ(corpus.indexDocuments(), 12);
+    }
+
+    // Another window of a later run, on the third period: the choices are those of the project.
+    TFormPreformat later(&messages);
+    later.openSource(project, sources[2]);
+    EXPECT_TRUE(later.findChild<QRadioButton *>(QStringLiteral("RadioDelimite"))->isChecked());
+    EXPECT_TRUE(later.findChild<QRadioButton *>(QStringLiteral("RadioEncodageUTF8"))->isChecked());
+    EXPECT_TRUE(later.findChild<QRadioButton *>(QStringLiteral("RadioTabulation"))->isChecked());
+    ASSERT_TRUE(later.preview().convertible);
+    EXPECT_EQ(later.delimitedPreview()->item(1, 2)->text(), QStringLiteral("entrée 1"));
+    EXPECT_TRUE(later.pageButton(TFormPreformat::FieldsPage)->isEnabled());
+
+    // Another project starts from the defaults.
+    TProjet other = makeProject(userDir.path() + QStringLiteral("autre"));
+    other.idp = project.idp + 1;
+    later.openSource(other, copySource(other, sources[2]));
+    EXPECT_FALSE(later.findChild<QRadioButton *>(QStringLiteral("RadioDelimite"))->isChecked());
+    EXPECT_TRUE(later.findChild<QRadioButton *>(QStringLiteral("RadioEncodageANSI"))->isChecked());
+    EXPECT_FALSE(later.preview().convertible);
 }
 
 } // namespace
