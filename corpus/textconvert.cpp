@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/htmllogbook.h"
 #include "app/inifile.h"
 #include "app/projet.h"
@@ -293,7 +294,7 @@ QString outputPathForAnswer(const TProjet &project, const QString &answer)
         return {};
     if (QFileInfo(name).suffix().isEmpty())
         name += QLatin1String(".xml");
-    return project.folderCorpusXML + QFileInfo(name).fileName();
+    return project.folderCorpusXML + safeFileNameComponent(QFileInfo(name).fileName());
 }
 
 TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimpleReport *report, ProgressSink &progress)

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 #include "corpus/xmldocvx.h"
@@ -298,7 +299,7 @@ bool runCombinationAnalysis(const QString &corpusPath, const QString &corpusFold
 bool appendCombinationResults(const QString &corpusFolder, const TCombinationSettings &settings, int wordCount,
                               const QList<TCombinationRow> &rows, UserMessages &messages)
 {
-    const QString path = corpusFolder + QStringLiteral("combinaisons_") + settings.indexField + QStringLiteral(".txt");
+    const QString path = corpusFolder + safeFileNameComponent(QStringLiteral("combinaisons_") + settings.indexField + QStringLiteral(".txt"));
     QString text = QStringLiteral("*** ") + settings.indexField + QStringLiteral("\r\n")
         + QStringLiteral("*** C(") + QString::number(settings.minTerms) + QLatin1Char(',')
         + QString::number(settings.maxTerms) + QStringLiteral(")\r\n")

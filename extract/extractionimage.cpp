@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "app/fileutil.h"
+
 namespace {
 
 constexpr char kSourceMarker[] = "VXDIMSRC";
@@ -20,7 +22,7 @@ TDocumentImage &documentImage()
 
 QString imageFileName(const QString &corpusKey, const QString &field)
 {
-    return corpusKey + QChar(0x00D7) + field + QStringLiteral(".vxdim");
+    return safeFileNameComponent(corpusKey + QChar(0x00D7) + field + QStringLiteral(".vxdim"));
 }
 
 QByteArray imageStringBytes(QStringView text)

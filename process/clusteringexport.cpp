@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
@@ -104,7 +105,7 @@ QString clusteringSheetName(ClusteringTable table)
 
 QString clusteringExportPath(const TProjet &project, ClusteringTable table)
 {
-    return project.folderClustering + safeProjectName(project.nom) + QString::fromUtf8(shapeOf(table).fileName);
+    return project.folderClustering + safeFileNameComponent(safeProjectName(project.nom) + QString::fromUtf8(shapeOf(table).fileName));
 }
 
 QStringList clusteringIndexations(SqliteDatabase &db)

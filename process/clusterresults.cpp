@@ -1,5 +1,6 @@
 #include "process/clusterresults.h"
 
+#include "app/fileutil.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "process/clusteringstore.h"
@@ -9,7 +10,7 @@
 
 std::optional<std::vector<ClusterSummary>> clusterSummaries(const TProjet &project, const QString &indexation)
 {
-    const auto clusters = readClustersFile(project.folderClustering + indexation + QStringLiteral(".clusters"));
+    const auto clusters = readClustersFile(project.folderClustering + safeFileNameComponent(indexation + QStringLiteral(".clusters")));
     if (!clusters)
         return std::nullopt;
     SqliteDatabase database = openDatabase(dbClustering, project);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/htmllogbook.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
@@ -100,8 +101,8 @@ QString dataSetField(const QStringList &names)
 DataSetFiles dataSetFiles(const QString &folderClustering, const QStringList &names)
 {
     const QString field = dataSetField(names);
-    return { folderClustering + QStringLiteral("VXV_") + field + QStringLiteral(".csv"),
-             folderClustering + QStringLiteral("VXV_") + field + QStringLiteral(".tavviewer") };
+    return { folderClustering + safeFileNameComponent(QStringLiteral("VXV_") + field + QStringLiteral(".csv")),
+             folderClustering + safeFileNameComponent(QStringLiteral("VXV_") + field + QStringLiteral(".tavviewer")) };
 }
 
 QByteArray dynamicsFileBytes(const QStringList &names, const MergedPeriods &merged, const QString &dateTime)
@@ -137,7 +138,7 @@ QByteArray dynamicsFileBytes(const QStringList &names, const MergedPeriods &merg
 QByteArray dataSetFileBytes(const QStringList &names)
 {
     QString text = QStringLiteral("[Jeu Tavirene Viewer]") + kCrLf;
-    text += QStringLiteral("visu=VXV_") + dataSetField(names) + QStringLiteral(".csv") + kCrLf;
+    text += QStringLiteral("visu=") + safeFileNameComponent(QStringLiteral("VXV_") + dataSetField(names) + QStringLiteral(".csv")) + kCrLf;
     for (qsizetype k = 0; k < names.size(); ++k)
         text += QString::number(k + 1) + u'=' + names[k] + kCrLf;
     return encodeSingleByteText(text);
@@ -210,7 +211,7 @@ bool compilePeriods(const TProjet &project, const QStringList &names, ProgressSi
 {
     const QString folder = project.folderClustering;
     for (const QString &name : names)
-        if (!QFileInfo::exists(folder + name + QStringLiteral(".clusters")) || !QFileInfo::exists(folder + name + QStringLiteral(".dim"))) {
+        if (!QFileInfo::exists(folder + safeFileNameComponent(name + QStringLiteral(".clusters"))) || !QFileInfo::exists(folder + safeFileNameComponent(name + QStringLiteral(".dim")))) {
             messages.message(UserMessages::Kind::Error,
                              translateFormat(QStringLiteral("Il manque un ou des fichiers nécessaires dans %s"), folder));
             return false;

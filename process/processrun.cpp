@@ -544,7 +544,7 @@ QString indexationPath(const QString &corpusPath, const QString &field)
 {
     const QString suffix = QFileInfo(corpusPath).suffix();
     const QString base = suffix.isEmpty() ? corpusPath : corpusPath.left(corpusPath.size() - suffix.size() - 1);
-    return base + kCross + field;
+    return base + kCross + safeFileNameComponent(field);
 }
 
 QString indexationName(const QString &corpusPath, const QString &field)

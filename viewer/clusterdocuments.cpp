@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
@@ -168,9 +169,7 @@ QList<DocumentFields> readCorpusDocuments(const QString &corpusFile, const std::
 
 SubCorpusFiles subCorpusFiles(const ClusterPeriodSource &period, const QString &clusterName)
 {
-    QString name = clusterName;
-    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    const QString base = withoutCross(period.indexation + QLatin1Char('_') + name);
+    const QString base = safeFileNameComponent(withoutCross(period.indexation + QLatin1Char('_') + clusterName));
     return {period.project.folderCorpusSource + base + QStringLiteral(".txt"),
             period.project.folderCorpusXML + base + QStringLiteral(".xml")};
 }

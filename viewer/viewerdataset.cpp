@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/inifile.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
@@ -94,17 +95,17 @@ void splitIndexation(const QString &indexation, QString *corpus, QString *field)
 
 QString periodClustersFile(const TProjet &project, const QString &indexation)
 {
-    return project.folderClustering + indexation + QStringLiteral(".clusters");
+    return project.folderClustering + safeFileNameComponent(indexation + QStringLiteral(".clusters"));
 }
 
 QString periodImageFile(const TProjet &project, const QString &indexation)
 {
-    return project.folderClustering + indexation + QStringLiteral(".dim");
+    return project.folderClustering + safeFileNameComponent(indexation + QStringLiteral(".dim"));
 }
 
 QString periodCorpusFile(const TProjet &project, const QString &corpusName)
 {
-    return project.folderCorpusXML + corpusName + QStringLiteral(".xml");
+    return project.folderCorpusXML + safeFileNameComponent(corpusName + QStringLiteral(".xml"));
 }
 
 QStringList clusterWords(const std::vector<TCluster> &clusters, const Dictionary &descriptors)

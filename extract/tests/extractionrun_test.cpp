@@ -192,6 +192,29 @@ TEST_F(ExtractionRunTest, AFailedRunLeavesThePreviousCandidates)
     EXPECT_EQ(readWholeFile(imagePath()), imageBefore);
 }
 
+// A corpus (an imported project's, say) may declare any field name: the image file still lands
+// in the lexicon folder, where annotation finds it.
+TEST_F(ExtractionRunTest, FieldNamesNeverLeadTheImageOutOfTheLexiconFolder)
+{
+    const QString hostile = QStringLiteral("../../../évasion");
+    TXMLdocvx corpus;
+    corpus.addField(hostile);
+    ASSERT_TRUE(corpus.createCorpus(corpusFile()));
+    corpus.values() = QStringList{QStringLiteral("Le système de gestion des stocks.")};
+    corpus.writeDocument();
+    ASSERT_TRUE(corpus.closeCorpus());
+    // The folder an imported project may bring along, through which the name would climb.
+    QDir().mkpath(project.folderLexiques + QStringLiteral("articles×.."));
+    TExtractionSettings settings;
+    settings.field = hostile;
+    ASSERT_EQ(runExtractionCommand(project, corpusFile(), settings, progress, messages, {}), 0)
+        << messages.texts.join(u'\n').toStdString();
+    EXPECT_EQ(imageFileName(QStringLiteral("articles"), hostile), QStringLiteral("articles×.._.._.._évasion.vxdim"));
+    EXPECT_TRUE(QFileInfo::exists(project.folderLexiques + imageFileName(QStringLiteral("articles"), hostile)));
+    for (const QString &outside : {dir.path(), project.folderRoot})
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList()) << outside.toStdString();
+}
+
 TEST_F(ExtractionRunTest, SecondCoreGivesTheSameOutput)
 {
     QStringList abstracts;
