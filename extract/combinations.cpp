@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -256,16 +255,12 @@ bool appendSingleByteText(const QString &path, const QString &text)
         added = text.toUtf8();
     else
         added = encodeWindows1252(text);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(existing) == existing.size()
-        && file.write(added) == added.size() && file.commit();
+    return writeFileAtomically(path, existing + added);
 }
 
 bool writeSingleByteLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = encodeSingleByteText(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writeFileAtomically(path, encodeSingleByteText(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
 }
 
 } // namespace

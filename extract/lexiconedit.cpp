@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 #include "extract/lexicon.h"
@@ -34,12 +34,6 @@ QStringList splitLines(const QString &text)
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return normalised.split(QLatin1Char('\n'));
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -169,9 +163,11 @@ std::optional<QString> TLanguageLexiconEditor::save(UserMessages &messages)
     for (const TTerme &entry : std::as_const(m_entries))
         text += (entry.forme + QLatin1Char('\t') + entry.reference + QLatin1Char('\t') + QString(entry.categorie)).toUpper()
             + QStringLiteral("\r\n");
-    if (!writeFile(m_path, encodeSingleByteText(text))) {
+    QString error;
+    if (!writeFileAtomically(m_path, encodeSingleByteText(text), &error)) {
         messages.message(UserMessages::Kind::Error,
-                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), m_path));
+                         translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), m_path)
+                             + QStringLiteral(" (") + error + QLatin1Char(')'));
         return std::nullopt;
     }
     m_changed = false;
@@ -348,7 +344,7 @@ std::optional<QString> TStopWordEditor::save()
     QString text;
     for (QString row : std::as_const(m_rows))
         text += row.replace(kShownSpace, QLatin1Char(' ')) + QStringLiteral("\r\n");
-    if (!writeFile(m_path, QByteArray("\xEF\xBB\xBF") + text.toUtf8()))
+    if (!writeFileAtomically(m_path, QByteArray("\xEF\xBB\xBF") + text.toUtf8()))
         return std::nullopt;
     m_changed = false;
     return translateText(QStringLiteral("Le lexique a été sauvé")) + translateText(QStringLiteral(" (format UTF8-BOM)"));
@@ -409,5 +405,5 @@ QString exportGroupTableText(const QList<TGroupe> &groups, const QString &lexico
     }
     text += QStringLiteral("\r\n\r\n");
     const QString path = lexiconFolder + corpusKey + QStringLiteral(".lexique.txt");
-    return writeFile(path, encodeSingleByteText(text)) ? path : QString();
+    return writeFileAtomically(path, encodeSingleByteText(text)) ? path : QString();
 }
