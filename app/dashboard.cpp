@@ -117,11 +117,13 @@ QString unlistedSourcesMessage(const QStringList &files)
     QStringList names;
     for (const QString &file : files)
         names << QFileInfo(file).fileName();
-    const QStringList masks = TextSourceMasks + SpreadsheetSourceMasks + PdfSourceMasks;
+    QStringList extensions;
+    for (const QString &mask : TextSourceMasks + SpreadsheetSourceMasks + PdfSourceMasks)
+        extensions << mask.mid(2);   // "*.txt" -> "txt"
     return translateFormat(QStringLiteral("Copiés dans CorpusSource, ces fichiers n'apparaîtront dans aucune liste de "
                                           "sources, car aucun convertisseur ne les lit :\n%s\n"
                                           "Les sources convertibles ont pour extension %s."),
-                           names.join(u'\n'), masks.join(QLatin1String(" ")));
+                           names.join(u'\n'), extensions.join(QLatin1String(", ")));
 }
 
 QList<FileEntry> listXmlCorpora(const TProjet &project)

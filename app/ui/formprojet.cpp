@@ -849,12 +849,13 @@ void TFormProjet::importSources(const QStringList &files)
     const QStringList failed = importSourceFiles(*m_working, files);
     for (const QString &file : failed)
         warn(translateFormat(QStringLiteral("Le fichier %s n'a pas été copié."), file));
+    refreshSources();
+    // Said over the refreshed lists, which show what was copied and listed.
     QStringList unlisted = unlistedSourceFiles(files);
     for (const QString &file : failed)
         unlisted.removeAll(file);
     if (!unlisted.isEmpty())
         warn(unlistedSourcesMessage(unlisted));
-    refreshSources();
 }
 
 void TFormProjet::saveNotes()

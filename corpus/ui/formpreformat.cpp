@@ -410,15 +410,30 @@ void TFormPreformat::fillPreviews()
             m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c), 260));
     }
     m_text->setPlainText(shown && tagged ? m_preview.lines.join(u'\n') : QString());
-    m_previewInfo->setText(m_structureChosen && !m_preview.convertible && m_preview.error.isEmpty()
-                               ? preformatText(u"Moins de 3 lignes : ce fichier ne peut pas être converti.")
-                               : QString());
+    m_previewInfo->setText(previewHint());
 
     m_tagList->clear();
     m_tagList->addItems(m_options.fieldTags);
     m_fields->setEntries(shown ? m_preview.fields : QList<TextFieldEntry>());
     m_all->setChecked(false);
     updateButtons();
+}
+
+// What the user reads over the preview: the next step, or which file the preview shows.
+QString TFormPreformat::previewHint() const
+{
+    if (m_sourcePaths.isEmpty())
+        return QString();
+    if (!m_structureChosen)
+        return preformatText(u"Choisissez la structure du fichier source pour voir ses premières lignes.");
+    if (!m_preview.error.isEmpty())
+        return QString();
+    if (!m_preview.convertible)
+        return preformatText(u"Moins de 3 lignes : ce fichier ne peut pas être converti.");
+    if (m_sourcePaths.size() > 1)
+        return translateFormat(QStringLiteral("Premières lignes de %s ; les choix faits ici valent pour les %d fichiers."),
+                               QFileInfo(sourcePath()).fileName(), int(m_sourcePaths.size()));
+    return QString();
 }
 
 void TFormPreformat::setDocumentTag(const QString &tag)
@@ -578,6 +593,8 @@ int TFormPreformat::runConversion(const QString &firstOutputPath)
         if (documents < 0) {
             documents = 0;
             m_result->loadCorpus(outcome.outputPath, kResultDocuments);
+            m_progress->status(translateFormat(QStringLiteral("Premiers documents de %s"),
+                                               QFileInfo(outcome.outputPath).fileName()));
             // Choices that gave a corpus are the ones the next source of the project starts with.
             rememberTextOptions(m_project, m_options);
         }

@@ -108,6 +108,7 @@ private:
     void updateButtons();
     void addSelectionAs(bool documentTag);
     void showChoices();
+    QString previewHint() const;
     int runConversion(const QString &firstOutputPath);
 
     UserMessages *m_messages;

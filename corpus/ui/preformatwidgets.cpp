@@ -2,8 +2,10 @@
 
 #include <QHeaderView>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "app/vxglobal.h"
 #include "corpus/corpuspreview.h"
@@ -57,6 +59,14 @@ bool TXMLGridDisplay::loadCorpus(const QString &path, int documents)
         return false;
     setRowCount(0);
     setRowCount(int(rows.size()));
+    // The names column is as wide as its longest name (within a third of the grid), so that
+    // metadata names such as "Original_source_document" are read whole.
+    QFont bold = font();
+    bold.setBold(true);
+    m_nameWidth = kNameColumnWidth;
+    for (const CorpusPreviewRow &row : std::as_const(rows))
+        m_nameWidth = std::max(m_nameWidth, QFontMetrics(bold).horizontalAdvance(row.name) + 12);
+    setColumnWidth(0, nameColumnWidth());
     const QColor separatorColour = palette().color(QPalette::Mid);
     for (int r = 0; r < rows.size(); ++r) {
         const CorpusPreviewRow &row = rows[r];
@@ -68,13 +78,10 @@ bool TXMLGridDisplay::loadCorpus(const QString &path, int documents)
                                                ? QFileInfo(path).fileName() : row.value);
         value->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
         switch (row.kind) {
-        case CorpusPreviewRow::Header: {
-            QFont bold = font();
-            bold.setBold(true);
+        case CorpusPreviewRow::Header:
             name->setFont(bold);
             value->setFont(bold);
             break;
-        }
         case CorpusPreviewRow::Metadata:
             name->setForeground(palette().color(QPalette::PlaceholderText));
             break;
@@ -98,7 +105,12 @@ bool TXMLGridDisplay::loadCorpus(const QString &path, int documents)
 void TXMLGridDisplay::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
-    setColumnWidth(0, kNameColumnWidth);
+    setColumnWidth(0, nameColumnWidth());
+}
+
+int TXMLGridDisplay::nameColumnWidth() const
+{
+    return std::min(m_nameWidth, std::max(kNameColumnWidth, viewport()->width() / 3));
 }
 
 // Field list ----------------------------------------------------------------------------------

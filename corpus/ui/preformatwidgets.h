@@ -26,8 +26,8 @@ T *namedWidget(QWidget *parent, const char *name)
 // Asks "Nommer le fichier XML de sortie", proposing `proposed`. Empty when cancelled.
 QString askOutputName(QWidget *parent, const QString &proposed);
 
-// The preview grid of a converted corpus: names on the left (right-aligned, 90 pixels),
-// values on the right, wrapped and growing to fit them.
+// The preview grid of a converted corpus: names on the left (right-aligned, 90 pixels or as
+// wide as the longest name), values on the right, wrapped and growing to fit them.
 class TXMLGridDisplay : public QTableWidget
 {
     Q_OBJECT
@@ -44,6 +44,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int nameColumnWidth() const;
+
+    int m_nameWidth = 90;   // the longest name of the corpus shown
 };
 
 // The field list of the converters: one row per source field with its kept check box and

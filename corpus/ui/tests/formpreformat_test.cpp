@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,6 +90,10 @@ TEST_F(FormPreformatTest, DelimitedConversionWritesTheEngineCorpusAndShowsIt)
     EXPECT_EQ(written, QStringList{output});
     EXPECT_EQ(window.currentPage(), TFormPreformat::ConversionPage);
     EXPECT_GT(window.resultGrid()->rowCount(), 10);
+    // Metadata names are read whole, not cut to the column's first width.
+    QFont bold = window.resultGrid()->font();
+    bold.setBold(true);
+    EXPECT_GE(window.resultGrid()->columnWidth(0), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Document_source_original")));
     EXPECT_TRUE(QFileInfo::exists(project.folderLog + QStringLiteral("logbook-preformat.html")));
 
     TXMLdocvx corpus;
