@@ -583,12 +583,10 @@ bool importTermListFile(const TProjet &project, const QString &path, bool report
     return accepted && bench.save(messages);
 }
 
-bool exportLexiconFile(const TProjet &project, TLexiconExport kind, const QString &path, UserMessages &messages)
+bool writeLexiconExport(TLexiconExport kind, const QString &path, const QString &text, UserMessages &messages)
 {
-    TWorkbench bench;
-    bench.open(project.folderLexiques, QString(), silentProgress(), messages);
     QString error;
-    if (!writeUtf8BomFile(path, lexiconExportText(bench, kind), &error)) {
+    if (!writeUtf8BomFile(path, text, &error)) {
         messages.message(UserMessages::Kind::Error,
                          translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), path)
                              + QStringLiteral(" (") + error + QLatin1Char(')'));
@@ -596,4 +594,11 @@ bool exportLexiconFile(const TProjet &project, TLexiconExport kind, const QStrin
     }
     messages.message(UserMessages::Kind::Information, lexiconExportMessage(kind, path));
     return true;
+}
+
+bool exportLexiconFile(const TProjet &project, TLexiconExport kind, const QString &path, UserMessages &messages)
+{
+    TWorkbench bench;
+    bench.open(project.folderLexiques, QString(), silentProgress(), messages);
+    return writeLexiconExport(kind, path, lexiconExportText(bench, kind), messages);
 }

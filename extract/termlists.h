@@ -74,6 +74,9 @@ QString lexiconExportMessage(TLexiconExport kind, const QString &destination);
 // Writes `text` as UTF-8 with a byte-order mark, through a temporary file. False on failure,
 // the system's reason in `error`.
 bool writeUtf8BomFile(const QString &path, const QString &text, QString *error = nullptr);
+// Writes an export's text to `path` and tells `messages` where it went, or why it could not be
+// written (the system's reason).
+bool writeLexiconExport(TLexiconExport kind, const QString &path, const QString &text, UserMessages &messages);
 
 // Writes the corpus as a table (the corpus reader's tab-delimited export of every field: the
 // field names, then one line per document, CR LF line ends, line breaks inside values as

@@ -1003,18 +1003,12 @@ void TWorkbenchPage::exportLexicon(TLexiconExport kind, bool toClipboard)
     if (!m_open)
         return;
     const QString text = lexiconExportText(m_bench, kind, selectedRows(Source::Work));
-    QString destination = translated(u"le presse-papiers");
-    if (toClipboard) {
-        QGuiApplication::clipboard()->setText(text);
-    } else {
-        destination = m_bench.lexiconFolder() + lexiconExportFileName(kind);
-        if (!writeUtf8BomFile(destination, text)) {
-            m_messages.message(UserMessages::Kind::Error,
-                               translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), destination));
-            return;
-        }
+    if (!toClipboard) {
+        writeLexiconExport(kind, m_bench.lexiconFolder() + lexiconExportFileName(kind), text, m_messages);
+        return;
     }
-    m_messages.message(UserMessages::Kind::Information, lexiconExportMessage(kind, destination));
+    QGuiApplication::clipboard()->setText(text);
+    m_messages.message(UserMessages::Kind::Information, lexiconExportMessage(kind, translated(u"le presse-papiers")));
 }
 
 // Settings of the lists --------------------------------------------------------------------
