@@ -100,6 +100,15 @@ QColor radarPeriodColour(int period)
 
 // Radar ----------------------------------------------------------------------------------------
 
+int radarZoomFor(const TrendChartData &data)
+{
+    double highest = 0;
+    for (const TrendChartSeries &series : data.series)
+        for (int k = 0; k < data.periodCount() && k < int(series.values.size()); ++k)
+            highest = std::max(highest, series.values[k]);
+    return highest <= 0 ? 1 : std::clamp(int(1000 / highest), 1, 10);
+}
+
 RadarLayout layoutRadarChart(const TrendChartData &data, QSize size, const RadarOptions &options)
 {
     RadarLayout layout;
@@ -114,17 +123,29 @@ RadarLayout layoutRadarChart(const TrendChartData &data, QSize size, const Radar
     qreal widest = 0;
     for (const TrendChartSeries &series : data.series)
         widest = std::max(widest, words.horizontalAdvance(series.word));
-    widest = std::min(widest, size.width() / 4.0);
 
+    // The period legend sits at the top left; the radar takes the room beside it or the room
+    // under it, whichever lets it grow larger.
+    const QFontMetricsF legend(options.font);
+    qreal widestLabel = 0;
+    for (const QString &label : data.periodLabels)
+        widestLabel = std::max(widestLabel, legend.horizontalAdvance(label));
+    layout.legendBox = QRectF(QPointF(3, 18), QPointF(24 + widestLabel + 4, 22 + 20 * n + legend.height() - 2));
     // The spokes leave room for their words: above and below one line, beside them the
-    // widest word, but never less than a fifth of the picture.
-    const double shortest = std::min(size.width(), size.height());
-    double radius = std::round(0.46 * shortest);
-    radius = std::min(radius, size.height() / 2.0 - words.height() - 4);
-    radius = std::min(radius, size.width() / 2.0 - widest - 8);
-    radius = std::max(radius, 0.2 * shortest);
+    // widest word (a quarter of the room at most).
+    const auto radiusIn = [&](const QRectF &room) {
+        const double shortest = std::min(room.width(), room.height());
+        double radius = std::round(0.46 * shortest);
+        radius = std::min(radius, room.height() / 2.0 - words.height() - 4);
+        return std::min(radius, room.width() / 2.0 - std::min(widest, room.width() / 4.0) - 8);
+    };
+    const QRectF beside = area.adjusted(layout.legendBox.right() + 4, 0, 0, 0);
+    const QRectF under = area.adjusted(0, layout.legendBox.bottom() + 4, 0, 0);
+    const QRectF room = radiusIn(beside) >= radiusIn(under) ? beside : under;
+    // Never less than a fifth of the room, even if long words must then overlap.
+    const double radius = std::max(radiusIn(room), 0.2 * std::min(room.width(), room.height()));
     layout.radius = radius;
-    layout.centre = QPointF(size.width() / 2.0, size.height() / 2.0);
+    layout.centre = room.center();
 
     std::vector<QPointF> directions;
     for (int i = 0; i < m; ++i) {
@@ -142,7 +163,7 @@ RadarLayout layoutRadarChart(const TrendChartData &data, QSize size, const Radar
             word.moveLeft(end.x() + 3);
         else if (direction.x() < -0.1)
             word.moveRight(end.x() - 3);
-        layout.wordRects.push_back(keptInside(word, area));
+        layout.wordRects.push_back(keptInside(word, room));
     }
 
     const double scale = radius * std::max(1, options.zoom) / 1000.0;
@@ -155,7 +176,6 @@ RadarLayout layoutRadarChart(const TrendChartData &data, QSize size, const Radar
         layout.polygons.push_back(polygon);
     }
 
-    const QFontMetricsF legend(options.font);
     for (int k = 0; k < n; ++k)
         layout.periodLabelRects.emplace_back(20, 20 * (k + 1), legend.horizontalAdvance(data.periodLabels[k]) + 2, legend.height());
     return layout;
@@ -199,11 +219,7 @@ RadarLayout paintRadarChart(QPainter &painter, QSize size, const TrendChartData 
     }
 
     // The period legend, framed with a shadow.
-    const QFontMetricsF legendMetrics(options.font);
-    qreal widestLabel = 0;
-    for (const QString &label : data.periodLabels)
-        widestLabel = std::max(widestLabel, legendMetrics.horizontalAdvance(label));
-    const QRectF legendBox(QPointF(3, 18), QPointF(24 + widestLabel + 4, 22 + 20 * data.periodCount() + legendMetrics.height() - 2));
+    const QRectF legendBox = layout.legendBox;
     painter.fillRect(legendBox.translated(3, 3), kSilver);
     painter.fillRect(legendBox, Qt::white);
     painter.setPen(QColor(128, 128, 128));

@@ -32,13 +32,17 @@ struct TrendChartData
     int periodCount() const { return int(periodLabels.size()); }
 };
 
+// The zoom at which the largest of the values (attraction power x 1000) reaches furthest out
+// on the radar without leaving it: 1 to 10.
+int radarZoomFor(const TrendChartData &data);
+
 // The colour of period k (0-based): navy, maroon, green, olive, fuchsia, red, black, lime,
 // blue, aqua.
 QColor radarPeriodColour(int period);
 
 struct RadarOptions
 {
-    int zoom = 1;                 // the values are drawn zoom times further out
+    int zoom = 1;                 // the values are drawn zoom times further out (1 to 10)
     int rotation = 0;             // degrees
     bool plainBackground = true;  // white, else a random pastel gradient
     QFont font;
@@ -53,6 +57,7 @@ struct RadarLayout
     std::vector<QPointF> spokeEnds;       // one per descriptor
     std::vector<QRectF> wordRects;        // the word of each spoke, inside the picture
     std::vector<QPolygonF> polygons;      // one per period, one point per descriptor
+    QRectF legendBox;                     // the period legend's frame
     std::vector<QRectF> periodLabelRects; // the period legend, one per period
 };
 

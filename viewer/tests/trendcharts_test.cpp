@@ -54,6 +54,11 @@ TEST(RadarChartTest, EveryPeriodIsAPolygonThroughEveryDescriptorAndTheWordsRingI
             EXPECT_FALSE(layout.wordRects[i].intersects(layout.wordRects[j])) << i << " and " << j;
     }
     EXPECT_EQ(layout.periodLabelRects.size(), 4u);
+    // Beside the period legend, not under it.
+    for (const QRectF &word : layout.wordRects)
+        EXPECT_FALSE(word.intersects(layout.legendBox));
+    for (const QPolygonF &polygon : layout.polygons)
+        EXPECT_FALSE(polygon.boundingRect().intersects(layout.legendBox));
 
     // The zoom draws the values further out; the words stay where they were.
     options.zoom = 2;
@@ -72,6 +77,16 @@ TEST(RadarChartTest, EveryPeriodIsAPolygonThroughEveryDescriptorAndTheWordsRingI
         for (int x = size.width() / 3; x < size.width(); ++x)
             navyPixels += QColor(image.pixel(x, y)) == navy ? 1 : 0;
     EXPECT_GT(navyPixels, 20);
+}
+
+TEST(RadarChartTest, ZoomFillsTheRadarWithTheLargestValue)
+{
+    const std::pair<double, int> cases[] = { { 276, 3 }, { 1000, 1 }, { 1400, 1 }, { 50, 10 }, { 0, 1 } };
+    for (const auto &[largest, zoom] : cases) {
+        TrendChartData data = chartData(0);
+        data.series.push_back({ QStringLiteral("A"), Qt::black, { 0, largest, 0, 0 } });
+        EXPECT_EQ(radarZoomFor(data), zoom) << largest;
+    }
 }
 
 TEST(RadarChartTest, TooFewDescriptorsOrPeriodsGiveTheMessage)

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -508,6 +509,13 @@ void TMainFormViewer::showEvent(QShowEvent *event)
     if (!m_placed) {
         m_placed = true;
         readForm(this, m_windowState);
+        // The first time, the trends page needs more than half the screen for its list, the
+        // query and three charts side by side.
+        if (!m_windowState.readGeometry(objectName()).width) {
+            const QRect screen = screenRect();
+            const QSize size = (screen.size() * 0.85).boundedTo(QSize(1500, 950));
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen));
+        }
     }
 }
 

@@ -163,6 +163,8 @@ QChart *buildTrajectoryChart(const TrendChartData &data, const TrajectoryOptions
         xAxis->append(label.replace(QStringLiteral(" / "), QStringLiteral("<br>/")), k + 1);
     }
     xAxis->setLabelsFont(chartFont(9));
+    // Cut short, the period names all read "changelog-...": they differ at their ends.
+    xAxis->setTruncateLabels(false);
     xAxis->setGridLineVisible(false);
     auto *yAxis = new QValueAxis;
     yAxis->setRange(lo, hi + (hi - lo) * 0.04);

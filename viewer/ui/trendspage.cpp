@@ -441,7 +441,10 @@ void TrendsPage::loadDynamics(const QString &dynamicsFileName, const QStringList
         d->softFilter->setChecked(true);
     d->typeButtons.last()->setChecked(true);
     d->listType(TrendType::All);
-    d->reselect(strongestDescriptors(d->table, kFirstSelection));
+    const std::vector<int> strongest = strongestDescriptors(d->table, kFirstSelection);
+    d->reselect(strongest);
+    // Attraction powers seldom come near 1000: the radar opens at the zoom that fills it.
+    d->zoom->setValue(radarZoomFor(d->chartData(strongest)));
     if (const QModelIndexList selected = d->grid->selectionModel()->selectedRows(); !selected.isEmpty())
         d->grid->scrollTo(selected.first(), QAbstractItemView::PositionAtTop);
 }
@@ -628,7 +631,8 @@ TrendChartData TrendsPage::Private::chartData(const std::vector<int> &rows) cons
     data.thresholds.resize(std::size_t(n), 0.0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TVisuMot &entry = table.entries[rows[i]];
-        data.series.push_back({ entry.word, descriptorColours[i], std::vector<double>(entry.values.begin(), entry.values.begin() + n) });
+        const QColor colour = i < descriptorColours.size() ? descriptorColours[i] : QColor(Qt::black);
+        data.series.push_back({ entry.word, colour, std::vector<double>(entry.values.begin(), entry.values.begin() + n) });
     }
     return data;
 }

@@ -1,7 +1,14 @@
 // The Viewer's main form, period windows and link views on a real analysed data set.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSet>
 #include <QClipboard>
 #include <QComboBox>
 #include <QtEndian>
@@ -20,6 +27,8 @@
 #include <QTreeWidget>
 
 #include "app/helpmessages.h"
+#include "app/installation.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "app/inifile.h"
 #include "app/vxglobal.h"
 #include "app/projet.h"
@@ -381,4 +390,58 @@ TEST_F(ViewerWindowsTest, LayoutWidthsAreStoredOnExit)
     EXPECT_GT(ini.readInteger(QStringLiteral("Viewer"), QStringLiteral("PageWidth"), 0), 900);
     EXPECT_GT(ini.readInteger(QStringLiteral("Viewer"), QStringLiteral("LTWidth"), 0), 0);
     EXPECT_GT(ini.readInteger(QStringLiteral("Viewer"), QStringLiteral("P5Width"), 0), 0);
+}
+
+// Every text a Viewer window shows in English: no control without its caption, no French text
+// left over (a French text of the translation table shown as it stands).
+TEST_F(ViewerWindowsTest, EnglishWindowsShowNoFrenchAndNoEmptyCaption)
+{
+    loadTranslations(1);
+    QSet<QString> french;
+    for (const QString &name : QDir(dataFolder() + QStringLiteral("translations")).entryList({QStringLiteral("*.tsv")}))
+        for (const TranslationRow &row : readTranslationSource(dataFolder() + QStringLiteral("translations/") + name, nullptr))
+            if (!row.fr.isEmpty() && row.en != row.fr)
+                french << row.fr;
+    QStringList leftInFrench;
+    const auto check = [&](const QString &where, const QString &text) {
+        if (french.contains(text))
+            leftInFrench << where + QStringLiteral(": ") + text;
+    };
+    {
+        TMainFormViewer form(nullptr, &messages);
+        form.openDataSet(project, kDataSet);
+        form.show();
+        for (int page = 0; page < form.pages()->count(); ++page) {
+            form.pages()->setCurrentIndex(page);
+            check(QStringLiteral("tab"), form.pages()->tabText(page));
+        }
+        QList<QWidget *> windows{&form};
+        windows << shownWindow(form, 0);
+        for (QWidget *window : windows) {
+            // The scroll buttons of a tab bar are Qt's own and have no caption.
+            const QStringList missing = controlsWithoutCaption(window).filter(QRegularExpression(QStringLiteral("^button (?!Scroll(Left|Right)Button$)")));
+            EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+            check(QStringLiteral("title"), window->windowTitle());
+            for (QWidget *widget : window->findChildren<QWidget *>()) {
+                const QString where = QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+                check(where + QStringLiteral(" hint"), widget->toolTip());
+                if (auto *label = qobject_cast<QLabel *>(widget))
+                    check(where, label->text());
+                if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                    check(where, button->text());
+                if (auto *group = qobject_cast<QGroupBox *>(widget))
+                    check(where, group->title());
+                if (auto *line = qobject_cast<QLineEdit *>(widget))
+                    check(where, line->placeholderText());
+                if (auto *combo = qobject_cast<QComboBox *>(widget))
+                    for (int i = 0; i < combo->count(); ++i)
+                        check(where, combo->itemText(i));
+                if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model())
+                    for (int column = 0; column < view->model()->columnCount(); ++column)
+                        check(where + QStringLiteral(" header"), view->model()->headerData(column, Qt::Horizontal).toString());
+            }
+        }
+    }
+    loadTranslations(0);
+    EXPECT_TRUE(leftInFrench.isEmpty()) << leftInFrench.join(u'\n').toStdString();
 }
