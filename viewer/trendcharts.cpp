@@ -98,6 +98,44 @@ QColor radarPeriodColour(int period)
     return colours[std::clamp(period, 0, 9)];
 }
 
+QStringList shortPeriodLabels(const QStringList &labels)
+{
+    if (labels.size() < 2)
+        return labels;
+    // Within the corpus names only, before their " / ".
+    qsizetype common = labels.front().size();
+    for (const QString &label : labels) {
+        const qsizetype corpusEnd = label.indexOf(QStringLiteral(" / "));
+        common = std::min(common, corpusEnd < 0 ? label.size() : corpusEnd);
+    }
+    for (const QString &label : labels)
+        for (qsizetype i = 0; i < common; ++i)
+            if (i >= label.size() || label[i] != labels.front()[i]) {
+                common = i;
+                break;
+            }
+    // Back to just after a separator, so that "2015" is not cut into "15".
+    while (common > 0 && !QStringView(u"-_. ").contains(labels.front()[common - 1]))
+        --common;
+    // The field too, when every period analysed the same one.
+    const auto fieldOf = [](const QString &label) {
+        const qsizetype slash = label.indexOf(QStringLiteral(" / "));
+        return slash < 0 ? QString() : label.mid(slash);
+    };
+    const QString field = fieldOf(labels.front());
+    bool sameField = !field.isEmpty();
+    for (const QString &label : labels)
+        sameField = sameField && fieldOf(label) == field;
+    QStringList shortened;
+    for (const QString &label : labels) {
+        const QString rest = label.mid(common);
+        if (rest.isEmpty() || rest.startsWith(QStringLiteral(" / ")))
+            return labels;   // nothing of the corpus name would be left
+        shortened << (sameField ? rest.chopped(field.size()) : rest);
+    }
+    return shortened;
+}
+
 // Radar ----------------------------------------------------------------------------------------
 
 int radarZoomFor(const TrendChartData &data)
@@ -311,8 +349,9 @@ BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOption
     const qreal right = 8;
     const qreal groupWidth = std::max(1.0, (size.width() - left - right) / n);
     int lineCount = 1;
+    const QStringList periodLabels = shortPeriodLabels(data.periodLabels);
     for (int k = 0; k < n; ++k) {
-        const QStringList lines = periodLabelLines(data.periodLabels[k], labels, groupWidth - 4);
+        const QStringList lines = periodLabelLines(periodLabels[k], labels, groupWidth - 4);
         layout.periodTexts << lines.join(u'\n');
         lineCount = std::max(lineCount, int(lines.size()));
     }

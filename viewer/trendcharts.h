@@ -32,6 +32,12 @@ struct TrendChartData
     int periodCount() const { return int(periodLabels.size()); }
 };
 
+// The period labels without the start their corpus names share, cut at a "-", "_", "." or
+// space, and without their field when every period has the same ("changelog-2015-2016 / text"
+// and "changelog-2017-2018 / text" give "2015-2016" and "2017-2018"), so that narrow axes show
+// what tells the periods apart.
+QStringList shortPeriodLabels(const QStringList &labels);
+
 // The zoom at which the largest of the values (attraction power x 1000) reaches furthest out
 // on the radar without leaving it: 1 to 10.
 int radarZoomFor(const TrendChartData &data);
@@ -87,7 +93,7 @@ struct BarLayout
 };
 
 // One group of bars per period (one bar per series, 12 at most), the thresholds as flat marks,
-// the value axis on the left, every period's label under its group and "Tavirene Viewer" at
+// the value axis on the left, every period's short label under its group and "Tavirene Viewer" at
 // the bottom right. No series: the layout is empty and nothing but the background is drawn.
 BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOptions &options);
 BarLayout paintBarChart(QPainter &painter, QSize size, const TrendChartData &data, const BarOptions &options);

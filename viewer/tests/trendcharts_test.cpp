@@ -21,7 +21,7 @@ TrendChartData chartData(int count)
     data.periodLabels = kPeriods;
     data.thresholds = { 50, 40, 30, 20 };
     for (int i = 0; i < count; ++i)
-        data.series.push_back({ QStringLiteral("DESCRIPTOR NUMBER %1").arg(i + 1), QColor::fromHsv(i * 30, 200, 180),
+        data.series.push_back({ QStringLiteral("DESCRIPTOR NUMBER %1").arg(i + 1), QColor::fromHsv(i * 25 % 360, 200, 180),
                                 { 100.0 + 40 * i, 250.0 - 10 * i, 400.0, 30.0 * i } });
     return data;
 }
@@ -98,6 +98,20 @@ TEST(RadarChartTest, TooFewDescriptorsOrPeriodsGiveTheMessage)
         EXPECT_TRUE(layout.message.startsWith(QStringLiteral("Il faut au moins 3 périodes")));
         EXPECT_TRUE(layout.polygons.empty());
     }
+}
+
+TEST(BarChartTest, ShortLabelsKeepWhatTellsThePeriodsApart)
+{
+    EXPECT_EQ(shortPeriodLabels(kPeriods), (QStringList{ QStringLiteral("2015-2016"), QStringLiteral("2017-2018"),
+                                                         QStringLiteral("2019-2020"), QStringLiteral("2021-2023") }));
+    EXPECT_EQ(shortPeriodLabels({ QStringLiteral("news-2019 / title"), QStringLiteral("news-2020 / text") }),
+              (QStringList{ QStringLiteral("2019 / title"), QStringLiteral("2020 / text") }));
+    // Cut after a separator only; a corpus name is never dropped whole.
+    EXPECT_EQ(shortPeriodLabels({ QStringLiteral("news2019 / title"), QStringLiteral("news2020 / title") }),
+              (QStringList{ QStringLiteral("news2019"), QStringLiteral("news2020") }));
+    EXPECT_EQ(shortPeriodLabels({ QStringLiteral("a / title"), QStringLiteral("a / text") }),
+              (QStringList{ QStringLiteral("a / title"), QStringLiteral("a / text") }));
+    EXPECT_EQ(shortPeriodLabels({ QStringLiteral("one") }), QStringList{ QStringLiteral("one") });
 }
 
 TEST(BarChartTest, EveryPeriodHasItsBarsAndItsNameSideBySide)

@@ -83,7 +83,10 @@ TMainFormViewer::TMainFormViewer(QWidget *parent, UserMessages *messages)
     m_trendsPage->setUserMessages(m_messages);
     m_pages->addTab(createMapsPage(), translateText(QStringLiteral("Cartes")));
     m_pages->addTab(m_trendsPage, translateText(QStringLiteral("Tendances")));
-    m_pages->addTab(createDocumentsArea(), translateText(QStringLiteral("Documents")));
+    // Under its own key: the table's "documents" (lower case) would answer the plain word,
+    // the lookup ignoring letter case.
+    const QString documents = translationValue(QStringLiteral("TMainFormViewer.PageDocuments"));
+    m_pages->addTab(createDocumentsArea(), documents.isEmpty() ? QStringLiteral("Documents") : documents);
     connect(m_pages, &QTabWidget::currentChanged, this, &TMainFormViewer::pageChanged);
     setCentralWidget(m_pages);
 
@@ -182,6 +185,7 @@ QWidget *TMainFormViewer::createDocumentsArea()
     m_documentsArea->addWidget(m_queryPanel);
     m_documentsArea->setStretchFactor(0, 1);
     m_documentsArea->setStretchFactor(1, 0);
+    m_documentsArea->setSizes({1000, m_queryPanel->minimumSizeHint().width()});
     return m_documentsArea;
 }
 
@@ -569,9 +573,13 @@ void TMainFormViewer::readLayoutSettings()
     if (pageWidth > 0)
         resize(pageWidth, height());
     const int half = std::max(pageWidth, width()) / 2;
-    m_trendsPage->setTermPanelWidth(ini.readInteger(kSection, QStringLiteral("LTWidth"), half));
+    // Until the user sets them, the trend list and the descriptor list take what their
+    // columns need (at most half the page): the charts and the document beside them need the
+    // room more.
+    const int termPanel = ini.readInteger(kSection, QStringLiteral("LTWidth"), 0);
+    m_trendsPage->setTermPanelWidth(termPanel > 0 ? termPanel : std::min(half, 360));
     if (QSplitter *splitter = descriptorSplitter(m_documentsPage)) {
-        const int descriptors = ini.readInteger(kSection, QStringLiteral("P5Width"), half);
+        const int descriptors = ini.readInteger(kSection, QStringLiteral("P5Width"), std::min(half, 280));
         splitter->setSizes({descriptors, std::max(200, std::max(pageWidth, width()) - descriptors)});
     }
 }

@@ -136,7 +136,7 @@ TLabelKwd::TLabelKwd(int group, int slot, QWidget *parent)
     setObjectName(QStringLiteral("querySlot%1%2").arg(group + 1).arg(slot + 1));
     setAcceptDrops(true);
     setAlignment(Qt::AlignCenter);
-    setMinimumSize(110, 26);
+    setMinimumSize(90, 26);
     setClearButtonEnabled(true);
     setPlaceholderText(translateText(QStringLiteral("descripteur")));
     QPalette colours = palette();
@@ -208,10 +208,6 @@ QueryPanel::QueryPanel(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     m_descriptorWords = new QStringListModel(this);
-    m_completer = new QCompleter(m_descriptorWords, this);
-    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_completer->setFilterMode(Qt::MatchContains);
-    m_completer->setMaxVisibleItems(12);
     auto *hint = new QLabel(translateText(QStringLiteral("Tapez un descripteur, double-cliquez dans une liste ou glissez un mot dans une case")), this);
     hint->setObjectName(QStringLiteral("queryHint"));
     hint->setWordWrap(true);
@@ -223,15 +219,20 @@ QueryPanel::QueryPanel(QWidget *parent)
         const int row = 2 * g;
         for (int s = 0; s < kQuerySlots; ++s) {
             auto *slot = new TLabelKwd(g, s, this);
-            slot->setCompleter(m_completer);
+            // A completer each: one completer shared by several boxes draws its list badly.
+            auto *completer = new QCompleter(m_descriptorWords, slot);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->setFilterMode(Qt::MatchContains);
+            completer->setMaxVisibleItems(12);
+            slot->setCompleter(completer);
             m_slots[g][s] = slot;
             grid->addWidget(slot, row, 2 * s);
             if (s + 1 < kQuerySlots)
                 grid->addWidget(joinLabel(QStringLiteral("ET"), this), row, 2 * s + 1);
             connect(slot, &TLabelKwd::wordDropped, this, &QueryPanel::placeDroppedWord);
-            connect(slot, &QLineEdit::returnPressed, this, [this] {
+            connect(slot, &QLineEdit::returnPressed, this, [this, slot] {
                 // Enter in the completion list picks a word; Enter in the box searches.
-                if (!m_completer->popup()->isVisible())
+                if (!slot->completer()->popup()->isVisible())
                     emit searchRequested();
             });
         }

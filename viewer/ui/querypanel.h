@@ -109,7 +109,6 @@ private:
     QList<QCheckBox *> m_periodChecks;
     TWordList *m_trendWords = nullptr;
     QStringListModel *m_descriptorWords = nullptr;
-    QCompleter *m_completer = nullptr;
     QCheckBox *m_synonyms = nullptr;
     QPushButton *m_search = nullptr;
 };

@@ -158,12 +158,12 @@ QChart *buildTrajectoryChart(const TrendChartData &data, const TrajectoryOptions
     xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     xAxis->setRange(0.6, n + 0.4);
     xAxis->setStartValue(0.6);
+    const QStringList periodLabels = shortPeriodLabels(data.periodLabels);
     for (int k = 0; k < n; ++k) {
-        QString label = data.periodLabels[k];
+        QString label = periodLabels[k];
         xAxis->append(label.replace(QStringLiteral(" / "), QStringLiteral("<br>/")), k + 1);
     }
     xAxis->setLabelsFont(chartFont(9));
-    // Cut short, the period names all read "changelog-...": they differ at their ends.
     xAxis->setTruncateLabels(false);
     xAxis->setGridLineVisible(false);
     auto *yAxis = new QValueAxis;

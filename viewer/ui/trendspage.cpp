@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSlider>
@@ -103,7 +104,8 @@ struct TrendsPage::Private
     void build();
     QWidget *buildTermPanel();
     QWidget *buildChartPanel();
-    QWidget *chartBox(QWidget *view, const QList<QWidget *> &tools);
+    // The chart under its rows of tools (two rows where one would make the page too wide).
+    QWidget *chartBox(QWidget *view, const QList<QList<QWidget *>> &toolRows);
 
     void fillMaskLists();
     void showList(std::vector<int> rows, const QString &label);
@@ -310,20 +312,22 @@ QWidget *TrendsPage::Private::buildTermPanel()
     return panel;
 }
 
-QWidget *TrendsPage::Private::chartBox(QWidget *view, const QList<QWidget *> &tools)
+QWidget *TrendsPage::Private::chartBox(QWidget *view, const QList<QList<QWidget *>> &toolRows)
 {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto *toolRow = new QHBoxLayout;
-    for (QWidget *tool : tools)
-        toolRow->addWidget(tool);
-    toolRow->addStretch();
-    layout->addLayout(toolRow);
+    for (const QList<QWidget *> &tools : toolRows) {
+        auto *toolRow = new QHBoxLayout;
+        for (QWidget *tool : tools)
+            toolRow->addWidget(tool);
+        toolRow->addStretch();
+        layout->addLayout(toolRow);
+    }
     if (auto *chartView = qobject_cast<QChartView *>(view))
         chartView->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(240, 200);
+    view->setMinimumSize(200, 160);
     layout->addWidget(view, 1);
     return box;
 }
@@ -360,6 +364,7 @@ QWidget *TrendsPage::Private::buildChartPanel()
     zoom->setRange(1, 10);
     zoom->setValue(1);
     zoom->setToolTip(translated("zoom"));
+    zoom->setMinimumWidth(50);
     zoom->setMaximumWidth(90);
     rotation = new QSlider(Qt::Horizontal, panel);
     rotation->setObjectName(QStringLiteral("radarRotation"));
@@ -367,6 +372,7 @@ QWidget *TrendsPage::Private::buildChartPanel()
     rotation->setTickInterval(45);
     rotation->setTickPosition(QSlider::TicksBelow);
     rotation->setToolTip(translated("rotation du graphe"));
+    rotation->setMinimumWidth(60);
     rotation->setMaximumWidth(120);
 
     barView = new TrendPictureView(panel);
@@ -387,11 +393,12 @@ QWidget *TrendsPage::Private::buildChartPanel()
     }
 
     auto *bottom = new QSplitter(Qt::Horizontal, panel);
-    bottom->addWidget(chartBox(radarView, { radarCopy, radarPlain, new QLabel(translated("zoom"), panel), zoom,
-                                            new QLabel(translated("rotation"), panel), rotation }));
-    bottom->addWidget(chartBox(barView, { barCopy, barValues, bar3d, fixedScale }));
+    bottom->addWidget(chartBox(radarView, { { radarCopy, radarPlain },
+                                            { new QLabel(translated("zoom"), panel), zoom, new QLabel(translated("rotation"), panel),
+                                              rotation } }));
+    bottom->addWidget(chartBox(barView, { { barCopy, barValues, bar3d }, { fixedScale } }));
     auto *vertical = new QSplitter(Qt::Vertical, panel);
-    vertical->addWidget(chartBox(trajectoryView, { trajectoryCopy, fullScale, markers, trajectoryPlain }));
+    vertical->addWidget(chartBox(trajectoryView, { { trajectoryCopy, fullScale, markers, trajectoryPlain } }));
     vertical->addWidget(bottom);
     vertical->setStretchFactor(0, 3);
     vertical->setStretchFactor(1, 2);
@@ -495,9 +502,18 @@ void TrendsPage::Private::showList(std::vector<int> rows, const QString &label)
 {
     model->setList(&table, std::move(rows));
     grid->horizontalHeader()->setSortIndicatorShown(false);
-    grid->setColumnWidth(0, 150);
+    // Wide enough for the longest word, within reason: a cut name reads as another one.
+    int wordWidth = 150;
+    for (int row : model->rows())
+        wordWidth = std::max(wordWidth, grid->fontMetrics().horizontalAdvance(table.entries[row].word) + 12);
+    grid->setColumnWidth(0, std::min(wordWidth, 220));
+    int listWidth = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + 2;
     for (int k = 1; k <= table.periodCount; ++k)
         grid->setColumnWidth(k, 40);
+    for (int column = 0; column < model->columnCount(); ++column)
+        listWidth += grid->columnWidth(column);
+    // The panel keeps every column in view: a list scrolled sideways hides the periods.
+    grid->setMinimumWidth(listWidth);
     countLabel->setText(label);
     selectionChanged();
 }
@@ -763,7 +779,8 @@ void TrendsPage::placeQueryPanel(QWidget *panel)
         panel->show();
         if (d->splitter->sizes().value(1) == 0) {
             QList<int> sizes = d->splitter->sizes();
-            const int width = std::max(panel->sizeHint().width(), 220);
+            // As narrow as it goes: the charts beside it need the room.
+            const int width = std::max(panel->minimumSizeHint().width(), 220);
             sizes[1] = width;
             sizes[2] = std::max(200, sizes[2] - width);
             d->splitter->setSizes(sizes);

@@ -121,7 +121,8 @@ TEST_F(TrendsPageTest, OpeningListsEveryTermSelectsTheTenStrongestAndFillsTheCha
     ASSERT_EQ(view->model()->columnCount(), 5);
     EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Terme"));
     EXPECT_EQ(view->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("p4"));
-    EXPECT_EQ(view->columnWidth(0), 150);
+    // The word column holds the longest word whole, the period columns their values.
+    EXPECT_GE(view->columnWidth(0), std::max(150, view->fontMetrics().horizontalAdvance(QStringLiteral("ENVIRONMENT VARIABLE"))));
     EXPECT_EQ(view->columnWidth(1), 40);
     EXPECT_TRUE(labelShows(QStringLiteral("24 descripteur(s) en tout")));
     // The ten largest sums over the periods, in list order: every series of the charts reads.
