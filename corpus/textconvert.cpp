@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -160,6 +163,23 @@ struct ConversionRun
     }
 };
 
+// True when the first bytes of the file hold non-ASCII characters and are all valid UTF-8
+// (a sequence cut by the end of the sample does not count against it).
+bool startsAsUtf8Text(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray sample = file.read(64 * 1024);
+    const bool nonAscii = std::any_of(sample.cbegin(), sample.cend(), [](char c) { return (c & 0x80) != 0; });
+    if (!nonAscii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);   // stateful: a cut last sequence waits, unjudged
+    const QString text = decoder(sample);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
 qint64 countDataRecords(SourceTextReader &reader)
 {
     qint64 records = 0;
@@ -265,6 +285,8 @@ TextPreview loadTextPreview(const QString &sourcePath, const TextSourceOptions &
            && (delimited ? reader.readNonBlankRecord(record) : reader.readRecord(record)))
         preview.lines << record;
     preview.convertible = preview.lines.size() >= 3;
+    preview.looksLikeUtf8 = (reader.encoding() == SourceEncoding::Ansi || reader.encoding() == SourceEncoding::Ascii)
+                            && startsAsUtf8Text(sourcePath);
     if (!preview.convertible) {
         preview.lines.clear();
         return preview;

@@ -78,6 +78,9 @@ struct TextPreview
     int columnCount = 0;        // delimited: the header's number of values
     QList<TextFieldEntry> fields;
     bool convertible = false;   // at least 3 lines: a conversion may start
+    // Read as ANSI or ASCII, yet the file's first bytes are UTF-8 text with accents: UTF8
+    // would read them right, where ANSI shows two odd characters for each accented letter.
+    bool looksLikeUtf8 = false;
     QString error;              // the source cannot be read
 };
 

@@ -216,6 +216,32 @@ TEST_F(TextConvertTest, PreviewOfADelimitedSource)
     EXPECT_FALSE(loadTextPreview(m_dir.path() + QStringLiteral("/missing.txt"), options).error.isEmpty());
 }
 
+// A UTF-8 text read as ANSI or ASCII is pointed out, so the user can choose UTF8.
+TEST_F(TextConvertTest, PreviewTellsAUtf8TextReadWithAnotherEncoding)
+{
+    const QByteArray lines = "\nun;deux\ntrois;quatre\n";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        SourceEncoding encoding;
+        bool pointedOut;
+    } cases[] = {
+        {"utf8-ansi.txt", "titre;r\xC3\xA9sum\xC3\xA9" + lines, SourceEncoding::Ansi, true},
+        {"utf8-ascii.txt", "titre;r\xC3\xA9sum\xC3\xA9" + lines, SourceEncoding::Ascii, true},
+        {"utf8-utf8.txt", "titre;r\xC3\xA9sum\xC3\xA9" + lines, SourceEncoding::Utf8, false},
+        {"bom-ansi.txt", "\xEF\xBB\xBFtitre;r\xC3\xA9sum\xC3\xA9" + lines, SourceEncoding::Ansi, false},
+        {"ansi-ansi.txt", "titre;r\xE9sum\xE9" + lines, SourceEncoding::Ansi, false},
+        {"ascii-ansi.txt", "titre;resume" + lines, SourceEncoding::Ansi, false},
+    };
+    for (const auto &entry : cases) {
+        TextSourceOptions options;
+        options.separator = u';';
+        options.encoding = entry.encoding;
+        EXPECT_EQ(loadTextPreview(source(entry.name, entry.bytes), options).looksLikeUtf8, entry.pointedOut) << entry.name;
+    }
+}
+
 TEST_F(TextConvertTest, FieldNamesAndTags)
 {
     EXPECT_EQ(cleanFieldName(QStringLiteral(" Nom: complet <b>/\"#*;=?\\|")), QStringLiteral("Nomcompletb"));

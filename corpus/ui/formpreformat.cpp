@@ -64,7 +64,9 @@ TFormPreformat::TFormPreformat(UserMessages *messages, QWidget *parent) : QWidge
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();
     }
-    setMinimumSize(900, 600);
+    // The height follows the layout, so that no control is drawn over another.
+    setMinimumWidth(900);
+    resize(900, 640);
 
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("LabelSources"));
@@ -143,11 +145,14 @@ QWidget *TFormPreformat::createParametersPage()
 
     auto *separatorBox = groupOf("GroupSeparateur", u"Séparateur de colonnes", page);
     m_separatorBox = separatorBox;
+    // The three separators on one row leave the tag list room in a window of common height.
     auto *separatorLayout = new QVBoxLayout(separatorBox);
+    auto *separatorRow = new QHBoxLayout;
+    separatorLayout->addLayout(separatorRow);
     for (int s = 0; s < 3; ++s) {
         m_separators[s] = new QRadioButton(preformatText(kSeparatorNames[s]), separatorBox);
         m_separators[s]->setObjectName(QLatin1String(kSeparatorObjectNames[s]));
-        separatorLayout->addWidget(m_separators[s]);
+        separatorRow->addWidget(m_separators[s]);
         connect(m_separators[s], &QRadioButton::clicked, this, [this, s] { setSeparator(kSeparators[s]); });
     }
     m_quoted = new QCheckBox(preformatText(u"champs entre guillemets"), separatorBox);
@@ -165,6 +170,8 @@ QWidget *TFormPreformat::createParametersPage()
     m_documentTag->installEventFilter(this);
     m_tagList = new QListWidget(tagBox);
     m_tagList->setObjectName(QStringLiteral("ListBalisesChamps"));
+    // Room for a few tags even when the window is at its smallest.
+    m_tagList->setMinimumHeight(5 * m_tagList->fontMetrics().height() + 8);
     m_tagList->setAcceptDrops(true);
     m_tagList->viewport()->setAcceptDrops(true);
     m_tagList->viewport()->installEventFilter(this);
@@ -430,6 +437,8 @@ QString TFormPreformat::previewHint() const
         return QString();
     if (!m_preview.convertible)
         return preformatText(u"Moins de 3 lignes : ce fichier ne peut pas être converti.");
+    if (m_preview.looksLikeUtf8)
+        return preformatText(u"Ce fichier semble encodé en UTF8 : choisissez UTF8 pour lire ses accents.");
     if (m_sourcePaths.size() > 1)
         return translateFormat(QStringLiteral("Premières lignes de %s ; les choix faits ici valent pour les %d fichiers."),
                                QFileInfo(sourcePath()).fileName(), int(m_sourcePaths.size()));
