@@ -662,11 +662,20 @@ void TWorkbenchPage::selectRows(Source source, const QList<int> &engineRows)
     QTableView *view = source == Source::Search ? m_searchView : m_workView;
     const auto *model = source == Source::Search ? m_searchModel : m_workModel;
     view->clearSelection();
+    QModelIndex current;
     for (int row : engineRows) {
         const int modelRow = model->modelRow(row);
-        if (modelRow >= 0)
-            view->selectionModel()->select(model->index(modelRow, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (modelRow < 0)
+            continue;
+        view->selectionModel()->select(model->index(modelRow, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (!current.isValid())
+            current = model->index(modelRow, 0);
+    }
+    // Reloading the list forgets the cursor: without it the arrow keys would start again from
+    // the first row after every key that changes a group.
+    if (current.isValid()) {
+        view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        view->scrollTo(current);
     }
 }
 

@@ -294,6 +294,24 @@ TEST_F(ExtractWindowTest, WorkbenchKeysChangeTheListsAndOnlyTheSaveWritesThem)
     EXPECT_EQ(bench.workList().size(), before - 1);
 }
 
+// Validating down the list: a key, the down arrow, the key again.
+TEST_F(ExtractWindowTest, AfterAWorkbenchKeyTheDownArrowGoesOnFromTheSameRow)
+{
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    TWorkbenchPage *page = window.workbench();
+    const TWorkbench &bench = page->bench();
+    ASSERT_GE(bench.workList().size(), 3);
+    QTableView *view = page->workView();
+    view->setCurrentIndex(view->model()->index(1, 0));   // as a click on the second row
+    pressKey(view, Qt::Key_F2);
+    pressKey(view, Qt::Key_Down);
+    pressKey(view, Qt::Key_F2);
+    EXPECT_FALSE(bench.workList()[0].valide);
+    EXPECT_TRUE(bench.workList()[1].valide);
+    EXPECT_TRUE(bench.workList()[2].valide);
+}
+
 TEST_F(ExtractWindowTest, SearchFillsTheSearchListAndItsKeysActOnTheWorkList)
 {
     TFormAnnotate window(&messages);
