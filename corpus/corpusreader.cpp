@@ -14,7 +14,7 @@ constexpr qsizetype ExportWriteChunk = 1 << 20;
 
 QString documentCountText(int count)
 {
-    return formatText(QStringLiteral("%.0n"), {count}) + u' ' + translateText(QStringLiteral("documents"));
+    return translateFormat(QStringLiteral("%.0n documents"), count);
 }
 
 bool samePath(const QString &first, const QString &second)

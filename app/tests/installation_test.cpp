@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include "app/installation.h"
@@ -59,6 +60,32 @@ TEST(TranslationSource, ReadsEscapesAndReportsMalformedLines)
     errors.clear();
     EXPECT_TRUE(readTranslationSource(file, &errors).isEmpty());
     EXPECT_EQ(errors.size(), 1);
+}
+
+// Keys are looked up without regard to case and the first row wins, so two rows whose keys
+// differ only in case ("Aide" and "aide") would silently show the first one's text in both places.
+TEST(TranslationSource, ShippedTablesGiveOneTextPerKeyWhateverItsCase)
+{
+    const QDir folder(dataFolder() + QStringLiteral("translations"));
+    const QStringList files = folder.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << qPrintable(folder.path());
+    struct FirstRow
+    {
+        QString file;
+        QString texts;
+    };
+    QHash<QString, FirstRow> firstRows;   // case-folded key -> its first row
+    for (const QString &name : files) {
+        for (const TranslationRow &row : readTranslationSource(folder.filePath(name), nullptr)) {
+            const QString key = (row.controle.isEmpty() ? row.fr : row.controle).toCaseFolded();
+            const QString texts = row.fr + QStringLiteral(" / ") + row.en;
+            const auto first = firstRows.constFind(key);
+            if (first == firstRows.constEnd())
+                firstRows.insert(key, {name, texts});
+            else
+                EXPECT_EQ(texts, first->texts) << qPrintable(name + QStringLiteral(" is hidden by ") + first->file);
+        }
+    }
 }
 
 TEST(Installation, InitIsIdempotentRefreshesOnForceAndPicksUpNewerData)

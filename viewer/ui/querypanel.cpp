@@ -85,9 +85,11 @@ private:
     std::function<void()> m_clearAll;
 };
 
+// The joining words "et" and "ou" also join the words of a query's description, in lower case;
+// the labels between the boxes show them in capitals.
 QLabel *joinLabel(const QString &french, QWidget *parent)
 {
-    auto *label = new QLabel(translateText(french), parent);
+    auto *label = new QLabel(translateText(french).toUpper(), parent);
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
     font.setBold(true);
@@ -228,7 +230,7 @@ QueryPanel::QueryPanel(QWidget *parent)
             m_slots[g][s] = slot;
             grid->addWidget(slot, row, 2 * s);
             if (s + 1 < kQuerySlots)
-                grid->addWidget(joinLabel(QStringLiteral("ET"), this), row, 2 * s + 1);
+                grid->addWidget(joinLabel(QStringLiteral("et"), this), row, 2 * s + 1);
             connect(slot, &TLabelKwd::wordDropped, this, &QueryPanel::placeDroppedWord);
             connect(slot, &QLineEdit::returnPressed, this, [this, slot] {
                 // Enter in the completion list picks a word; Enter in the box searches.
@@ -237,7 +239,7 @@ QueryPanel::QueryPanel(QWidget *parent)
             });
         }
         if (g + 1 < kQueryGroups)
-            grid->addWidget(joinLabel(QStringLiteral("OU"), this), row + 1, 0, 1, 2 * kQuerySlots - 1);
+            grid->addWidget(joinLabel(QStringLiteral("ou"), this), row + 1, 0, 1, 2 * kQuerySlots - 1);
     }
     layout->addLayout(grid);
 
