@@ -20,9 +20,7 @@
 
 QString fileSizeText(qint64 size)
 {
-    if (size < 1024)
-        return QStringLiteral("1 ko");
-    return QStringLiteral("%1 ko").arg(size / 1024);
+    return translateFormat(QStringLiteral("%d ko"), size < 1024 ? qint64(1) : size / 1024);
 }
 
 int corpusDocumentCount(const QString &corpusPath)
