@@ -315,6 +315,9 @@ QTreeWidget *TFormProjet::createFileList(FileList list, const QString &countHead
     tree->setAllColumnsShowFocus(true);
     const bool severalAtOnce = list == PdfSources || list == TextSources;
     tree->setSelectionMode(severalAtOnce ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    if (severalAtOnce)
+        tree->setToolTip(translateText(QStringLiteral(
+            "Maj ou Ctrl + clic choisit plusieurs fichiers, que « Convertir en corpus XML » (menu contextuel) convertit ensemble.")));
     tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     QStringList headers = {translateText(QStringLiteral("Fichier")), translateText(QStringLiteral("Date")),
                            translateText(QStringLiteral("Taille"))};
