@@ -125,6 +125,10 @@ int convertTexts(const TProjet &project, const QStringList &sources, const CliAr
         return cliFail(preview.error);
     if (!preview.convertible)
         return cliFail(QStringLiteral("%1 has fewer than 3 lines: nothing to convert").arg(model.sourcePath));
+    if (preview.looksLikeUtf8) {
+        cliErr() << "warning: " << model.sourcePath << " looks like UTF-8 text: --encoding UTF8 reads its accents right"
+                 << Qt::endl;
+    }
     model.fields = preview.fields;
     for (TextFieldEntry &entry : model.fields)
         entry.kept = true;
