@@ -344,7 +344,7 @@ BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOption
     }
 
     const QFontMetricsF axis(withPointSize(options.font, 7));
-    const QFontMetricsF labels(withPointSize(options.font, 8));
+    const QFontMetricsF labels(withPointSize(options.font, 7.5));
     const qreal left = axis.horizontalAdvance(QStringLiteral("10000")) + 10;
     const qreal right = 8;
     const qreal groupWidth = std::max(1.0, (size.width() - left - right) / n);
@@ -433,7 +433,7 @@ BarLayout paintBarChart(QPainter &painter, QSize size, const TrendChartData &dat
             painter.fillRect(layout.thresholdMarks[k], kThresholdMark);
         }
 
-        painter.setFont(withPointSize(options.font, 8));
+        painter.setFont(withPointSize(options.font, 7.5));
         painter.setPen(Qt::black);
         for (std::size_t k = 0; k < layout.periodLabelRects.size(); ++k)
             painter.drawText(layout.periodLabelRects[k], Qt::AlignHCenter | Qt::AlignTop, layout.periodTexts[int(k)]);

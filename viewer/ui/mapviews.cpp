@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "app/vxglobal.h"
 #include "viewer/ui/viewerservices.h"
 
 MapCanvas::MapCanvas(QWidget *parent) : QWidget(parent)
@@ -161,5 +162,17 @@ std::vector<MapLabel> InternalMapView::drawPicture(QPainter &painter, QSize size
     m_options.font = m_font;
     m_options.textColour = m_textColour;
     m_options.plainBackground = m_plainBackground;
-    return paintInternalLinkMap(painter, size, m_period, m_cluster, m_options).labels;
+    std::vector<MapLabel> labels = paintInternalLinkMap(painter, size, m_period, m_cluster, m_options).labels;
+    if (labels.empty()) {
+        // Before any choice the map is empty: say how to fill it.
+        const QString hint = m_options.look == InternalMapLook::Upper
+                                 ? translateText(QStringLiteral("Cliquez sur un cluster du diagramme pour voir ses liens internes"))
+                                 : translateText(QStringLiteral("Le cluster choisi auparavant s'affiche ici"));
+        painter.save();
+        painter.setFont(m_font);
+        painter.setPen(QColor(96, 96, 96));
+        painter.drawText(QRect(QPoint(0, 0), size).adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, hint);
+        painter.restore();
+    }
+    return labels;
 }

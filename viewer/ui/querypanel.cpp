@@ -137,7 +137,6 @@ TLabelKwd::TLabelKwd(int group, int slot, QWidget *parent)
 {
     setObjectName(QStringLiteral("querySlot%1%2").arg(group + 1).arg(slot + 1));
     setAcceptDrops(true);
-    setAlignment(Qt::AlignCenter);
     setMinimumSize(90, 26);
     setClearButtonEnabled(true);
     setPlaceholderText(translateText(QStringLiteral("descripteur")));

@@ -205,6 +205,17 @@ TEST_F(ViewerWindowsTest, SelectingClustersMovesThePreviousOneToTheLowerMap)
     StrategicDiagramView *diagram = window->diagram();
     ASSERT_EQ(diagram->labels().size(), 3u);
 
+    // Before any choice the maps are empty but for a line saying how to fill them (dark
+    // text on the pale background).
+    for (const InternalMapView *map : {window->upperMap(), window->lowerMap()}) {
+        const QImage picture = map->picture();
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 150 ? 1 : 0;
+        EXPECT_GT(dark, 20);
+    }
+
     // A click on the label of cluster 2 selects it; its hint names it.
     click(diagram, diagram->labels()[1].rect.center());
     EXPECT_EQ(window->selectedCluster(), 2);
@@ -416,7 +427,7 @@ TEST_F(ViewerWindowsTest, EnglishWindowsShowNoFrenchAndNoEmptyCaption)
             check(QStringLiteral("tab"), form.pages()->tabText(page));
         }
         QList<QWidget *> windows{&form};
-        windows << shownWindow(form, 0);
+        windows << shownWindow(form, 0) << form.externalLinksWindow() << form.fieldLinksWindow();
         for (QWidget *window : windows) {
             // The scroll buttons of a tab bar are Qt's own and have no caption.
             const QStringList missing = controlsWithoutCaption(window).filter(QRegularExpression(QStringLiteral("^button (?!Scroll(Left|Right)Button$)")));
