@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
@@ -25,10 +24,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/archive.h"
 #include "app/feedback.h"
 #include "app/inifile.h"
-#include "app/ui/browsefolder.h"
 #include "app/ui/corpussummary.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/logviewer.h"
@@ -67,35 +64,6 @@ QToolButton *iconButton(QWidget *parent, const char *name, QStyle::StandardPixma
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
-}
-
-// The progress of an archive export or import on the selection page's bar.
-class BarProgress : public ProgressSink
-{
-public:
-    explicit BarProgress(QProgressBar *bar) : m_bar(bar)
-    {
-        m_bar->setRange(0, 100);
-        m_bar->setValue(0);
-        m_bar->show();
-    }
-    ~BarProgress() override { m_bar->hide(); }
-    void setMaximum(qint64 maximum) override { m_maximum = qMax<qint64>(1, maximum); }
-    void setPosition(qint64 position) override
-    {
-        m_bar->setValue(int(position * 100 / m_maximum));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    QProgressBar *m_bar;
-    qint64 m_maximum = 100;
-};
-
-QString timeStampText(const QDateTime &stamp)
-{
-    const QLocale locale(languageFlag() == 1 ? QLocale::English : QLocale::French);
-    return locale.toString(stamp, QLocale::ShortFormat);
 }
 
 } // namespace
@@ -213,25 +181,8 @@ QWidget *TFormProjet::createSelectionPage()
     connect(create, &QPushButton::clicked, this, &TFormProjet::createProject);
     connect(m_editButton, &QPushButton::clicked, this, &TFormProjet::editSelectedProject);
     connect(m_deleteButton, &QPushButton::clicked, this, &TFormProjet::deleteSelectedProject);
-    connect(m_exportButton, &QPushButton::clicked, this, [this] {
-        const std::optional<TProjet> project = selectedProject();
-        if (!project)
-            return;
-        const QString name = QFileDialog::getSaveFileName(this, translateFormat(QStringLiteral("Exporter le projet \"%s\""), project->nom),
-                                                          QStringLiteral("*.zip"), QStringLiteral("ZIP archive (*.zip)"));
-        if (!name.isEmpty())
-            exportSelectedProject(name);
-    });
-    connect(import, &QPushButton::clicked, this, [this] {
-        const QString archive = QFileDialog::getOpenFileName(this, translateText(QStringLiteral("Importer un projet Tavirene")),
-                                                             QString(), QStringLiteral("Archive ZIP (*.zip)"));
-        if (archive.isEmpty())
-            return;
-        TBrowseFolder picker;
-        picker.Title = translateText(QStringLiteral("Importer un projet Tavirene"));
-        if (picker.Execute(this))
-            importArchive(archive, picker.SelectedDirectory);
-    });
+    connect(m_exportButton, &QPushButton::clicked, this, &TFormProjet::chooseExportArchive);
+    connect(import, &QPushButton::clicked, this, &TFormProjet::chooseImportArchive);
 
     m_archiveProgress = named<QProgressBar>(page, "ProgressArchive");
     m_archiveProgress->hide();
@@ -741,109 +692,8 @@ void TFormProjet::createProject()
     }
 }
 
-void TFormProjet::exportSelectedProject(const QString &archiveName)
-{
-    const std::optional<TProjet> project = selectedProject();
-    if (!project)
-        return;
-    ArchiveExport result;
-    {
-        BarProgress progress(m_archiveProgress);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = exportProject(*project, archiveName, progress);
-        QApplication::restoreOverrideCursor();
-    }
-    if (!result.ok)
-        fail(result.error);
-}
-
-void TFormProjet::importArchive(const QString &archivePath, const QString &destination)
-{
-    ArchiveImport result;
-    {
-        BarProgress progress(m_archiveProgress);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = importProject(archivePath, destination, progress, *m_messages);
-        QApplication::restoreOverrideCursor();
-    }
-    if (!result.ok)
-        fail(result.error);
-    m_pages->setCurrentWidget(m_selectionPage);
-    reloadProjects();
-    if (result.ok)
-        selectProject(result.project.nom);
-}
-
 // ---------------------------------------------------------------------------------------------
 // State page
-
-void TFormProjet::fillFileList(FileList list, const QList<FileEntry> &entries)
-{
-    QTreeWidget *tree = m_fileLists[list];
-    tree->clear();
-    for (const FileEntry &entry : entries) {
-        auto *item = new QTreeWidgetItem(tree, {entry.name, timeStampText(entry.timeStamp), fileSizeText(entry.size)});
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        if (tree->columnCount() > 3 && entry.count >= 0) {
-            item->setText(3, formatText(QStringLiteral("%.0n"), {entry.count}));
-            item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        }
-        item->setToolTip(0, folderOf(list) + entry.name);
-    }
-}
-
-void TFormProjet::fillDerivedLists(const QList<FileEntry> &xmlCorpora)
-{
-    fillFileList(AnnotableCorpora, listAnnotableCorpora(*m_working, xmlCorpora));
-    fillFileList(AnnotatedCorpora, listAnnotatedCorpora(*m_working, xmlCorpora));
-}
-
-void TFormProjet::refreshGuarded(const std::function<void()> &refresh)
-{
-    if (!m_working)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        refresh();
-    } catch (const ListingError &error) {
-        QApplication::restoreOverrideCursor();
-        fail(error.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
-void TFormProjet::refreshSources()
-{
-    refreshGuarded([this] {
-        fillFileList(TextSources, listTextSources(*m_working));
-        fillFileList(SpreadsheetSources, listSpreadsheetSources(*m_working));
-        fillFileList(PdfSources, listPdfSources(*m_working));
-    });
-}
-
-void TFormProjet::refreshXmlCorpora()
-{
-    refreshGuarded([this] { fillFileList(XmlCorpora, listXmlCorpora(*m_working)); });
-}
-
-void TFormProjet::refreshAnnotableCorpora()
-{
-    refreshGuarded([this] { fillFileList(AnnotableCorpora, listAnnotableCorpora(*m_working, listXmlCorpora(*m_working))); });
-}
-
-void TFormProjet::refreshAnnotatedCorpora()
-{
-    refreshGuarded([this] { fillFileList(AnnotatedCorpora, listAnnotatedCorpora(*m_working, listXmlCorpora(*m_working))); });
-}
-
-void TFormProjet::refreshResults()
-{
-    refreshGuarded([this] {
-        fillFileList(ViewerDataSets, listViewerDataSets(*m_working));
-        fillFileList(GraphFiles, listGraphFiles(*m_working));
-    });
-}
 
 void TFormProjet::importSources(const QStringList &files)
 {
@@ -928,37 +778,6 @@ TFormAnalyseCorpus *TFormProjet::corpusSummary()
     if (!m_corpusSummary)
         m_corpusSummary = new TFormAnalyseCorpus;
     return m_corpusSummary;
-}
-
-QString TFormProjet::folderOf(FileList list) const
-{
-    if (!m_working)
-        return QString();
-    switch (list) {
-    case TextSources:
-    case SpreadsheetSources:
-    case PdfSources:
-        return m_working->folderCorpusSource;
-    case XmlCorpora:
-    case AnnotableCorpora:
-    case AnnotatedCorpora:
-        return m_working->folderCorpusXML;
-    default:
-        return m_working->folderClustering;
-    }
-}
-
-QString TFormProjet::entryPath(FileList list, const QString &fileName) const
-{
-    return folderOf(list) + fileName;
-}
-
-QStringList TFormProjet::selectedFiles(FileList list) const
-{
-    QStringList files;
-    for (const QTreeWidgetItem *item : m_fileLists[list]->selectedItems())
-        files << item->text(0);
-    return files;
 }
 
 void TFormProjet::activateEntry(FileList list, const QString &fileName)

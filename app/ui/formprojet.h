@@ -132,6 +132,9 @@ private:
     QWidget *createResultsPage();
     QWidget *createPreferencesPage();
     void createMainMenu();
+    // The file dialogs of the export and import buttons.
+    void chooseExportArchive();
+    void chooseImportArchive();
     QTreeWidget *createFileList(FileList list, const QString &countHeader = QString());
     // The icons over a list: open `folder` of the working project, refresh, show `logbook`,
     // then `extra` and the help icon; a missing folder, refresh or logbook leaves its icon out.

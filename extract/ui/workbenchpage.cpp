@@ -1,6 +1,5 @@
 #include "extract/ui/workbenchpage.h"
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -19,8 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +35,7 @@
 #include "app/ui/translateform.h"
 #include "app/vxglobal.h"
 #include "extract/groupstore.h"
+#include "extract/ui/grouplistmodel.h"
 #include "extract/ui/virtualkeys.h"
 
 namespace {
@@ -46,147 +44,7 @@ constexpr int kEntryRole = Qt::UserRole;
 constexpr int kSynonymRole = Qt::UserRole + 1;
 constexpr int kMaxNoteLength = 255;
 
-// The status icons: validated, seen, imported (negative occ).
-enum class StatusIcon { Validated, Seen, Imported };
-
-QIcon statusIcon(StatusIcon kind)
-{
-    static QIcon icons[3];
-    QIcon &icon = icons[int(kind)];
-    if (!icon.isNull())
-        return icon;
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    switch (kind) {
-    case StatusIcon::Validated: {
-        painter.setBrush(QColor(0x2E, 0x9B, 0x4A));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(1, 1, 12, 12));
-        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath tick;
-        tick.moveTo(4, 7.2);
-        tick.lineTo(6.2, 9.4);
-        tick.lineTo(10.2, 4.8);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(tick);
-        break;
-    }
-    case StatusIcon::Seen:
-        painter.setPen(QPen(QColor(0x2F, 0x6D, 0xB5), 1.4));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(1, 3.5, 12, 7));
-        painter.setBrush(QColor(0x2F, 0x6D, 0xB5));
-        painter.drawEllipse(QRectF(5, 5, 4, 4));
-        break;
-    case StatusIcon::Imported:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x8E, 0x5C, 0xB8));
-        painter.drawRoundedRect(QRectF(2, 2, 10, 10), 2, 2);
-        break;
-    }
-    painter.end();
-    icon = QIcon(pixmap);
-    return icon;
-}
-
-std::optional<StatusIcon> statusOf(const TGroupe &group)
-{
-    if (group.valide)
-        return StatusIcon::Validated;
-    if (group.vu)
-        return StatusIcon::Seen;
-    if (group.occ < 0)
-        return StatusIcon::Imported;
-    return std::nullopt;
-}
-
 } // namespace
-
-// The rows of a work or search list that pass the filter, in list order; each row knows its
-// place in the workbench's list so that operations reach the right group.
-class TGroupListModel : public QAbstractTableModel
-{
-public:
-    enum Column { ColumnTaille, ColumnOcc, ColumnGroupe, ColumnCount };
-
-    TGroupListModel(const TWorkbench &bench, TWorkbench::List list, QObject *parent)
-        : QAbstractTableModel(parent), m_bench(bench), m_list(list)
-    {
-    }
-
-    void reload(TWorkFilter filter)
-    {
-        beginResetModel();
-        m_rows.clear();
-        const QList<TGroupe> &groups = m_bench.list(m_list);
-        for (int i = 0; i < groups.size(); ++i)
-            if (passesFilter(groups[i], filter))
-                m_rows << i;
-        endResetModel();
-    }
-    int engineRow(int row) const { return m_rows.value(row, -1); }
-    int modelRow(int engineRow) const { return int(m_rows.indexOf(engineRow)); }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : ColumnCount; }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const QList<TGroupe> &groups = m_bench.list(m_list);
-        const int row = engineRow(index.row());
-        if (row < 0 || row >= groups.size())
-            return {};
-        const TGroupe &group = groups[row];
-        switch (role) {
-        case Qt::DisplayRole:
-            switch (index.column()) {
-            case ColumnTaille: return int(group.taille);
-            case ColumnOcc: return group.occ;
-            // A group with a note shows a pen after its text.
-            case ColumnGroupe: return group.anote.isEmpty() ? groupText(group) : groupText(group) + QStringLiteral("  \u270E");
-            }
-            break;
-        case Qt::DecorationRole:
-            if (index.column() == ColumnGroupe) {
-                if (const auto status = statusOf(group))
-                    return statusIcon(*status);
-                return QIcon();
-            }
-            break;
-        case Qt::ToolTipRole:
-            return group.anote.isEmpty() ? QVariant() : QVariant(group.anote);
-        case Qt::TextAlignmentRole:
-            if (index.column() == ColumnTaille)
-                return int(Qt::AlignCenter);
-            if (index.column() == ColumnOcc)
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-            break;
-        }
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        switch (section) {
-        case ColumnTaille: return QStringLiteral("T");
-        case ColumnOcc: return QStringLiteral("F");
-        case ColumnGroupe: return translateText(QStringLiteral("Groupe"));
-        }
-        return {};
-    }
-
-private:
-    const TWorkbench &m_bench;
-    TWorkbench::List m_list;
-    QList<int> m_rows;
-};
 
 TWorkbenchPage::TWorkbenchPage(UserMessages &messages, QWidget *parent)
     : QWidget(parent), m_messages(messages), m_settings(readWorkbenchSettings())
