@@ -29,6 +29,13 @@ public:
     virtual void message(Kind kind, const QString &text) = 0;
     // A yes/no question; `defaultAnswer` is what a non-interactive caller answers.
     virtual bool ask(const QString &question, bool defaultAnswer) { Q_UNUSED(question); return defaultAnswer; }
+    // A question that may also be called off (unsaved work: save, drop, or stay where one was).
+    // Without a Cancel button of its own, it is the yes/no question.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(const QString &question, Answer defaultAnswer)
+    {
+        return ask(question, defaultAnswer == Answer::Yes) ? Answer::Yes : Answer::No;
+    }
 };
 
 // A ProgressSink that ignores everything, for callers that need none.

@@ -208,6 +208,12 @@ void TFormMain::resizeEvent(QResizeEvent *event)
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
+    // Closing the shell ends the program: the other windows close first, each with its own
+    // question about unsaved work; one that stays open keeps the program running.
+    if (!closeOtherWindows()) {
+        event->ignore();
+        return;
+    }
     if (m_storeTimer->isActive()) {
         m_storeTimer->stop();
         if (!isMaximized() && !isMinimized())
@@ -216,4 +222,13 @@ void TFormMain::closeEvent(QCloseEvent *event)
     m_windowState.Close();
     closeHelp(this);
     QMainWindow::closeEvent(event);
+}
+
+bool TFormMain::closeOtherWindows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && !window->isModal() && !window->close())
+            return false;
+    }
+    return true;
 }

@@ -39,6 +39,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Closes every other visible window of the program; false when one stays open.
+    bool closeOtherWindows();
     QWidget *createTitleBar();
     void toggleMaximised();
     void popMainMenu();

@@ -1,6 +1,9 @@
 #include "app/ui/progrespanel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -57,6 +60,23 @@ QIcon stateIcon(int state)
     return icons[state];
 }
 
+// Tree views ask their delegate for row heights without the column's width; a label that
+// wraps needs it to know how many lines it takes.
+class WrappingDelegate : public QStyledItemDelegate
+{
+public:
+    explicit WrappingDelegate(QTreeWidget *view) : QStyledItemDelegate(view), m_view(view) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem sized(option);
+        sized.rect = QRect(0, 0, m_view->viewport()->width(), option.fontMetrics.height());
+        return QStyledItemDelegate::sizeHint(sized, index);
+    }
+
+private:
+    QTreeWidget *m_view;
+};
+
 } // namespace
 
 TProgres::TProgres(QWidget *parent) : QWidget(parent)
@@ -75,6 +95,13 @@ TProgres::TProgres(QWidget *parent) : QWidget(parent)
     m_steps->setSelectionMode(QAbstractItemView::NoSelection);
     m_steps->setFocusPolicy(Qt::NoFocus);
     m_steps->setFrameShape(QFrame::NoFrame);
+    // A label longer than the panel is wide goes on to the next line rather than being cut.
+    m_steps->setWordWrap(true);
+    m_steps->setTextElideMode(Qt::ElideNone);
+    m_steps->setItemDelegate(new WrappingDelegate(m_steps));
+    m_steps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Row heights follow the width: a narrower panel wraps onto more lines.
+    connect(m_steps->header(), &QHeaderView::sectionResized, m_steps, [this] { m_steps->doItemsLayout(); });
     m_steps->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; } QTreeWidget::item { padding: 2px 0; }"));
 
     m_status = new QLabel(this);
@@ -233,4 +260,56 @@ void TProgres::repaintNow()
     m_sinceRepaint.restart();
     // User input waits: a click during the run could start a second one.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+TProgressWindow::TProgressWindow(const QString &defaultTitle, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      m_defaultTitle(defaultTitle)
+{
+    setObjectName(QStringLiteral("ProgressWindow"));
+    setWindowTitle(defaultTitle);
+    m_panel = new TProgres(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_panel);
+    resize(440, 260);
+}
+
+void TProgressWindow::start(const QString &title)
+{
+    m_running = true;
+    setWindowTitle(title);
+    m_panel->reset();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TProgressWindow::finish()
+{
+    if (m_running)
+        QApplication::restoreOverrideCursor();
+    m_running = false;
+    m_panel->reset();
+    hide();
+    setWindowTitle(m_defaultTitle);
+}
+
+TProgressAside::TProgressAside(QWidget *progressWindow)
+    : m_window(progressWindow), m_wasShown(progressWindow && progressWindow->isVisible())
+{
+    if (m_wasShown) {
+        m_window->hide();
+        // The message's own wait: the user reads and answers with the normal pointer.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+}
+
+TProgressAside::~TProgressAside()
+{
+    if (!m_wasShown)
+        return;
+    QApplication::restoreOverrideCursor();
+    m_window->show();
 }

@@ -3,6 +3,7 @@
 // lists its steps, hands the panel to the engine and sees the steps advance.
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -59,4 +60,68 @@ private:
     QString m_running;          // the step the engine runs now
     bool m_engineMaximum = false;
     QElapsedTimer m_sinceRepaint;
+};
+
+// The progress window of a module's long operations: the panel in a small dialog without window
+// buttons, centred on the screen and kept in front while the work runs. It steps aside while a
+// message or a question of that work is on screen (see TMessagesOverProgress), so it never
+// hides them, and it closes when the work ends.
+class TProgressWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    TProgressWindow(const QString &defaultTitle, QWidget *owner);
+
+    TProgres *panel() const { return m_panel; }
+    // Empties the panel, takes the title, shows the window and the wait cursor.
+    void start(const QString &title);
+    // Closes the window and puts the default title and the cursor back.
+    void finish();
+    bool isRunning() const { return m_running; }
+
+private:
+    TProgres *m_panel;
+    QString m_defaultTitle;
+    bool m_running = false;
+};
+
+// While alive, the progress window is off the screen (when it was on it), and back afterwards:
+// what is shown meanwhile (a message box, a dialog) is not hidden behind it.
+class TProgressAside
+{
+public:
+    explicit TProgressAside(QWidget *progressWindow);
+    ~TProgressAside();
+    TProgressAside(const TProgressAside &) = delete;
+    TProgressAside &operator=(const TProgressAside &) = delete;
+
+private:
+    QWidget *m_window;
+    bool m_wasShown;
+};
+
+// Messages and questions passed on to `inner` with the progress window put aside meanwhile.
+class TMessagesOverProgress : public UserMessages
+{
+public:
+    TMessagesOverProgress(UserMessages &inner, QWidget *progressWindow) : m_inner(inner), m_window(progressWindow) {}
+    void message(Kind kind, const QString &text) override
+    {
+        TProgressAside aside(m_window);
+        m_inner.message(kind, text);
+    }
+    bool ask(const QString &question, bool defaultAnswer) override
+    {
+        TProgressAside aside(m_window);
+        return m_inner.ask(question, defaultAnswer);
+    }
+    Answer askYesNoCancel(const QString &question, Answer defaultAnswer) override
+    {
+        TProgressAside aside(m_window);
+        return m_inner.askYesNoCancel(question, defaultAnswer);
+    }
+
+private:
+    UserMessages &m_inner;
+    QWidget *m_window;
 };

@@ -43,6 +43,18 @@ public:
     {
         return QMessageBox::question(m_parent, QStringLiteral("Tavirene"), question) == QMessageBox::Yes;
     }
+    Answer askYesNoCancel(const QString &question, Answer defaultAnswer) override
+    {
+        const QMessageBox::StandardButton preset = defaultAnswer == Answer::Yes  ? QMessageBox::Yes
+                                                   : defaultAnswer == Answer::No ? QMessageBox::No
+                                                                                 : QMessageBox::Cancel;
+        switch (QMessageBox::question(m_parent, QStringLiteral("Tavirene"), question,
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, preset)) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return Answer::Cancel;   // Cancel, Escape or the box's close button
+        }
+    }
 
 private:
     QWidget *m_parent;

@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QShortcut>
 #include <QSplitter>
@@ -54,7 +53,6 @@ constexpr int kFieldsGridDocuments = 30;
 constexpr int kCorpusGridDocuments = 20;
 constexpr int kResultGridDocuments = 50;
 constexpr int kGridCellLength = 200;
-const QString kModuleName = QStringLiteral("Annotate");
 
 QString oneLine(QString text)
 {
@@ -203,6 +201,11 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();
     }
+    // Every message of the window and of its engines comes in front of the progress window.
+    m_progressWindow = new TProgressWindow(QStringLiteral("TavireneExtract"), this);
+    m_progress = m_progressWindow->panel();
+    m_frontMessages = std::make_unique<TMessagesOverProgress>(*m_messages, m_progressWindow);
+    m_messages = m_frontMessages.get();
     setMinimumSize(980, 600);
 
     m_nav = new QTreeWidget(this);
@@ -252,7 +255,6 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
         m_statusPanels[i]->setContentsMargins(6, 0, 6, 0);
         statusBar()->addWidget(m_statusPanels[i], i == 2 ? 2 : 1);
     }
-    createProgressWindow();
 
     const std::array<int, 4> thresholds = readExtractionThresholds();
     for (int k = 0; k < 4; ++k)
@@ -340,8 +342,54 @@ void TFormAnnotate::setNavItemShown(NavItem number, bool shown)
 
 void TFormAnnotate::activateNavItem(NavItem number)
 {
-    if (m_busy || !isNavItemShown(number))
-        return;
+    if (!m_busy && isNavItemShown(number) && (!leavesWorkbench(number) || offerWorkbenchSave()))
+        runNavItem(number);
+    // The tree shows where the user is, also after a Cancel or an item that opens no page.
+    selectNavItemOfPage();
+}
+
+// The items that reload the workbench or lead out of the group "Construire la terminologie",
+// after which its unsaved changes would be out of sight.
+bool TFormAnnotate::leavesWorkbench(NavItem number)
+{
+    return number == NavChooseField || number == NavExtract || number == NavStartWorkbench;
+}
+
+bool TFormAnnotate::offerWorkbenchSave()
+{
+    if (!m_workbench->offerToSave())
+        return false;
+    if (!m_workbench->isOpen())
+        showWorkbenchItems(false);
+    return true;
+}
+
+void TFormAnnotate::showWorkbenchItems(bool shown)
+{
+    setNavItemShown(NavCorpus, shown);
+    setNavItemShown(NavWorkbench, shown);
+    setNavItemShown(NavDocuments, false);
+    if (!shown && (currentPage() == CorpusPage || currentPage() == WorkbenchPage || currentPage() == DocumentsPage))
+        showPage(NoPage);
+}
+
+void TFormAnnotate::selectNavItemOfPage()
+{
+    static const std::pair<Page, NavItem> pageItems[] = {{FieldsPage, NavChooseField}, {ExtractionPage, NavExtract},
+                                                        {CorpusPage, NavCorpus},       {WorkbenchPage, NavWorkbench},
+                                                        {DocumentsPage, NavDocuments}, {ResultPage, NavResult}};
+    QTreeWidgetItem *item = nullptr;
+    for (const auto &[page, nav] : pageItems)
+        if (page == currentPage())
+            item = m_navItems[nav];
+    const QSignalBlocker quiet(m_nav);
+    m_nav->setCurrentItem(item);
+    if (!item)
+        m_nav->clearSelection();
+}
+
+void TFormAnnotate::runNavItem(NavItem number)
+{
     switch (number) {
     case NavExtractGroup:
     case NavBuildGroup:
@@ -428,11 +476,18 @@ void TFormAnnotate::exportAsTable()
 
 // Opening ----------------------------------------------------------------------------------
 
-void TFormAnnotate::openCorpus(const TProjet &project, const QString &corpusPath, int mode)
+bool TFormAnnotate::openCorpus(const TProjet &project, const QString &corpusPath, int mode)
 {
     if (project.folderRoot.isEmpty() || m_busy)
-        return;
-    // Another corpus replaces the lists: unsaved changes are offered for saving first.
+        return false;
+    // Another corpus replaces the lists: unsaved changes are offered for saving first, and
+    // Cancel keeps the window on the corpus it shows.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    if (!m_workbench->offerToSave())
+        return false;
     m_workbench->closeWorkbench();
     releaseCorpus();
     m_project = project;
@@ -460,14 +515,20 @@ void TFormAnnotate::openCorpus(const TProjet &project, const QString &corpusPath
     setNavItemShown(NavResult, false);
     m_nav->expandAll();
     showPage(NoPage);
+    selectNavItemOfPage();
+    // The previous corpus's annotation result must not show under this corpus's name.
+    m_resultGrid->clear();
+    m_resultGrid->setRowCount(0);
+    m_resultGrid->setColumnCount(0);
+    m_resultTitle->setText(translateFormat(QStringLiteral("Résultat de l'annotation de %s"), fileName));
 
-    setWindowTitle(moduleCaption(kModuleName + u' '
-                                 + (terminology ? translated(u"Extraire et construire la terminologie")
-                                                : translated(u"Annoter un corpus"))));
+    setWindowTitle(moduleCaption(terminology ? translated(u"Extraire et construire la terminologie")
+                                             : translated(u"Annoter un corpus")));
     readCorpusFields();
     show();
     raise();
     activateWindow();
+    return true;
 }
 
 bool TFormAnnotate::hasImageFile() const
@@ -623,9 +684,10 @@ void TFormAnnotate::setExtractionSettings(const TExtractionSettings &settings)
 int TFormAnnotate::runExtraction()
 {
     const TExtractionSettings settings = extractionSettings();
-    if (m_busy || settings.field.isEmpty())
+    // The extraction replaces the candidates that unsaved workbench changes would write back.
+    if (m_busy || settings.field.isEmpty() || !offerWorkbenchSave())
         return 1;
-    startProgress(translateFormat(QStringLiteral("%s : extraction"), kModuleName));
+    startProgress(translated(u"Extraction de la terminologie"));
     m_progress->addStep(QStringLiteral("lex"), translated(u"Lecture des lexiques"), TProgres::Running);
     m_progress->addStep(QStringLiteral("fmt"), translated(u"Formatage du fichier de travail"));
     m_progress->addStep(QStringLiteral("ext"), translated(u"Extraction des termes"));
@@ -636,6 +698,7 @@ int TFormAnnotate::runExtraction()
             m_messages->message(UserMessages::Kind::Warning, warning);
             return false;
         }
+        TProgressAside aside(m_progressWindow);
         QMessageBox box(QMessageBox::Warning, translated(u"Avertissement"), warning, QMessageBox::Ok, this);
         auto *silence = new QCheckBox(translated(u"Ne plus afficher cet avertissement pendant cette extraction"), &box);
         box.setCheckBox(silence);
@@ -644,6 +707,9 @@ int TFormAnnotate::runExtraction()
     };
     const int result = runExtractionCommand(m_project, m_corpusPath, settings, progress, *m_messages, warn);
     endProgress();
+    // The corpus now has its image file: the dashboard lists it among the corpora to annotate.
+    if (result == 0)
+        emit terminologyExtracted(m_corpusPath);
     if (result == 0
         && m_messages->ask(translated(u"L'extraction de la terminologie est achevée. Voulez-vous maintenant passer à la "
                                       u"création / mise à jour des lexiques de travail ?"),
@@ -656,34 +722,15 @@ int TFormAnnotate::runExtraction()
 
 // Progress window --------------------------------------------------------------------------
 
-void TFormAnnotate::createProgressWindow()
-{
-    m_progressWindow = new QDialog(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                             | Qt::WindowStaysOnTopHint);
-    m_progressWindow->setWindowTitle(QStringLiteral("TavireneExtract"));
-    m_progress = new TProgres(m_progressWindow);
-    auto *layout = new QVBoxLayout(m_progressWindow);
-    layout->addWidget(m_progress);
-    m_progressWindow->resize(440, 260);
-}
-
 void TFormAnnotate::startProgress(const QString &title)
 {
     m_busy = true;
-    m_progressWindow->setWindowTitle(title);
-    m_progress->reset();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_progressWindow->move(screen->availableGeometry().center() - m_progressWindow->rect().center());
-    m_progressWindow->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_progressWindow->start(title);
 }
 
 void TFormAnnotate::endProgress()
 {
-    QApplication::restoreOverrideCursor();
-    m_progress->reset();
-    m_progressWindow->hide();
-    m_progressWindow->setWindowTitle(QStringLiteral("TavireneExtract"));
+    m_progressWindow->finish();
     m_busy = false;
 }
 
@@ -701,7 +748,8 @@ QWidget *TFormAnnotate::createCorpusPage()
 
 bool TFormAnnotate::openWorkbench()
 {
-    if (m_busy || m_mode != TerminologyMode)
+    // Opening again reloads the lists from the lexicons: unsaved changes are offered first.
+    if (m_busy || m_mode != TerminologyMode || !offerWorkbenchSave())
         return false;
     startProgress(translated(u"Chargement des lexiques..."));
     m_progress->addStep(QStringLiteral("lex"), translated(u"Chargement des lexiques..."), TProgres::Running);
@@ -722,10 +770,9 @@ bool TFormAnnotate::openWorkbench()
     const QString field = retrievalField();
     readImage(m_project.folderLexiques, imageFileName(corpusKeyOf(m_corpusPath), field));
     m_workbench->setRetrievalField(field);
-    setNavItemShown(NavCorpus, true);
-    setNavItemShown(NavWorkbench, true);
-    setNavItemShown(NavDocuments, false);
+    showWorkbenchItems(true);
     showPage(WorkbenchPage);
+    selectNavItemOfPage();
     return true;
 }
 
@@ -746,10 +793,16 @@ QString TFormAnnotate::retrievalField()
             preselected = f;
     if (!m_ownMessages)
         return fields[preselected];
-    bool ok = false;
-    const QString field = QInputDialog::getItem(this, translated(u"Champ pour retour sur documents"), QString(), fields,
-                                                preselected, false, &ok);
-    return ok ? field : fields[preselected];
+    // The question is also the dialog's text: a window manager cuts long titles.
+    QInputDialog dialog(this);
+    const QString question = translated(u"Champ pour retour sur documents");
+    dialog.setWindowTitle(question);
+    dialog.setLabelText(question);
+    dialog.setComboBoxItems(fields);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(fields[preselected]);
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(question) + 160);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : fields[preselected];
 }
 
 void TFormAnnotate::showDocumentsOf(const TGroupe &group)
@@ -782,6 +835,11 @@ QWidget *TFormAnnotate::createResultPage()
     return page;
 }
 
+QString TFormAnnotate::resultTitle() const
+{
+    return m_resultTitle->text();
+}
+
 TAnnotationOutcome TFormAnnotate::runAnnotation()
 {
     if (m_busy || m_mode != AnnotationMode)
@@ -794,7 +852,7 @@ TAnnotationOutcome TFormAnnotate::runAnnotation()
             return std::nullopt;
         return dialog.choice();
     };
-    startProgress(translateFormat(QStringLiteral("%s : annotation"), kModuleName));
+    startProgress(translated(u"Annotation du corpus"));
     const std::pair<const char16_t *, const char16_t *> steps[] = {
         {u"lexval", u"Chargement des lexiques"}, {u"read", u"Lecture corpus XML"},
         {u"img", u"Lecture fichier \"image\""},   {u"prepa", u"Préparation de l'annotation"},
@@ -805,10 +863,8 @@ TAnnotationOutcome TFormAnnotate::runAnnotation()
     StepAddingProgress progress(*m_progress);
     // The field dialog must not hide behind the progress window, which stays in front.
     const TAnnotationFieldChooser chooseField = [&](const QStringList &fields) {
-        m_progressWindow->hide();
-        auto choice = chooser(fields);
-        m_progressWindow->show();
-        return choice;
+        TProgressAside aside(m_progressWindow);
+        return chooser(fields);
     };
     const TAnnotationOutcome outcome = runAnnotationCommand(m_project, m_corpusPath, chooseField, progress, *m_messages);
     emit corpusAnnotated(m_corpusPath);
@@ -844,8 +900,9 @@ void TFormAnnotate::showEvent(QShowEvent *event)
 
 void TFormAnnotate::closeEvent(QCloseEvent *event)
 {
-    // Operations run on the interface thread: the window must outlive them.
-    if (m_busy) {
+    // Operations run on the interface thread: the window must outlive them. Unsaved workbench
+    // changes are offered first; Cancel keeps the window open.
+    if (m_busy || !m_workbench->offerToSave()) {
         event->ignore();
         return;
     }

@@ -24,6 +24,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDocumentView;
 class TProgres;
+class TProgressWindow;
 class TWorkbenchPage;
 class UserMessages;
 
@@ -48,8 +49,9 @@ public:
     ~TFormAnnotate() override;
 
     // Opens the window on a corpus of the project in one mode (0 terminology, 1 annotation),
-    // replacing the corpus and the mode it had; shows it. Nothing happens without a project.
-    void openCorpus(const TProjet &project, const QString &corpusPath, int mode);
+    // replacing the corpus and the mode it had; shows it. Nothing happens without a project,
+    // nor when the user keeps unsaved workbench changes on screen (Cancel): false then.
+    bool openCorpus(const TProjet &project, const QString &corpusPath, int mode);
 
     Mode mode() const { return m_mode; }
     const QString &corpusPath() const { return m_corpusPath; }
@@ -57,7 +59,8 @@ public:
 
     void showPage(Page page);
     Page currentPage() const;
-    // Runs what a click on the navigation item does.
+    // Runs what a click on the navigation item does; an item that would drop unsaved workbench
+    // changes asks first. The tree then shows the item of the page on show.
     void activateNavItem(NavItem number);
     QTreeWidgetItem *navItem(NavItem number) const;
     bool isNavItemShown(NavItem number) const;
@@ -87,13 +90,17 @@ public:
     TAnnotationOutcome runAnnotation();
     void setAnnotationFieldChooser(TAnnotationFieldChooser chooser) { m_fieldChooser = std::move(chooser); }
     QTableWidget *resultGrid() const { return m_resultGrid; }
+    QString resultTitle() const;
     QTableWidget *fieldsGrid() const { return m_fieldsGrid; }
     QTableWidget *corpusGrid() const { return m_corpusGrid; }
 
     TProgres *progress() const { return m_progress; }
-    QDialog *progressWindow() const { return m_progressWindow; }
+    TProgressWindow *progressWindow() const { return m_progressWindow; }
+    QTreeWidget *navigation() const { return m_nav; }
 
 signals:
+    // An extraction wrote the corpus's image file: the corpus can now be annotated.
+    void terminologyExtracted(const QString &corpusPath);
     // An annotation rewrote the corpus: the dashboard lists its files again.
     void corpusAnnotated(const QString &corpusPath);
 
@@ -108,7 +115,13 @@ private:
     QWidget *createCorpusPage();
     QWidget *createDocumentsPage();
     QWidget *createResultPage();
-    void createProgressWindow();
+    void runNavItem(NavItem number);
+    static bool leavesWorkbench(NavItem number);
+    // Offers unsaved workbench changes for saving; false when the user stays (Cancel). Dropped
+    // changes close the workbench, whose items then leave the tree.
+    bool offerWorkbenchSave();
+    void showWorkbenchItems(bool shown);
+    void selectNavItemOfPage();
     void setNavItemShown(NavItem number, bool shown);
     void readCorpusFields();
     bool hasImageFile() const;
@@ -124,6 +137,7 @@ private:
 
     UserMessages *m_messages;
     std::unique_ptr<UserMessages> m_ownMessages;
+    std::unique_ptr<UserMessages> m_frontMessages;
     TIniPosDim m_windowState;
     bool m_placed = false;
     bool m_busy = false;
@@ -163,6 +177,6 @@ private:
     TWorkbenchPage *m_workbench = nullptr;
     TDocumentView *m_documentView = nullptr;
 
-    QDialog *m_progressWindow = nullptr;
+    TProgressWindow *m_progressWindow = nullptr;
     TProgres *m_progress = nullptr;
 };

@@ -342,11 +342,30 @@ bool TWorkbenchPage::openWorkbench(const QString &lexiconFolder, const QString &
     return true;
 }
 
+bool TWorkbenchPage::offerToSave()
+{
+    if (!m_open || !m_bench.isModified())
+        return true;
+    const QString question = translateText(QStringLiteral("Les dictionnaires ont été modifiés. Voulez-vous les sauvegarder ?"));
+    switch (m_messages.askYesNoCancel(question, UserMessages::Answer::Yes)) {
+    case UserMessages::Answer::Yes:
+        return save();
+    case UserMessages::Answer::No:
+        closeWorkbench();
+        return true;
+    case UserMessages::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TWorkbenchPage::closeWorkbench()
 {
     if (!m_open)
         return;
-    m_bench.close(m_messages);
+    m_bench = TWorkbench();
+    m_open = false;
+    m_reportFiltered = false;
     refresh();
 }
 

@@ -38,7 +38,11 @@ public:
     bool openWorkbench(const QString &lexiconFolder, const QString &corpusKey, const QString &logFolder,
                        ProgressSink &progress);
     bool isOpen() const { return m_open; }
-    // The closing question when the lists were modified; the flag is cleared either way.
+    // Before the lists are left (a reload, another corpus, the window closing): unsaved changes
+    // are offered with Yes (saved), No (dropped: the workbench closes) and Cancel. False when
+    // the user stays where he was: Cancel, or a save that failed.
+    bool offerToSave();
+    // Empties the lists without a question.
     void closeWorkbench();
     // Where the file dialogs start (the project's corpus folder).
     void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "app/feedback.h"
 
@@ -56,9 +57,16 @@ public:
         questions << question;
         return answer;
     }
+    // Yes/No/Cancel questions get `choice`, or `answer` as Yes or No when no choice is set.
+    Answer askYesNoCancel(const QString &question, Answer) override
+    {
+        questions << question;
+        return choice.value_or(answer ? Answer::Yes : Answer::No);
+    }
 
     QStringList texts;
     QList<Kind> kinds;
     QStringList questions;
     bool answer;
+    std::optional<Answer> choice;
 };

@@ -58,15 +58,19 @@ StartOptions parseStartOptions(const QApplication &app)
     return {parser.value(project), parser.value(viewer), parser.value(grab), pageIndex};
 }
 
-// Closing the shell ends the program, even while module windows are still open.
+// Closing the shell ends the program, even while hidden module windows remain; a module window
+// that refused to close (unsaved work kept) keeps the shell, and the program, open.
 class ShellCloseEndsProgram : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        if (event->type() == QEvent::Close) {
+            auto *shell = static_cast<QWidget *>(watched);
+            QMetaObject::invokeMethod(
+                qApp, [shell] { if (!shell->isVisible()) QCoreApplication::quit(); }, Qt::QueuedConnection);
+        }
         return QObject::eventFilter(watched, event);
     }
 };

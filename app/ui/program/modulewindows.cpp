@@ -62,7 +62,10 @@ void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
                              return;
                          if (!windows.extract) {
                              windows.extract = std::make_unique<TFormAnnotate>();
-                             // An annotated corpus joins the dashboard's annotated list.
+                             // An extracted corpus joins the corpora to annotate, an annotated one the
+                             // annotated corpora.
+                             QObject::connect(windows.extract.get(), &TFormAnnotate::terminologyExtracted, &dashboard,
+                                              [&dashboard] { dashboard.refreshAnnotableCorpora(); });
                              QObject::connect(windows.extract.get(), &TFormAnnotate::corpusAnnotated, &dashboard,
                                               [&dashboard] { dashboard.refreshAnnotatedCorpora(); });
                          }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <functional>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -19,6 +20,8 @@
 
 #include "app/installation.h"
 #include "app/projet.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/progrespanel.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "extract/extractionimage.h"
@@ -37,6 +40,19 @@ inline void PrintTo(const QString &text, std::ostream *out)
 namespace {
 
 using Nav = TFormAnnotate::NavItem;
+
+// Notes, for every message, whether the progress window was on screen when it came.
+class MessagesSeeingProgress : public RecordedMessages
+{
+public:
+    void message(Kind kind, const QString &text) override
+    {
+        progressShown << (progressWindow && progressWindow->isVisible());
+        RecordedMessages::message(kind, text);
+    }
+    const QWidget *progressWindow = nullptr;
+    QList<bool> progressShown;
+};
 using Source = TWorkbenchPage::Source;
 
 QStringList groupTexts(const QList<TGroupe> &groups)
@@ -137,7 +153,7 @@ TEST_F(ExtractWindowTest, EachModeShowsItsOwnNavigationItems)
             EXPECT_TRUE(window.isNavItemShown(item)) << item;
         for (Nav item : c.hidden)
             EXPECT_FALSE(window.isNavItemShown(item)) << item;
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - Annotate %1 - essai").arg(QString::fromUtf8(c.caption)));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - %1 - essai").arg(QString::fromUtf8(c.caption)));
         EXPECT_EQ(window.currentPage(), TFormAnnotate::NoPage);
         EXPECT_EQ(window.statusPanel(0), QStringLiteral("Projet essai [en]"));
         EXPECT_EQ(window.statusPanel(1), QStringLiteral("Corpus packages.xml"));
@@ -175,7 +191,9 @@ TEST_F(ExtractWindowTest, NavigationCaptionsInEnglish)
         for (int number = 0; number < TFormAnnotate::NavItemCount; ++number)
             EXPECT_FALSE(window.navItem(Nav(number))->text(0).isEmpty()) << number;
         EXPECT_EQ(window.navItem(Nav::NavBuildGroup)->text(0), QStringLiteral("Build the terminology"));
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - Annotate Extract and build the terminology - essai"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - Extract and build the terminology - essai"));
+        window.openCorpus(project, corpusPath(), TFormAnnotate::AnnotationMode);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - Annotate a corpus - essai"));
     }
     setLanguageFlag(0);
     setTranslationTable({});
@@ -184,7 +202,10 @@ TEST_F(ExtractWindowTest, NavigationCaptionsInEnglish)
 TEST_F(ExtractWindowTest, ExtractionFromTheWindowGivesTheBatchCandidatesInTheWorkList)
 {
     TFormAnnotate window(&messages);
+    QString extracted;   // the dashboard lists the corpus among those to annotate at this signal
+    QObject::connect(&window, &TFormAnnotate::terminologyExtracted, [&](const QString &path) { extracted = path; });
     extractInWindow(window);
+    EXPECT_EQ(extracted, corpusPath());
     const QList<TGroupe> fromWindow = stored(u'C');
     ASSERT_FALSE(fromWindow.isEmpty());
     EXPECT_EQ(groupTexts(window.workbench()->bench().workList()), groupTexts(fromWindow));
@@ -369,21 +390,60 @@ TEST_F(ExtractWindowTest, ListImportsFillTheWorkbenchAndExportsWriteTheLexiconFo
     EXPECT_TRUE(readWholeFile(project.folderLexiques + QStringLiteral("lex_ref.txt")).contains("ECONOMIE DES MENAGES\r\nSYSTEME"));
 }
 
-TEST_F(ExtractWindowTest, ClosingAModifiedWorkbenchAsksAndSavesOnlyOnYes)
+// Every way of leaving a modified workbench asks; Yes saves, No drops the changes, Cancel keeps
+// the user where he was, with the lists as they were and the tree on "Elaborer les lexiques".
+TEST_F(ExtractWindowTest, LeavingAModifiedWorkbenchAsksYesNoCancel)
 {
-    for (const bool answer : {false, true}) {
-        SCOPED_TRACE(answer);
-        messages = RecordedMessages(true);
+    using Answer = UserMessages::Answer;
+    struct Way
+    {
+        const char *name;
+        std::function<void(TFormAnnotate &, TFormMain &)> leave;
+    };
+    const Way ways[] = {
+        {"tree: Démarrer", [](TFormAnnotate &window, TFormMain &) { window.activateNavItem(Nav::NavStartWorkbench); }},
+        {"tree: Choisir le champ", [](TFormAnnotate &window, TFormMain &) { window.activateNavItem(Nav::NavChooseField); }},
+        {"closing the window", [](TFormAnnotate &window, TFormMain &) { window.close(); }},
+        {"closing the program", [](TFormAnnotate &, TFormMain &shell) { shell.close(); }},
+        {"another corpus", [this](TFormAnnotate &window, TFormMain &) {
+             window.openCorpus(project, corpusPath(), TFormAnnotate::AnnotationMode);
+         }},
+    };
+    {
         TFormAnnotate window(&messages);
         extractInWindow(window);
-        messages.answer = answer;
-        window.workbench()->selectRows(Source::Work, {0});
-        pressKey(window.workbench()->workView(), Qt::Key_F2);
-        window.close();
-        EXPECT_EQ(messages.questions.last(), QStringLiteral("Les dictionnaires ont été modifiés. Voulez-vous les sauvegarder ?"));
-        EXPECT_EQ(stored(u'V').size(), answer ? 1 : 0);
-        EXPECT_FALSE(window.workbench()->bench().isModified());
-        EXPECT_TRUE(documentImage().isEmpty());
+    }
+    for (const Way &way : ways) {
+        for (const Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
+            SCOPED_TRACE(std::string(way.name) + " answered " + std::to_string(int(answer)));
+            messages = RecordedMessages(true);
+            TFormMain shell;
+            shell.show();
+            TFormAnnotate window(&messages);
+            window.openCorpus(project, corpusPath(), TFormAnnotate::TerminologyMode);
+            ASSERT_TRUE(window.openWorkbench());
+            const qsizetype validated = stored(u'V').size();
+            messages.choice = answer;
+            window.workbench()->selectRows(Source::Work, {0});
+            pressKey(window.workbench()->workView(), Qt::Key_F2);
+            const int questionsBefore = int(messages.questions.size());
+
+            way.leave(window, shell);
+            EXPECT_EQ(messages.questions.mid(questionsBefore),
+                      QStringList(QStringLiteral("Les dictionnaires ont été modifiés. Voulez-vous les sauvegarder ?")));
+            EXPECT_EQ(stored(u'V').size(), validated + (answer == Answer::Yes ? 1 : 0));
+            if (answer == Answer::Cancel) {
+                EXPECT_TRUE(window.isVisible());
+                EXPECT_TRUE(shell.isVisible());
+                EXPECT_EQ(window.currentPage(), TFormAnnotate::WorkbenchPage);
+                EXPECT_EQ(window.navigation()->currentItem(), window.navItem(Nav::NavWorkbench));
+                EXPECT_TRUE(window.workbench()->bench().isModified());
+                ASSERT_FALSE(window.workbench()->bench().workList().isEmpty());
+                EXPECT_TRUE(window.workbench()->bench().workList()[0].valide);
+            } else {
+                EXPECT_FALSE(window.workbench()->bench().isModified());
+            }
+        }
     }
 }
 
@@ -441,7 +501,9 @@ TEST_F(ExtractWindowTest, AnnotationRunsTheEngineAndShowsTheIndexField)
         pressKey(window.workbench()->workView(), Qt::Key_F2);
         ASSERT_TRUE(window.workbench()->save());
     }
-    TFormAnnotate window(&messages);
+    MessagesSeeingProgress seeing;
+    TFormAnnotate window(&seeing);
+    seeing.progressWindow = window.progressWindow();
     QString annotated;
     QObject::connect(&window, &TFormAnnotate::corpusAnnotated, [&](const QString &path) { annotated = path; });
     window.openCorpus(project, corpusPath(), TFormAnnotate::AnnotationMode);
@@ -449,7 +511,10 @@ TEST_F(ExtractWindowTest, AnnotationRunsTheEngineAndShowsTheIndexField)
         return TAnnotationFieldChoice{int(fields.indexOf(QStringLiteral("description"))), QString()};
     });
     const TAnnotationOutcome outcome = window.runAnnotation();
-    ASSERT_EQ(outcome.result, annotationDone) << messages.texts.join(u'\n').toStdString();
+    ASSERT_EQ(outcome.result, annotationDone) << seeing.texts.join(u'\n').toStdString();
+    // The messages that end the run were not hidden behind the progress window.
+    ASSERT_TRUE(seeing.texts.contains(QStringLiteral("Annotation achevée.")));
+    EXPECT_EQ(seeing.progressShown, QList<bool>(seeing.texts.size(), false));
     EXPECT_EQ(annotated, corpusPath());
     EXPECT_TRUE(QFileInfo::exists(project.folderCorpusXML + QStringLiteral("packages.bak")));
     EXPECT_EQ(window.currentPage(), TFormAnnotate::ResultPage);
@@ -458,6 +523,13 @@ TEST_F(ExtractWindowTest, AnnotationRunsTheEngineAndShowsTheIndexField)
     EXPECT_EQ(window.resultGrid()->horizontalHeaderItem(0)->text(), QStringLiteral("index_description"));
     EXPECT_EQ(window.resultGrid()->rowCount(), 50);
     EXPECT_TRUE(window.progressWindow()->isHidden());
+
+    // Another corpus does not show the previous corpus's result under its name.
+    const QString other = project.folderCorpusXML + QStringLiteral("other.xml");
+    ASSERT_TRUE(QFile::copy(project.folderCorpusXML + QStringLiteral("packages.bak"), other));
+    ASSERT_TRUE(window.openCorpus(project, other, TFormAnnotate::AnnotationMode));
+    EXPECT_EQ(window.resultGrid()->rowCount(), 0);
+    EXPECT_EQ(window.resultTitle(), QStringLiteral("Résultat de l'annotation de other.xml"));
 }
 
 } // namespace
