@@ -334,7 +334,7 @@ TReportImportCounts ReportListImport::run(const QString &text, const QString &fi
                                                       "tronqué à ses 4 premiers mots. Voyez le log.")));
     messages.message(UserMessages::Kind::Information,
                      translateFormat(QStringLiteral("Importation d'une liste de termes de report: %d termes préférentiels "
-                                                    "ajoutés, %d termes rattachés,%d termes préférentiels pré-existants, "
+                                                    "ajoutés, %d termes rattachés, %d termes préférentiels pré-existants, "
                                                     "%d termes rattachés pré-existants"),
                                      m_counts.preferentials, m_counts.synonyms, 0, 0)
                          + QStringLiteral("\n\n") + seeReport);

@@ -504,6 +504,7 @@ bool TWorkbench::save(UserMessages &messages)
     messages.message(UserMessages::Kind::Information,
                      translateFormat(QStringLiteral("%d termes validés (lexique de référence), %d termes non validés, %d termes \"vus\""),
                                      counts.valides, counts.candidats, counts.vus)
+                         + u'\n'
                          + translateFormat(QStringLiteral("%d termes de report (%d préférentiels et %d synonymes)"),
                                            counts.preferentiels + counts.synonymes, counts.preferentiels,
                                            counts.synonymes));

@@ -93,7 +93,7 @@ TEST_F(TermListsTest, ReportListBecomesReportEntries)
     EXPECT_TRUE(logbook.contains(u"<p>Ligne erronée : [n°2] voiture2;;x</p><p>Ligne erronée : [n°3] seul</p>"_qs));
     EXPECT_TRUE(logbook.contains(u"<p>Branche n° 1 : VOITURE</p><p>Terme de report : VOITURE ajouté</p>"_qs));
     EXPECT_TRUE(messages.texts.last().startsWith(u"Importation d'une liste de termes de report: 2 termes préférentiels "
-                                                 "ajoutés, 3 termes rattachés,0 termes"_qs));
+                                                 "ajoutés, 3 termes rattachés, 0 termes"_qs));
 
     // Exported and imported again into an empty report lexicon: the same entries.
     const QString exported = lexiconExportText(bench, TLexiconExport::Report);

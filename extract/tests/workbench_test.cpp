@@ -144,7 +144,7 @@ TEST_F(WorkbenchTest, SaveWritesTheListsAndReopeningReadsThemBack)
     bench.deleteGroups(TWorkbench::List::Work, {2});               // NOISE
     ASSERT_TRUE(bench.save(messages));
     EXPECT_FALSE(bench.isModified());
-    EXPECT_EQ(messages.texts.last(), u"1 termes validés (lexique de référence), 1 termes non validés, 1 termes \"vus\""
+    EXPECT_EQ(messages.texts.last(), u"1 termes validés (lexique de référence), 1 termes non validés, 1 termes \"vus\"\n"
                                      "1 termes de report (1 préférentiels et 0 synonymes)"_qs);
 
     TWorkbench reopened;
