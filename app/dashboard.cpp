@@ -275,7 +275,8 @@ QString writeNotesPdf(const TProjet &project, QString &error)
         error = QStringLiteral("the notes PDF needs the fonts of a graphical application");
         return QString();
     }
-    const QString path = project.folderRoot + QStringLiteral("Notes projet %1.pdf").arg(project.idp);
+    // The file is named in the interface's language.
+    const QString path = project.folderRoot + formatText(translateName(QStringLiteral("Notes projet %d.pdf")), {project.idp});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();

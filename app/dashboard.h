@@ -29,7 +29,7 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-// "1 ko" below 1024 bytes, else "%d ko" with the size divided by 1024.
+// "1 ko" below 1024 bytes, else "%d ko" with the size divided by 1024 (translated).
 QString fileSizeText(qint64 size);
 
 // The ordinary files of `folder` matching each mask in turn (letters in any case), each
@@ -81,7 +81,7 @@ QString lastProjectName();
 // The project of that name, or none when it is no longer defined ("Ce projet n'est plus défini").
 std::optional<TProjet> lastWorkingProject();
 
-// Writes the project's notes as a one-page A4 PDF, folderRoot + "Notes projet %d.pdf", and
+// Writes the project's notes as a one-page A4 PDF, folderRoot + "Notes projet %d.pdf" (translated), and
 // returns its path; on failure returns an empty string with `error` set. Needs a
 // QGuiApplication (the fonts).
 QString writeNotesPdf(const TProjet &project, QString &error);

@@ -1,6 +1,7 @@
 // The dashboard's project archives: the export of the selected project into a ZIP file and the
 // import of such a file as a new project, with their progress on the selection page's bar.
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -9,6 +10,7 @@
 #include "app/feedback.h"
 #include "app/ui/browsefolder.h"
 #include "app/ui/formprojet.h"
+#include "app/ui/translateform.h"
 #include "app/vxglobal.h"
 
 namespace {
@@ -43,8 +45,11 @@ void TFormProjet::chooseExportArchive()
     const std::optional<TProjet> project = selectedProject();
     if (!project)
         return;
+    // The dialog proposes the project's name in the user's home folder.
+    QString proposed = project->nom + QStringLiteral(".zip");
+    proposed.replace(u'/', u'_').replace(u'\\', u'_');
     const QString name = QFileDialog::getSaveFileName(this, translateFormat(QStringLiteral("Exporter le projet \"%s\""), project->nom),
-                                                      QStringLiteral("*.zip"), QStringLiteral("ZIP archive (*.zip)"));
+                                                      QDir::home().filePath(proposed), translated(u"Archive ZIP (*.zip)"));
     if (!name.isEmpty())
         exportSelectedProject(name);
 }
@@ -52,7 +57,7 @@ void TFormProjet::chooseExportArchive()
 void TFormProjet::chooseImportArchive()
 {
     const QString archive = QFileDialog::getOpenFileName(this, translateText(QStringLiteral("Importer un projet Tavirene")),
-                                                         QString(), QStringLiteral("Archive ZIP (*.zip)"));
+                                                         QString(), translated(u"Archive ZIP (*.zip)"));
     if (archive.isEmpty())
         return;
     TBrowseFolder picker;
@@ -75,6 +80,9 @@ void TFormProjet::exportSelectedProject(const QString &archiveName)
     }
     if (!result.ok)
         fail(result.error);
+    else
+        inform(translateFormat(QStringLiteral("Le projet \"%s\" a été exporté dans le fichier %s"), project->nom,
+                               QDir::toNativeSeparators(result.archivePath)));
 }
 
 void TFormProjet::importArchive(const QString &archivePath, const QString &destination)

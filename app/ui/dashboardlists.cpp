@@ -21,6 +21,9 @@ QString timeStampText(const QDateTime &stamp)
 void TFormProjet::fillFileList(FileList list, const QList<FileEntry> &entries)
 {
     QTreeWidget *tree = m_fileLists[list];
+    // A refresh after a module wrote its files keeps the user's place in the list.
+    const QStringList selected = selectedFiles(list);
+    const QString current = tree->currentItem() ? tree->currentItem()->text(0) : QString();
     tree->clear();
     for (const FileEntry &entry : entries) {
         auto *item = new QTreeWidgetItem(tree, {entry.name, timeStampText(entry.timeStamp), fileSizeText(entry.size)});
@@ -30,6 +33,9 @@ void TFormProjet::fillFileList(FileList list, const QList<FileEntry> &entries)
             item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         }
         item->setToolTip(0, folderOf(list) + entry.name);
+        if (entry.name == current)
+            tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        item->setSelected(selected.contains(entry.name));
     }
 }
 
@@ -65,7 +71,12 @@ void TFormProjet::refreshSources()
 
 void TFormProjet::refreshXmlCorpora()
 {
-    refreshGuarded([this] { fillFileList(XmlCorpora, listXmlCorpora(*m_working)); });
+    // The corpora to annotate and the annotated corpora are drawn from the XML corpora.
+    refreshGuarded([this] {
+        const QList<FileEntry> xml = listXmlCorpora(*m_working);
+        fillFileList(XmlCorpora, xml);
+        fillDerivedLists(xml);
+    });
 }
 
 void TFormProjet::refreshAnnotableCorpora()

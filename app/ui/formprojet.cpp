@@ -620,9 +620,7 @@ void TFormProjet::workOnSelectedProject()
         list->clear();
     refreshGuarded([this] {
         refreshSources();
-        const QList<FileEntry> xml = listXmlCorpora(*m_working);
-        fillFileList(XmlCorpora, xml);
-        fillDerivedLists(xml);
+        refreshXmlCorpora();
         refreshResults();
     });
 

@@ -70,7 +70,8 @@ public:
     void importArchive(const QString &archivePath, const QString &destination);
     const std::optional<TProjet> &workingProject() const { return m_working; }
 
-    // State page.
+    // State page. The modules call these when they have written files, so that every list
+    // follows what the engines wrote. The XML corpora come with the two lists drawn from them.
     void refreshSources();
     void refreshXmlCorpora();
     void refreshAnnotableCorpora();

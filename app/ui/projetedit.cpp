@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,8 +85,8 @@ TFormProjetEdit::TFormProjetEdit(const std::optional<TProjet> &existing, QWidget
     auto *languages = new QButtonGroup(this);
     languages->addButton(m_french);
     languages->addButton(m_english);
+    // The folder is typed or browsed; OK checks a typed one as the picker checks its choice.
     m_folder = named<QLineEdit>(this, "EditDossier");
-    m_folder->setReadOnly(true);
     auto *browse = named<QPushButton>(this, "ButtonDossier");
     m_comment = named<QLineEdit>(this, "EditCommentaire");
     m_notes = named<QPlainTextEdit>(this, "MemoNote");
@@ -176,19 +178,52 @@ void TFormProjetEdit::chooseFolder()
         m_folder->setText(picker.SelectedDirectory);
 }
 
+QString TFormProjetEdit::typedFolder() const
+{
+    QString folder = m_folder->text().trimmed();
+    if (folder == u'~' || folder.startsWith(QStringLiteral("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    return folder.isEmpty() ? folder : QDir::cleanPath(folder);
+}
+
+bool TFormProjetEdit::acceptFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    QString refused;
+    if (info.isRelative())
+        refused = translateFormat(QStringLiteral("Indiquez le chemin complet du dossier (%s)."), folder);
+    else if (info.isDir())
+        return true;
+    else if (info.exists())
+        refused = translateFormat(QStringLiteral("%s n'est pas un dossier."), folder);
+    if (!refused.isEmpty()) {
+        m_messages->message(UserMessages::Kind::Information, refused);
+        return false;
+    }
+    if (!m_messages->ask(translateFormat(QStringLiteral("Le dossier %s n'existe pas. Voulez-vous le créer ?"), folder), true))
+        return false;
+    if (QDir().mkpath(folder))
+        return true;
+    m_messages->message(UserMessages::Kind::Error, translateFormat(QStringLiteral("Le répertoire %s n'a pas été créé !"), folder));
+    return false;
+}
+
 void TFormProjetEdit::accept()
 {
     const bool creating = !m_existing;
     try {
-        const QString refused = validateProjectInput(m_name->text(), chosenLanguage(), m_folder->text(), creating);
+        const QString folder = typedFolder();
+        const QString refused = validateProjectInput(m_name->text(), chosenLanguage(), folder, creating);
         if (!refused.isEmpty()) {
             m_messages->message(UserMessages::Kind::Information, translateText(refused));
             return;
         }
+        if (!acceptFolder(folder))
+            return;
         TProjet project = m_existing.value_or(TProjet{});
         project.nom = m_name->text();
         project.langue = chosenLanguage();
-        project.folderRoot = m_folder->text();
+        project.folderRoot = folder;
         project.commentaire = m_comment->text();
         project.note = m_notes->toPlainText();
         const std::optional<TProjet> saved = saveProject(project, creating, m_overwrite->isChecked(), *m_messages);

@@ -46,6 +46,10 @@ public slots:
 
 private:
     void chooseFolder();
+    // The folder field's text, trimmed, "~" standing for the home folder.
+    QString typedFolder() const;
+    // A folder is taken when it exists or the user has it created; false after telling why not.
+    bool acceptFolder(const QString &folder);
     QString chosenLanguage() const;
 
     std::optional<TProjet> m_existing;

@@ -3,6 +3,7 @@
 // clicks, and the folding of history logbooks in the log viewer.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "app/inifile.h"
 #include "app/ui/formprojet.h"
 #include "app/ui/logviewer.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "tests/support/testsupport.h"
@@ -136,6 +138,53 @@ TEST_F(DashboardWindow, WorkingOnAProjectRemembersItAndListsEveryStage)
     dashboard.projectList()->clearSelection();
     dashboard.selectProject(QStringLiteral("Veille"));
     EXPECT_FALSE(dashboard.pages()->isTabVisible(dashboard.pages()->indexOf(dashboard.statePage())));
+}
+
+// A module that wrote corpora asks for the XML list again: the lists drawn from it follow at
+// once, and the user's selection stays.
+TEST_F(DashboardWindow, ListsFollowWhatTheModulesWrote)
+{
+    TFormProjet dashboard(nullptr, &m_messages);
+    dashboard.workOnProject(QStringLiteral("Veille"));
+    using L = TFormProjet::FileList;
+    row(dashboard.fileList(L::XmlCorpora), QStringLiteral("brut.xml"))->setSelected(true);
+
+    writeWholeFile(m_project.folderLexiques + QStringLiteral("brut×titre.vxdim"), "image");
+    writeCorpus(m_project.folderCorpusXML + QStringLiteral("neuf.xml"), {QStringLiteral("titre"), QStringLiteral("index_titre")},
+                {{QStringLiteral("eau"), QStringLiteral("EAU;")}});
+    dashboard.refreshXmlCorpora();
+    EXPECT_EQ(column(dashboard.fileList(L::XmlCorpora)), QStringList({u"brut.xml"_qs, u"neuf.xml"_qs, u"presse.xml"_qs}));
+    EXPECT_EQ(column(dashboard.fileList(L::AnnotableCorpora)), QStringList({u"brut.xml"_qs, u"presse.xml"_qs}));
+    EXPECT_EQ(column(dashboard.fileList(L::AnnotatedCorpora)), QStringList({u"neuf.xml"_qs, u"presse.xml"_qs}));
+    const QList<QTreeWidgetItem *> selected = dashboard.fileList(L::XmlCorpora)->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first()->text(0), QStringLiteral("brut.xml"));
+}
+
+// What the English interface shows of the project: sizes in KB, quotes of the language, the
+// notes file name, and the export's confirmation with the file's place.
+TEST_F(DashboardWindow, EnglishInterfaceShowsEnglishTextsAndTheExportSaysWhereTheFileIs)
+{
+    loadTranslations(1);
+    {
+        TFormProjet dashboard(nullptr, &m_messages);
+        dashboard.workOnProject(QStringLiteral("Veille"));
+        EXPECT_EQ(column(dashboard.fileList(TFormProjet::TextSources), 2), QStringList{QStringLiteral("2 KB")});
+        EXPECT_EQ(dashboard.pages()->tabText(dashboard.pages()->indexOf(dashboard.statePage())), QStringLiteral("Dashboard “Veille”"));
+        QString error;
+        EXPECT_EQ(writeNotesPdf(m_project, error), m_project.folderRoot + QStringLiteral("Project notes %1.pdf").arg(m_project.idp));
+
+        QTemporaryDir elsewhere;
+        m_messages.texts.clear();
+        dashboard.selectProject(QStringLiteral("Veille"));
+        dashboard.exportSelectedProject(elsewhere.path() + QStringLiteral("/veille"));
+        const QString archive = QDir::toNativeSeparators(elsewhere.path() + QStringLiteral("/veille.zip"));
+        EXPECT_TRUE(QFileInfo::exists(archive));
+        EXPECT_EQ(m_messages.texts, QStringList(QStringLiteral("The project \"Veille\" was exported to the file ") + archive));
+        EXPECT_EQ(m_messages.kinds.value(0), UserMessages::Kind::Information);
+    }
+    loadTranslations(0);
+    setTranslationTable({});
 }
 
 TEST_F(DashboardWindow, AListingErrorIsShownAndNoListKeepsThePreviousProjectsFiles)

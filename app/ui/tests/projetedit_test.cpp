@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -18,7 +20,14 @@ class RecordedMessages : public UserMessages
 {
 public:
     void message(Kind, const QString &text) override { texts.append(text); }
+    bool ask(const QString &question, bool) override
+    {
+        questions.append(question);
+        return answer;
+    }
     QStringList texts;
+    QStringList questions;
+    bool answer = true;
 };
 
 class ProjectDialog : public ::testing::Test
@@ -89,4 +98,46 @@ TEST_F(ProjectDialog, EditingShowsTheRecordAndUpdatesIt)
     ASSERT_TRUE(dialog.savedProject());
     EXPECT_EQ(listProjects().value(0).nom, QStringLiteral("Veille 2 "));   // as typed when editing
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// A typed folder is checked as a browsed one: an existing folder is taken, a missing one is
+// created when the user agrees, and anything else keeps the dialog open with the reason.
+TEST_F(ProjectDialog, TypedFolderIsCheckedLikeABrowsedOne)
+{
+    QDir(root("existing")).mkpath(QStringLiteral("."));
+    QFile file(root("plain.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct
+    {
+        QString typed;
+        bool answer;
+        bool saved;
+        const char *message;   // the information or the question, whichever comes
+    } cases[] = {
+        {u"  "_qs + root("existing") + u"/ "_qs, true, true, nullptr},
+        {root("new/deeper"), true, true, "Le dossier %1 n'existe pas. Voulez-vous le créer ?"},
+        {root("refused"), false, false, "Le dossier %1 n'existe pas. Voulez-vous le créer ?"},
+        {root("plain.txt"), true, false, "%1 n'est pas un dossier."},
+        {u"projets/veille"_qs, true, false, "Indiquez le chemin complet du dossier (%1)."},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        messages = RecordedMessages();
+        messages.answer = c.answer;
+        TFormProjetEdit dialog(std::nullopt, nullptr, &messages);
+        dialog.nameEdit()->setText(QStringLiteral("Projet %1").arg(++number));
+        dialog.frenchChoice()->setChecked(true);
+        dialog.folderEdit()->setText(c.typed);
+        dialog.accept();
+        EXPECT_EQ(dialog.savedProject().has_value(), c.saved);
+        const QString expected = c.message ? QString::fromUtf8(c.message).arg(QDir::cleanPath(c.typed.trimmed())) : QString();
+        EXPECT_EQ((messages.texts + messages.questions).join(u'|'), expected);
+        if (c.saved) {
+            EXPECT_EQ(dialog.savedProject()->folderRoot, QDir::cleanPath(c.typed.trimmed()) + u'/');
+            EXPECT_TRUE(QDir(dialog.savedProject()->folderCorpusXML).exists());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(root("refused")));
 }
