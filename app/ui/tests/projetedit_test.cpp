@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "app/feedback.h"
 #include "app/ui/projetedit.h"
@@ -20,14 +21,14 @@ class RecordedMessages : public UserMessages
 {
 public:
     void message(Kind, const QString &text) override { texts.append(text); }
-    bool ask(const QString &question, bool) override
+    bool ask(const QString &question, bool defaultAnswer) override
     {
         questions.append(question);
-        return answer;
+        return answer.value_or(defaultAnswer);
     }
     QStringList texts;
     QStringList questions;
-    bool answer = true;
+    std::optional<bool> answer;   // none: the question's default
 };
 
 class ProjectDialog : public ::testing::Test
