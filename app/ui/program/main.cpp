@@ -7,9 +7,12 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/sqlitedb.h"
 #include "app/ui/formprojet.h"
@@ -116,6 +119,12 @@ int main(int argc, char *argv[])
         // Without a translation table the program still runs; the user learns why captions are missing.
         QMessageBox::warning(nullptr, QStringLiteral("Tavirene"), failure.message());
     }
+    // The toolkit's own words (Yes, No, Cancel in message boxes, the file dialogs) in the
+    // interface's language.
+    QTranslator toolkitWords;
+    if (languageFlag() == 0 && toolkitWords.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitWords);
     ModuleWindows windows;
     TFormMain shell;
     auto *dashboard = new TFormProjet(&shell);
