@@ -255,6 +255,7 @@ class CommandCase:
         workspace.run(self.arguments)
         again = snapshot(workspace)
         self.volatile = {key for key in set(self.new) | set(again) if self.new.get(key) != again.get(key)}
+        self.backups = [key for key in self.new if key.endswith(".bak")]
         if self.old == self.new:
             raise RuntimeError("%s changes nothing: the test could not tell old from new" % name)
 
