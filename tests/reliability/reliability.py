@@ -111,15 +111,30 @@ def prepare_new_analysis(workspace):
 ANALYSIS = ["process", PROJECT, "p1.xml", "--field", "index_text", "--minoc", "2", "--mincooc", "2"]
 
 
+class Command:
+    """A command under test: how to bring the built project to the state it starts from (its
+    "old" version) and the arguments that make the "new" one. A rerun after a kill may need more
+    arguments, and may leave some items other than a first run would."""
+
+    def __init__(self, prepare, arguments, rerun_options=(), rerun_differs=()):
+        self.prepare = prepare
+        self.arguments = arguments
+        self.rerun_options = list(rerun_options)
+        self.rerun_differs = set(rerun_differs)
+
+
 COMMANDS = {
-    "convert": (prepare_nothing, lambda w: ["convert", PROJECT, w.source("p1-more.txt"), "--encoding", "UTF8",
-                                            "--out", "p1.xml"]),
-    "extract": (prepare_nothing, lambda w: ["extract", PROJECT, "p1.xml", "--field", "text", "--unitermes"]),
-    "annotate": (prepare_more_terms, lambda w: ["annotate", PROJECT, "p1.xml", "--field", "text"]),
-    "process": (prepare_new_index, lambda w: ANALYSIS),
-    "compile": (prepare_new_analysis, lambda w: ["compile", PROJECT, indexation(1), indexation(2)]),
-    "archive import": (prepare_nothing, lambda w: ["archive", "import", w.source("project.zip"),
-                                                   os.path.join(w.folder, "imported")]),
+    "convert": Command(prepare_nothing, lambda w: ["convert", PROJECT, w.source("p1-more.txt"), "--encoding", "UTF8",
+                                                   "--out", "p1.xml"]),
+    "extract": Command(prepare_nothing, lambda w: ["extract", PROJECT, "p1.xml", "--field", "text", "--unitermes"]),
+    "annotate": Command(prepare_more_terms, lambda w: ["annotate", PROJECT, "p1.xml", "--field", "text"]),
+    "process": Command(prepare_new_index, lambda w: ANALYSIS),
+    "compile": Command(prepare_new_analysis, lambda w: ["compile", PROJECT, indexation(1), indexation(2)]),
+    # A killed import leaves a partly unpacked project: importing again there is confirmed with
+    # --replace, and registers the project once more when the killed import had finished.
+    "archive import": Command(prepare_nothing, lambda w: ["archive", "import", w.source("project.zip"),
+                                                          os.path.join(w.folder, "imported")],
+                              rerun_options=["--replace"], rerun_differs=["user/projets.db table tableProjets"]),
 }
 
 # Times of day that files and rows hold (corpus metadata, report headers, names of imported
@@ -239,8 +254,11 @@ class CommandCase:
     def __init__(self, workspace, name, states_folder):
         self.workspace = workspace
         self.name = name
-        prepare, arguments = COMMANDS[name]
-        self.arguments = arguments(workspace)
+        command = COMMANDS[name]
+        prepare = command.prepare
+        self.arguments = command.arguments(workspace)
+        self.rerun_arguments = self.arguments + command.rerun_options
+        self.rerun_differs = command.rerun_differs
         self.old_state = os.path.join(states_folder, name.replace(" ", "-") + "-old")
         restore_state(workspace, os.path.join(states_folder, "built"))
         prepare(workspace)
