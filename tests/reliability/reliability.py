@@ -192,13 +192,28 @@ def snapshot(workspace):
     return items
 
 
+# Language lexicons (megabytes) are only read by the commands under test: linked, not copied.
+LINKED_SIZE = 1 << 20
+
+
+def copy_or_link(source, target):
+    if os.path.getsize(source) >= LINKED_SIZE and source.endswith(".vxx"):
+        try:
+            os.link(source, target)
+            return
+        except OSError:   # another file system (the full-disk test's tmpfs)
+            pass
+    shutil.copy2(source, target)
+
+
 def save_state(workspace, target):
     """Copies what a snapshot covers into `target`."""
     shutil.rmtree(target, ignore_errors=True)
     os.makedirs(target)
     for base in workspace.covered():
         if os.path.exists(base):
-            shutil.copytree(base, os.path.join(target, os.path.basename(base)), symlinks=True)
+            shutil.copytree(base, os.path.join(target, os.path.basename(base)), symlinks=True,
+                            copy_function=copy_or_link)
 
 
 def restore_state(workspace, source):
@@ -206,7 +221,7 @@ def restore_state(workspace, source):
         shutil.rmtree(base, ignore_errors=True)
         saved = os.path.join(source, os.path.basename(base))
         if os.path.exists(saved):
-            shutil.copytree(saved, base, symlinks=True)
+            shutil.copytree(saved, base, symlinks=True, copy_function=copy_or_link)
 
 
 def compare(after, old, new, volatile):
