@@ -239,6 +239,11 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addLayout(titleRow);
     rightLayout->addWidget(m_pages, 1);
+    // Until a page is chosen, the place of the pages says where to start.
+    m_noPageHint = new QLabel(translated(u"Choisissez une étape dans l'arborescence de gauche."), right);
+    m_noPageHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_noPageHint->setStyleSheet(QStringLiteral("color: #606060; padding: 12px 0;"));
+    rightLayout->addWidget(m_noPageHint, 1);
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_nav);
     splitter->addWidget(right);
@@ -259,7 +264,7 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     const std::array<int, 4> thresholds = readExtractionThresholds();
     for (int k = 0; k < 4; ++k)
         m_thresholds[k]->setValue(thresholds[k]);
-    m_pages->setVisible(false);
+    showPage(NoPage);
     m_windowState.Open(objectName(), iniFileName());
 }
 
@@ -418,6 +423,7 @@ void TFormAnnotate::runNavItem(NavItem number)
 void TFormAnnotate::showPage(Page page)
 {
     m_pages->setVisible(page != NoPage);
+    m_noPageHint->setVisible(page == NoPage);
     if (page == NoPage)
         return;
     m_pages->setCurrentIndex(page);

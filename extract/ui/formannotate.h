@@ -153,6 +153,7 @@ private:
     QTreeWidgetItem *m_navItems[NavItemCount] = {};
     QLabel *m_corpusLabel = nullptr;
     QStackedWidget *m_pages = nullptr;
+    QLabel *m_noPageHint = nullptr;
     QLabel *m_statusPanels[3] = {};
 
     // Field page
