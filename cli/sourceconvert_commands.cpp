@@ -68,6 +68,12 @@ int convertPdfFromCli(const QString &projectName, const QStringList &sources, co
             cliErr() << "warning: " << error << '\n';
         cliErr().flush();
         cliOut() << result.status << '\n' << "corpus\t" << options.outputPath << '\t' << result.documentsWritten << Qt::endl;
+        // The corpus holds the readable files only: a script must not take that for a full run.
+        if (result.filesUnreadable > 0)
+            return cliFail(QStringLiteral("%1 of %2 files could not be read; the corpus was written without them")
+                               .arg(result.filesUnreadable)
+                               .arg(options.files.size()),
+                           1);
         return 0;
     });
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <unistd.h>
 
 #include "app/feedback.h"
 #include "app/vxglobal.h"
@@ -257,16 +259,27 @@ int exportCorpus(const CorpusExport &request, ProgressSink &progress, UserMessag
         QFile::remove(temporary);
         return fail(translateFormat(QStringLiteral("Erreur d'écriture du fichier %s : %s"), temporary, error));
     }
+    // A damaged document ended the reading: the export would silently lack the rest.
+    if (!source.damageText().isEmpty()) {
+        QFile::remove(temporary);
+        return fail(source.damageText());
+    }
 
+    // The backup is a second name for the source (or a copy), and the export then takes the
+    // target's name in one step: at no moment is there no file under either name.
     if (samePath(target, request.sourcePath)) {
         const QString backup = request.sourcePath + QLatin1String(".bak");
         QFile::remove(backup);
-        if (!QFile::rename(request.sourcePath, backup))
+        const bool linked = ::link(QFile::encodeName(request.sourcePath).constData(), QFile::encodeName(backup).constData()) == 0;
+        if (!linked && !QFile::copy(request.sourcePath, backup)) {
+            QFile::remove(temporary);
             return fail(translateFormat(QStringLiteral("Je ne peux pas renommer %s en %s"), request.sourcePath, backup));
+        }
     }
-    QFile::remove(target);
-    if (!QFile::rename(temporary, target))
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temporary);
         return fail(translateFormat(QStringLiteral("Je ne peux pas renommer %s en %s"), temporary, target));
+    }
     messages.message(UserMessages::Kind::Information, translateText(QStringLiteral("Exportation achevée")));
     return exported;
 }

@@ -167,6 +167,7 @@ PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressS
     const int contentField = corpus.fieldIndex(QStringLiteral("Content"));
 
     QString taggedText;
+    bool gotText = false;
     progress.setMaximum(options.files.size());
     for (int index = 0; index < options.files.size(); ++index) {
         const int number = index + 1;
@@ -176,6 +177,7 @@ PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressS
 
         const PdfDocument pdf(path);
         if (!pdf.isOpen()) {
+            ++result.filesUnreadable;
             // The name of the file (and why) follows the message, so the list says which file failed.
             result.errors << translateText(QStringLiteral("Erreur ouverture ")) + fileName
                                  + (pdf.error().isEmpty() ? QString() : QStringLiteral(" (") + pdf.error() + u')');
@@ -194,6 +196,8 @@ PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressS
             ++result.documentsWritten;
             if (content.isEmpty())
                 result.errors << translateText(QStringLiteral("Contenu vide ")) + fileName;
+            else
+                gotText = true;
         }
         result.filesDone = number;
         progress.stepDone(fileName);
@@ -204,6 +208,15 @@ PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressS
         }
     }
 
+    // A run that read no text at all (every file unreadable: protected, damaged, not a PDF)
+    // failed: the corpus written so far is abandoned and an existing file of that name stays.
+    if (!gotText) {
+        corpus.reset();
+        result.error = translateFormat(QStringLiteral("Échec de la conversion : aucun texte n'a pu être extrait des fichiers PDF ; "
+                                                      "le fichier %s n'a pas été écrit."),
+                                       QFileInfo(options.outputPath).fileName());
+        return result;
+    }
     if (!corpus.closeCorpus()) {
         result.error = corpus.errorString();
         return result;

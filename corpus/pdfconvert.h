@@ -51,9 +51,11 @@ struct PdfConversionOptions
 
 struct PdfConversionResult
 {
-    bool written = false;      // false: the corpus could not be created or written (see error)
+    bool written = false;      // false: the corpus could not be created or written, or no file
+                               // gave any text (see error); an existing file is then kept
     QString error;
     int documentsWritten = 0;
+    int filesUnreadable = 0;   // files that could not be opened (no document for them)
     int filesDone = 0;         // files handled before the end or the cancel
     bool cancelled = false;
     QStringList errors;        // the error list: files and pages that could not be read, empty documents
@@ -68,5 +70,6 @@ QString proposedPdfCorpusName(int fileCount);
 // and "Source_files"). Pages are re-flowed and join as lines do (a blank inside a sentence).
 // Progress gets one step per file and a status line per page; its
 // cancelRequested() is asked after each file, and a cancelled run keeps a valid corpus of the
-// files done so far.
+// files done so far. The corpus goes in place only at the end of a run that read some text: a
+// run that read none fails and leaves an existing file as it was.
 PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressSink &progress);

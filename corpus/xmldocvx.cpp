@@ -1,5 +1,6 @@
 #include "corpus/xmldocvx.h"
 
+#include "app/vxglobal.h"
 #include "corpus/filereadbuffer.h"
 #include "corpus/textcodec.h"
 
@@ -144,6 +145,8 @@ void TXMLdocvx::reset()
     m_valueBytes.clear();
     m_metadata.clear();
     m_offsets.clear();
+    m_damage = {};
+    m_stoppedAtDamage = false;
     m_reader.reset();
     m_writer.reset();
     m_writeBuffer.clear();
@@ -187,6 +190,11 @@ void TXMLdocvx::setTags()
 {
     m_startTag = openTag(m_documentName);
     m_endTag = closeTag(m_documentName);
+    QList<QByteArray> names = m_fieldNames;
+    names << m_documentName.toUtf8();
+    for (const auto &item : std::as_const(m_metadata))
+        names << item.first.toUtf8();
+    m_escaper.setNames(std::move(names));
 }
 
 int TXMLdocvx::openCorpus(const QString &fileName)
@@ -204,8 +212,10 @@ int TXMLdocvx::openCorpus(const QString &fileName)
         return OpenNotCorpus;
     }
     m_fileName = fileName;
+    m_documentsTaken = 0;
+    m_damage = {};
+    m_stoppedAtDamage = false;
     parseHeader(QString::fromUtf8(headerBytes));
-    setTags();
     const qsizetype first = findBytes(headerBytes, m_startTag);
     m_reader->advance(qMax<qsizetype>(first, 0));
     return OpenOk;
@@ -237,6 +247,7 @@ void TXMLdocvx::parseHeader(const QString &header)
             at = comma + 1;
         }
     }
+    const qsizetype firstMetadata = m_metadata.size();
     for (const QString &name : std::as_const(metadataNames)) {
         addMetadata(name, textBetween(header, QLatin1Char('<') + name + QLatin1Char('>'),
                                       QLatin1String("</") + name + QLatin1Char('>')));
@@ -261,12 +272,25 @@ void TXMLdocvx::parseHeader(const QString &header)
         }
     }
     m_values.resize(m_fields.size());
+
+    // Every name is known now: the metadata values can be unescaped.
+    setTags();
+    for (qsizetype i = firstMetadata; i < m_metadata.size(); ++i) {
+        QString &value = m_metadata[i].second;
+        if (value.contains(QLatin1Char('&'))) {
+            const QByteArray bytes = value.toUtf8();
+            value = QString::fromUtf8(m_escaper.unescaped(bytes, m_unescaped));
+        }
+    }
 }
 
 void TXMLdocvx::rewind()
 {
     if (!m_reader)
         return;
+    m_documentsTaken = 0;
+    m_damage = {};
+    m_stoppedAtDamage = false;
     m_reader->seek(0);
     const qsizetype first = findBytes(m_reader->ensure(RewindLimit), m_startTag);
     m_reader->advance(qMax<qsizetype>(first, 0));
@@ -294,27 +318,87 @@ int TXMLdocvx::indexDocuments()
         m_reader->advance(cut.size());
     }
     m_documentCount = int(m_offsets.size());
+
+    // Say now which document is damaged rather than when it is read: one spanning more than
+    // the limit, or a last one that never closes.
+    for (qsizetype i = 0; i < m_offsets.size(); ++i) {
+        const qint64 end = i + 1 < m_offsets.size() ? m_offsets[i + 1] : m_reader->fileSize();
+        if (!documentFits(int(i), end - m_offsets[i]))
+            break;
+    }
+    if (m_documentCount > 0 && m_damage.number == 0) {
+        m_reader->seek(m_offsets.last());
+        m_documentsTaken = m_documentCount - 1;
+        takeDocument();
+    }
+    m_reader->seek(m_reader->fileSize());
     return m_documentCount;
 }
 
 // The next document's bytes, up to and including its end tag, and the position past them;
-// empty at the end of the file or when no end tag follows.
+// empty at the end of the file, or when the document is damaged: no end tag follows, or none
+// within DocumentLimit bytes. A damaged document is noted and ends the reading.
 QByteArrayView TXMLdocvx::takeDocument()
 {
-    if (!m_reader)
+    if (!m_reader || m_stoppedAtDamage)
         return {};
+    const qint64 start = m_reader->position();
     qsizetype searchFrom = 0;
     qsizetype endAt;
     while ((endAt = findBytes(m_reader->available(), m_endTag, searchFrom)) < 0) {
-        searchFrom = qMax<qsizetype>(0, m_reader->available().size() - m_endTag.size() + 1);
-        if (!m_reader->readMore()) {
+        const QByteArrayView rest = m_reader->available();
+        const bool tooLarge = rest.size() > DocumentLimit;
+        if (tooLarge || !m_reader->readMore()) {
+            // Past the last document only the root's end tag is left; anything holding a start
+            // tag is a document that does not close.
+            const qsizetype startTag = findBytes(m_reader->available(), m_startTag);
+            if (tooLarge || startTag >= 0) {
+                noteDamage(m_documentsTaken + 1, start + qMax<qsizetype>(startTag, 0),
+                           tooLarge ? Damage::TooLarge : Damage::Unclosed);
+                m_stoppedAtDamage = true;
+            }
             m_reader->advance(m_reader->available().size());
             return {};
         }
+        searchFrom = qMax<qsizetype>(0, rest.size() - m_endTag.size() + 1);
     }
     const QByteArrayView document = m_reader->available().first(endAt + m_endTag.size());
     m_reader->advance(document.size());   // the bytes stay in the buffer until the next read
+    ++m_documentsTaken;
     return document;
+}
+
+void TXMLdocvx::noteDamage(int number, qint64 offset, Damage::Kind kind)
+{
+    if (m_damage.number == 0)
+        m_damage = {number, offset, kind};
+}
+
+// False, noting the damage, when document `index` is too large to be read.
+bool TXMLdocvx::documentFits(int index, qint64 size)
+{
+    if (size <= DocumentLimit)
+        return true;
+    noteDamage(index + 1, m_offsets.value(index), Damage::TooLarge);
+    return false;
+}
+
+void TXMLdocvx::noteIfUnclosed(int index, QByteArrayView bytes)
+{
+    if (findBytes(bytes, m_endTag) < 0 && !trimBytes(bytes).isEmpty())
+        noteDamage(index + 1, m_offsets.value(index), Damage::Unclosed);
+}
+
+QString TXMLdocvx::damageText() const
+{
+    if (m_damage.number == 0)
+        return {};
+    const QString where = formatText(QStringLiteral("%.0n"), {m_damage.number});
+    const QString offset = formatText(QStringLiteral("%.0n"), {m_damage.offset});
+    if (m_damage.kind == Damage::TooLarge)
+        return translateFormat(QStringLiteral("Corpus endommagé : le document %s (octet %s) dépasse %d Mo sans se fermer."),
+                               where, offset, int(DocumentLimit >> 20));
+    return translateFormat(QStringLiteral("Corpus endommagé : le document %s (octet %s) ne se ferme pas."), where, offset);
 }
 
 bool TXMLdocvx::nextDocument()
@@ -353,11 +437,12 @@ bool TXMLdocvx::copyDocument(TXMLdocvx &target)
         out += '\n';
         out += target.m_fieldStartTags[i];
         if (i < m_valueBytes.size()) {
-            const QByteArrayView value = m_valueBytes[i];
+            // The value as reading gives it, escaped for the target's tags.
+            const QByteArrayView value = m_escaper.unescaped(m_valueBytes[i], m_unescaped);
             if (isPlainUtf8(value))
-                out += value;
+                target.m_escaper.appendEscaped(out, value);
             else
-                out += decodeUtf8(value).toUtf8();
+                target.m_escaper.appendEscaped(out, decodeUtf8(value).toUtf8());
         }
         out += target.m_fieldEndTags[i];
     }
@@ -427,7 +512,7 @@ bool TXMLdocvx::fillFromDocument(QByteArrayView document)
     findValueBytes(text);
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         if (m_decodedFields.isEmpty() || m_decodedFields.value(i))
-            m_values[i] = decodeUtf8(m_valueBytes[i]);
+            m_values[i] = decodeUtf8(m_escaper.unescaped(m_valueBytes[i], m_unescaped));
         else
             m_values[i].clear();
     }
@@ -435,7 +520,9 @@ bool TXMLdocvx::fillFromDocument(QByteArrayView document)
     return true;
 }
 
-bool TXMLdocvx::readDocumentBytes(QFile &file, int index, QByteArray &bytes) const
+// The bytes of document `index`; false when out of range or unreadable. A document too large
+// to be read gives no bytes (and is noted as damaged).
+bool TXMLdocvx::readDocumentBytes(QFile &file, int index, QByteArray &bytes)
 {
     if (index < 0 || index >= m_offsets.size())
         return false;
@@ -443,7 +530,10 @@ bool TXMLdocvx::readDocumentBytes(QFile &file, int index, QByteArray &bytes) con
     const qint64 to = index + 1 < m_offsets.size() ? m_offsets[index + 1] : file.size();
     if (!file.seek(from))
         return false;
-    bytes = file.read(qMax<qint64>(to - from, 0));
+    bytes.clear();
+    if (documentFits(index, to - from))
+        bytes = file.read(qMax<qint64>(to - from, 0));
+    noteIfUnclosed(index, bytes);
     return true;
 }
 
@@ -467,10 +557,18 @@ void TXMLdocvx::readDocumentShared(int index)
         return;
     const qint64 from = m_offsets[index];
     const qint64 to = index + 1 < m_offsets.size() ? m_offsets[index + 1] : m_reader->fileSize();
+    if (!documentFits(index, to - from)) {
+        for (QString &value : m_values)
+            value.clear();
+        return;
+    }
     m_reader->seek(from);
     const QByteArrayView document = m_reader->ensure(qsizetype(qMax<qint64>(to - from, 0)));
     const QByteArray bytes = document.toByteArray();
     m_reader->advance(document.size());
+    m_documentsTaken = index + 1;
+    m_stoppedAtDamage = false;
+    noteIfUnclosed(index, bytes);
     fillFromDocument(bytes);
 }
 
@@ -515,8 +613,11 @@ bool TXMLdocvx::createCorpus(const QString &fileName)
     for (const QString &field : std::as_const(m_fields))
         header += "\t<!ELEMENT " + field.toUtf8() + " (#PCDATA)>\n";
     header += "]>\n<" + root + '>';
-    for (const auto &item : std::as_const(m_metadata))
-        header += '\n' + openTag(item.first) + item.second.toUtf8() + closeTag(item.first);
+    for (const auto &item : std::as_const(m_metadata)) {
+        header += '\n' + openTag(item.first);
+        m_escaper.appendEscaped(header, item.second.toUtf8());
+        header += closeTag(item.first);
+    }
     header += '\n';
     return writeBytes(header);
 }
@@ -544,7 +645,7 @@ bool TXMLdocvx::writeDocument()
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         m_writeBuffer += '\n';
         m_writeBuffer += m_fieldStartTags[i];
-        m_writeBuffer += m_values.value(i).toUtf8();
+        m_escaper.appendEscaped(m_writeBuffer, m_values.value(i).toUtf8());
         m_writeBuffer += m_fieldEndTags[i];
     }
     m_writeBuffer += m_endTag;

@@ -2,10 +2,13 @@
 // writes corpora.
 //
 // The file looks like XML but is a text format of its own, written and parsed by exact string
-// search: values are written verbatim (nothing escaped, nothing unescaped), the reader takes the
+// search: values are written as they stand but for the tags of the corpus itself, which are
+// escaped so that every value reads back as written (xmldocvxescape.h); the reader takes the
 // declaration, the DOCTYPE and the metadata from the first 4096 bytes only, and documents are
 // found by byte offsets so that a corpus never has to be loaded whole. Offsets are 64-bit, so
-// corpora above 2 GiB read and write like any other.
+// corpora above 2 GiB read and write like any other. A document is never read beyond
+// DocumentLimit bytes: a larger one, or one that never closes, is a damaged document, which
+// ends the reading and is reported by damage().
 //
 // Typical uses:
 //   sequential   openCorpus, nextDocument until false, closeReader
@@ -27,6 +30,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "corpus/xmldocvxescape.h"
+
 class FileReadBuffer;
 class QFile;
 class QTemporaryFile;
@@ -41,6 +46,19 @@ public:
     // rewind looks for the first document within the first RewindLimit bytes.
     static constexpr qint64 HeaderLimit = 4096;
     static constexpr qint64 RewindLimit = 16384;
+    // The largest document read: far beyond any real one (a 500-page book is a few MB), small
+    // enough that a document that never closes cannot take the whole file into memory.
+    static constexpr qint64 DocumentLimit = 64 << 20;
+
+    // The first damaged document met by the last reading: one without its end tag, or one
+    // larger than DocumentLimit. number is counted from 1 (0: no damage found).
+    struct Damage
+    {
+        enum Kind { Unclosed, TooLarge };
+        int number = 0;
+        qint64 offset = 0;   // byte offset of its start tag (or where reading stood)
+        Kind kind = Unclosed;
+    };
 
     TXMLdocvx();
     ~TXMLdocvx();
@@ -107,6 +125,11 @@ public:
     void readDocumentShared(int index);
     // Closes the read handle; returns 0.
     int closeReader();
+    // What indexDocuments, nextDocument, skipDocument, copyDocument or readDocument found
+    // damaged since the corpus was opened, rewound or indexed; and the message telling the user
+    // (empty when nothing was).
+    Damage damage() const { return m_damage; }
+    QString damageText() const;
 
     // Writing ------------------------------------------------------------------------------
     // Creates the file and writes the header. The corpus is written to a temporary file that
@@ -131,7 +154,10 @@ private:
     bool fillFromDocument(QByteArrayView document);
     void findValueBytes(QByteArrayView text);
     bool findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const;
-    bool readDocumentBytes(QFile &file, int index, QByteArray &bytes) const;
+    bool readDocumentBytes(QFile &file, int index, QByteArray &bytes);
+    bool documentFits(int index, qint64 size);
+    void noteDamage(int number, qint64 offset, Damage::Kind kind);
+    void noteIfUnclosed(int index, QByteArrayView bytes);
     bool writeBytes(const QByteArray &bytes);
 
     QString m_fileName;
@@ -152,6 +178,11 @@ private:
     bool m_fieldNamesAreSimple = true;
     QList<qint64> m_offsets;
     int m_documentCount = 0;
+    CorpusTagEscaper m_escaper;   // the tags of this corpus that values must not spell out
+    QByteArray m_unescaped;       // storage for values whose escapes are undone
+    int m_documentsTaken = 0;     // documents passed by sequential reading since the first
+    Damage m_damage;
+    bool m_stoppedAtDamage = false;   // sequential reading met a damaged document
 
     std::unique_ptr<FileReadBuffer> m_reader;
     std::unique_ptr<QTemporaryFile> m_writer;   // next to the target, renamed onto it when closed

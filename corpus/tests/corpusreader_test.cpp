@@ -159,6 +159,28 @@ TEST_F(CorpusReaderTest, ExportOntoItselfKeepsABackupAndAsksFirst)
     EXPECT_EQ(messages.kinds, QList<UserMessages::Kind>({UserMessages::Kind::Error}));
 }
 
+// A corpus whose last document never closes is not exported short of it: the export fails,
+// names the document and leaves the target (here the corpus itself) as it was.
+TEST_F(CorpusReaderTest, ExportOfADamagedCorpusFailsAndKeepsTheTarget)
+{
+    QByteArray damaged = readWholeFile(m_corpus);
+    damaged.replace("\n</body>", "\n<article>\n<Titre>coupé");
+    writeWholeFile(m_corpus, damaged);
+    const QString other = m_dir.path() + QStringLiteral("/other.txt");
+    writeWholeFile(other, "kept");
+    for (const CorpusExportFormat format : {CorpusExportFormat::Xml, CorpusExportFormat::TabDelimited, CorpusExportFormat::Tagged}) {
+        for (const QString &target : {m_corpus, other}) {
+            RecordedMessages messages;
+            EXPECT_EQ(exportCorpus({m_corpus, 4, {QStringLiteral("Titre")}, format, target}, silentProgress(), messages), -1);
+            ASSERT_EQ(messages.texts.size(), 1);
+            EXPECT_TRUE(messages.texts[0].contains(QLatin1String("document 4"))) << messages.texts[0].toStdString();
+            EXPECT_EQ(readWholeFile(m_corpus), damaged);
+            EXPECT_EQ(readWholeFile(other), QByteArray("kept"));
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("corpus.xml"), QStringLiteral("other.txt")}));
+        }
+    }
+}
+
 // The converters' preview grid: metadata, then the first documents, data_ and index_ fields
 // left out unless asked for.
 TEST_F(CorpusReaderTest, PreviewRowsOfTheFirstDocuments)

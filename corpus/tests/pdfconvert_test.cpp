@@ -2,6 +2,7 @@
 // empty documents, cancelling, and the tagged-text copy.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -238,6 +239,31 @@ TEST_F(PdfConversion, OutputThatCannotBeCreatedStopsBeforeAnyDocument)
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(result.documentsWritten, 0);
+}
+
+// A run that reads no text (protected, truncated or garbage files) fails and leaves the corpus
+// already there as it was, with no stray file beside it.
+TEST_F(PdfConversion, AFailedRunKeepsTheExistingCorpus)
+{
+    const QByteArray whole = makePdf({{u"Premier."_qs}});
+    const QString garbage = m_dir.filePath(QStringLiteral("garbage.pdf"));
+    writeWholeFile(garbage, "%PDF-1.4\nthis is not a PDF body at all\n");
+    const QString truncated = m_dir.filePath(QStringLiteral("truncated.pdf"));
+    writeWholeFile(truncated, whole.left(whole.size() / 3));
+    const QString protectedFile = fixturesFolder() + QStringLiteral("sources/protected.pdf");
+    const QList<QStringList> runs = {{garbage}, {truncated}, {protectedFile}, {garbage, truncated, protectedFile}};
+
+    ASSERT_TRUE(extractPdfSet({{pdf(QStringLiteral("good.pdf"), {{u"Texte."_qs}})}, output()}, silentProgress()).written);
+    const QByteArray existing = readWholeFile(output());
+    const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+    for (const QStringList &files : runs) {
+        const PdfConversionResult result = extractPdfSet({files, output()}, silentProgress());
+        EXPECT_FALSE(result.written) << files.join(u' ').toStdString();
+        EXPECT_TRUE(result.error.contains(QLatin1String("out.xml"))) << result.error.toStdString();
+        EXPECT_EQ(result.filesUnreadable, files.size());
+        EXPECT_EQ(readWholeFile(output()), existing);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
+    }
 }
 
 TEST_F(PdfConversion, DamagedFilesNeverCrash)

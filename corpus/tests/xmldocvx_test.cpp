@@ -1,4 +1,5 @@
 // TXMLdocvx: the exact bytes written, what the reader accepts, and reading by chunks.
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -106,13 +107,12 @@ TEST_F(XmlDocTest, EmptyCorpusOpensWithNoDocument)
     EXPECT_FALSE(doc.nextDocument());
 }
 
-TEST_F(XmlDocTest, ValuesAreVerbatimButTrimmedAndCutAtTheirEndTag)
+TEST_F(XmlDocTest, ValuesAreVerbatimButTrimmed)
 {
     struct Case { const char *written; const char *read; };
     const Case cases[] = {
         {"deux\nlignes & <b>gras</b>", "deux\nlignes & <b>gras</b>"},
         {"  \t blancs autour \n", "blancs autour"},
-        {"avant</A>après", "avant"},
         {"\x01" "contrôle\x02", "contrôle"},
     };
     for (const Case &c : cases) {
@@ -183,8 +183,68 @@ TEST_F(XmlDocTest, DamagedFilesNeverCrash)
     EXPECT_EQ(readSequentially(path("utf.xml"))[0][1], QStringLiteral("u\uFFFD\uFFFDn"));
 }
 
-// Values full of stray tags read exactly as the plain rule says: the trimmed text between the
-// first start tag and the first end tag of the field in the document.
+// A value holding tags of its own corpus (a field's, a document's, a metadata item's) reads
+// back as written, through every reading path and through a copy; ordinary text, markup and
+// entities are written as they stand, and files written before tags were escaped read the same.
+TEST_F(XmlDocTest, ValuesHoldingTagsOfTheirCorpusRoundTrip)
+{
+    struct Case { const char *value; const char *written; };   // written: nullptr for as it stands
+    const Case cases[] = {
+        {"deux\nlignes & <b>gras</b> &amp; &lt;b> &lt; <A <A/> </> <>", nullptr},
+        {"avant</A>après", "avant&lt;/A>après"},
+        {"<article>un</article><article>", "&lt;article>un&lt;/article>&lt;article>"},
+        {"<B>b</B> <Meta> </Meta>", "&lt;B>b&lt;/B> &lt;Meta> &lt;/Meta>"},
+        {"&lt;article> &amp;lt;/B>", "&amp;lt;article> &amp;amp;lt;/B>"},
+        {"&<A>", "&&lt;A>"},
+        {"<<A>>", "<&lt;A>>"},
+        {"&lt;<A>", "&lt;&lt;A>"},
+        {"<R&D>&lt;R&D>", "&lt;R&D>&amp;lt;R&D>"},
+    };
+    const QStringList fields = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("R&D")};
+    for (const Case &c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        const QList<QStringList> documents = {{value, QStringLiteral("x"), value}, {QStringLiteral("y"), value, QString()}};
+        const QString fileName = writeCorpus("t.xml", fields, documents, {{QStringLiteral("Meta"), value}});
+        const QByteArray written = c.written ? QByteArray(c.written) : QByteArray(c.value);
+        const QByteArray element = "<A>" + written + "</A>";
+        EXPECT_TRUE(readWholeFile(fileName).contains(element)) << c.value;
+
+        EXPECT_EQ(readSequentially(fileName), documents) << c.value;
+        TXMLdocvx doc;
+        ASSERT_EQ(doc.openCorpus(fileName), 0);
+        EXPECT_EQ(doc.getMetadata(QStringLiteral("Meta")), value) << c.value;
+        ASSERT_EQ(doc.indexDocuments(), 2) << c.value;
+        for (int i : {1, 0}) {
+            doc.readDocumentShared(i);
+            EXPECT_EQ(doc.values(), documents[i]) << c.value;
+        }
+        doc.closeReader();
+        doc.readDocument(1);
+        EXPECT_EQ(doc.values(), documents[1]) << c.value;
+
+        // A copy into a corpus with other fields and metadata: the same values again.
+        TXMLdocvx source;
+        TXMLdocvx copy;
+        ASSERT_EQ(source.openCorpus(fileName), 0);
+        copy.addMetadata(QStringLiteral("x"), QStringLiteral("<y>"));
+        for (const char *field : {"B", "A", "y"})
+            copy.addField(QString::fromLatin1(field));
+        ASSERT_TRUE(copy.createCorpus(path("copy.xml")));
+        while (source.copyDocument(copy)) {
+        }
+        ASSERT_TRUE(copy.closeCorpus());
+        EXPECT_EQ(readSequentially(path("copy.xml")), documents) << c.value;
+    }
+
+    // What an earlier version wrote, entities and tags of other names included, reads unchanged.
+    const QByteArray earlier = readWholeFile(writeCorpus("old.xml", fields, {{QStringLiteral("old")}}))
+                                   .replace("old", "a &amp; b &lt;i>x&lt;/i> &lt; &lt;A &lt;a>");
+    writeWholeFile(path("old.xml"), earlier);
+    EXPECT_EQ(readSequentially(path("old.xml"))[0][0], QStringLiteral("a &amp; b &lt;i>x&lt;/i> &lt; &lt;A &lt;a>"));
+}
+
+// In a file made by hand, values full of stray tags read exactly as the plain rule says: the
+// trimmed text between the first start tag and the first end tag of the field in the document.
 TEST_F(XmlDocTest, StrayTagsInValuesFollowTheFirstOccurrenceRule)
 {
     auto plainRule = [](const QString &document, const QString &field) {
@@ -210,8 +270,14 @@ TEST_F(XmlDocTest, StrayTagsInValuesFollowTheFirstOccurrenceRule)
             }
             documents << values;
         }
-        const QString fileName = writeCorpus("stray.xml", fields, documents);
-        const QString text = QString::fromUtf8(readWholeFile(fileName));
+        // The writer would escape the tags: the documents are written out by hand.
+        QString text = QString::fromUtf8(readWholeFile(writeCorpus("stray.xml", fields, {})));
+        text.chop(QStringLiteral("\n</body>").size());
+        for (const QStringList &values : documents)
+            text += QStringLiteral("\n<article>\n<%1>%2</%1>\n<%3>%4</%3></article>").arg(fields[0], values[0], fields[1], values[1]);
+        text += QStringLiteral("\n</body>");
+        const QString fileName = path("stray.xml");
+        writeWholeFile(fileName, text.toUtf8());
         TXMLdocvx doc;
         ASSERT_EQ(doc.openCorpus(fileName), 0);
         ASSERT_EQ(doc.fields(), fields);
@@ -271,14 +337,15 @@ TEST_F(XmlDocTest, SkipAndCopyFilterAsReadingAndWritingDo)
 {
     QList<QStringList> documents;
     for (int i = 0; i < 60; ++i)
-        documents << QStringList{QString::number(i), QStringLiteral(" é<b>x</b>\t") + QString(i * 37, u'v'), QStringLiteral("z;y;")};
+        documents << QStringList{QString::number(i), QStringLiteral(" é<b>x</b>\t") + QString(i * 37, u'v'),
+                                 i % 4 == 0 ? QStringLiteral("z;<C>&lt;article>y;<extra>") : QStringLiteral("z;y;")};
     const QByteArray good = readWholeFile(writeCorpus("good.xml", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                                                       documents));
     QList<QByteArray> inputs = {good, good.left(good.lastIndexOf("</B>")),
                                 QByteArray(good).replace("<A>1</A>", "<A>1").replace("<B> é", " é"),
                                 QByteArray(good).replace("z;y", "z\xff\xc3;\xed\xa0\x80y\xf4\x90\x80\x80"),
                                 QByteArray(good).replace("<C>", "<C>\xef\xbb\xbf")};
-    const QByteArray noise("<>/\xc3\xa9\xff\n article ,()+");
+    const QByteArray noise("<>/\xc3\xa9\xff\n article ,()+&;");
     QRandomGenerator random(5);
     for (int round = 0; round < 120; ++round) {
         QByteArray bytes = good;
@@ -368,15 +435,6 @@ TEST_F(XmlDocTest, RandomAccessByOffsets)
     EXPECT_FALSE(doc.nextDocument());   // random reading ended the sequential one
 }
 
-TEST_F(XmlDocTest, StartTagsInsideValuesCountAsDocuments)
-{
-    const QString fileName = writeCorpus("s.xml", {QStringLiteral("A")},
-                                         {{QStringLiteral("voir <article> ici")}, {QStringLiteral("et <article>")}});
-    TXMLdocvx doc;
-    ASSERT_EQ(doc.openCorpus(fileName), 0);
-    EXPECT_EQ(doc.indexDocuments(), 4);
-}
-
 // Documents much larger than any read block, and many small ones crossing block ends, read
 // the same through every path; the offsets are those of a plain scan of the file.
 TEST_F(XmlDocTest, ReadsAcrossBufferBoundaries)
@@ -405,6 +463,55 @@ TEST_F(XmlDocTest, ReadsAcrossBufferBoundaries)
     doc.closeReader();
     doc.readDocument(1500);
     EXPECT_EQ(doc.values(), documents[1500]);
+}
+
+// A document that never closes is reported with its number and offset, and is never read past
+// DocumentLimit: not by sequential reading, nor by the index, nor by random reading.
+TEST_F(XmlDocTest, ADocumentThatNeverClosesIsReportedNotReadWhole)
+{
+    const QByteArray good = readWholeFile(writeCorpus("g.xml", {QStringLiteral("A")}, {{QStringLiteral("1")}, {QStringLiteral("2")}}));
+    const QByteArray unclosed = good.left(good.lastIndexOf("\n</body>")) + "\n<article>\n<A>3";
+    const qint64 thirdAt = unclosed.lastIndexOf("<article>");
+    struct Case { const char *name; qint64 size; TXMLdocvx::Damage::Kind kind; };
+    const Case cases[] = {
+        {"short", unclosed.size(), TXMLdocvx::Damage::Unclosed},
+        {"huge", TXMLdocvx::DocumentLimit + (4 << 20), TXMLdocvx::Damage::TooLarge},
+    };
+    for (const Case &c : cases) {
+        const QString fileName = path("damaged.xml");
+        writeWholeFile(fileName, unclosed);
+        QFile(fileName).resize(c.size);   // the rest of a huge file reads as zero bytes
+
+        TXMLdocvx doc;
+        ASSERT_EQ(doc.openCorpus(fileName), 0);
+        EXPECT_TRUE(doc.nextDocument() && doc.nextDocument()) << c.name;
+        EXPECT_EQ(doc.damage().number, 0) << c.name;
+        EXPECT_FALSE(doc.nextDocument()) << c.name;
+        EXPECT_FALSE(doc.nextDocument()) << c.name;
+        const auto expectDamage = [&](const char *path) {
+            EXPECT_EQ(doc.damage().number, 3) << c.name << ' ' << path;
+            EXPECT_EQ(doc.damage().offset, thirdAt) << c.name << ' ' << path;
+            EXPECT_EQ(doc.damage().kind, c.kind) << c.name << ' ' << path;
+            EXPECT_TRUE(doc.damageText().contains(QLatin1String("3"))) << c.name << ' ' << path;
+        };
+        expectDamage("sequential");
+
+        EXPECT_EQ(doc.indexDocuments(), 3) << c.name;
+        expectDamage("index");
+        doc.rewind();
+        EXPECT_EQ(doc.damage().number, 0) << c.name;
+        doc.readDocumentShared(2);
+        expectDamage("shared");
+        doc.rewind();
+        doc.closeReader();
+        doc.readDocument(0);
+        EXPECT_EQ(doc.damage().number, 0) << c.name;
+        doc.readDocument(2);
+        expectDamage("random");
+        if (c.kind == TXMLdocvx::Damage::TooLarge) {
+            EXPECT_EQ(doc.values(), QStringList({QString()})) << c.name;
+        }
+    }
 }
 
 TEST_F(XmlDocTest, AFailedOrAbandonedWriteLeavesTheEarlierFile)

@@ -331,6 +331,9 @@ bool TFormXMLReader::load(const QString &path)
     setMenusEnabled(true);
     m_position = CorpusSearchPosition();
     fitVisibleRows();
+    // The documents before a damaged one stay readable; the user learns which one is damaged.
+    if (!m_doc.damageText().isEmpty())
+        m_messages->message(UserMessages::Kind::Warning, m_doc.damageText());
     return true;
 }
 
