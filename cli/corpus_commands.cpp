@@ -61,6 +61,8 @@ int corpusInfo(const QStringList &words)
     for (const auto &item : doc.metadata())
         out << "metadata\t" << oneLineText(item.first) << '\t' << oneLineText(item.second) << '\n';
     out.flush();
+    if (!doc.damageText().isEmpty())
+        return cliFail(doc.damageText(), 1);
     return 0;
 }
 

@@ -1,10 +1,12 @@
 // A file read in big blocks and searched in memory: the readers of corpora and source texts
 // move a logical position through the buffer instead of asking the file for small pieces.
+// The same reading works on bytes already in memory (tools, tests, fuzzing).
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
+#include <QIODevice>
+#include <memory>
 
 class FileReadBuffer
 {
@@ -13,7 +15,9 @@ public:
     static constexpr qsizetype BlockSize = 1 << 20;
 
     bool open(const QString &fileName);
-    qint64 fileSize() const { return m_file.size(); }
+    // Reads `bytes` as if they were a file's content.
+    void openBytes(const QByteArray &bytes);
+    qint64 fileSize() const { return m_file ? m_file->size() : 0; }
     // File offset of the current position.
     qint64 position() const { return m_start + m_pos; }
     // The bytes read but not yet consumed.
@@ -26,7 +30,7 @@ public:
     QByteArrayView ensure(qsizetype count);
 
 private:
-    QFile m_file;
+    std::unique_ptr<QIODevice> m_file;
     QByteArray m_data;    // allocated once; bytes [0, m_end) hold the file from m_start on
     qint64 m_start = 0;   // file offset of m_data[0]
     qsizetype m_pos = 0;  // current position within m_data

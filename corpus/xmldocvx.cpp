@@ -4,6 +4,7 @@
 #include "corpus/filereadbuffer.h"
 #include "corpus/textcodec.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryFile>
 #include <cstdint>
@@ -205,6 +206,21 @@ int TXMLdocvx::openCorpus(const QString &fileName)
         m_reader.reset();
         return OpenCannotRead;
     }
+    m_sourceBytes = QByteArray();
+    return openReader(fileName);
+}
+
+int TXMLdocvx::openCorpusBytes(const QByteArray &bytes)
+{
+    m_writer.reset();
+    m_reader = std::make_unique<FileReadBuffer>();
+    m_reader->openBytes(bytes);
+    m_sourceBytes = bytes.isNull() ? QByteArray("") : bytes;   // not null: marks a corpus in memory
+    return openReader(QString());
+}
+
+int TXMLdocvx::openReader(const QString &fileName)
+{
     const QByteArrayView headerBytes = m_reader->ensure(HeaderLimit);
     // Checked on the bytes: decoding would silently drop a byte-order mark, which must refuse.
     if (!headerBytes.startsWith(QByteArrayView(Declaration))) {
@@ -522,7 +538,7 @@ bool TXMLdocvx::fillFromDocument(QByteArrayView document)
 
 // The bytes of document `index`; false when out of range or unreadable. A document too large
 // to be read gives no bytes (and is noted as damaged).
-bool TXMLdocvx::readDocumentBytes(QFile &file, int index, QByteArray &bytes)
+bool TXMLdocvx::readDocumentBytes(QIODevice &file, int index, QByteArray &bytes)
 {
     if (index < 0 || index >= m_offsets.size())
         return false;
@@ -541,10 +557,12 @@ void TXMLdocvx::readDocument(int index)
 {
     m_reader.reset();
     QFile file(m_fileName);
+    QBuffer memory(&m_sourceBytes);
+    QIODevice &source = m_sourceBytes.isNull() ? static_cast<QIODevice &>(file) : memory;
     QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly) || !readDocumentBytes(file, index, bytes))
+    if (!source.open(QIODevice::ReadOnly) || !readDocumentBytes(source, index, bytes))
         return;
-    file.close();
+    source.close();
     if (!fillFromDocument(bytes)) {
         for (QString &value : m_values)
             value.clear();

@@ -33,7 +33,7 @@
 #include "corpus/xmldocvxescape.h"
 
 class FileReadBuffer;
-class QFile;
+class QIODevice;
 class QTemporaryFile;
 
 class TXMLdocvx
@@ -97,6 +97,9 @@ public:
     // file cannot be opened, OpenNotCorpus when it does not begin with the declaration.
     // Lists found are appended to the current ones: reset an object before reusing it.
     int openCorpus(const QString &fileName);
+    // As openCorpus, on a corpus file's content already in memory (tools, tests, fuzzing);
+    // every reading operation then reads these bytes.
+    int openCorpusBytes(const QByteArray &bytes);
     // Records the byte offset of every document start tag; returns their number.
     int indexDocuments();
     // Count found by the last indexDocuments.
@@ -154,13 +157,15 @@ private:
     bool fillFromDocument(QByteArrayView document);
     void findValueBytes(QByteArrayView text);
     bool findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const;
-    bool readDocumentBytes(QFile &file, int index, QByteArray &bytes);
+    int openReader(const QString &fileName);
+    bool readDocumentBytes(QIODevice &file, int index, QByteArray &bytes);
     bool documentFits(int index, qint64 size);
     void noteDamage(int number, qint64 offset, Damage::Kind kind);
     void noteIfUnclosed(int index, QByteArrayView bytes);
     bool writeBytes(const QByteArray &bytes);
 
     QString m_fileName;
+    QByteArray m_sourceBytes;   // the corpus read from memory (null when read from a file)
     QString m_rootName;
     QString m_documentName;
     QByteArray m_startTag;   // UTF-8 "<article>"

@@ -316,18 +316,28 @@ TEST_F(XmlDocTest, MutatedFilesNeverCrash)
                 break;
         }
         writeWholeFile(path("mutated.xml"), bytes);
-        TXMLdocvx doc;
-        if (doc.openCorpus(path("mutated.xml")) != 0)
-            continue;
-        while (doc.nextDocument()) {
-        }
-        // The index never invents a document.
-        const int count = doc.indexDocuments();
-        EXPECT_LE(count, bytes.count("<article>")) << round;
-        for (int i = 0; i < count; ++i)
-            doc.readDocumentShared(i);
-        doc.closeReader();
-        doc.readDocument(count - 1);
+        // Everything every reading path gives, from the file or from the same bytes in memory.
+        auto readAll = [&](bool fromFile) {
+            TXMLdocvx doc;
+            const int opened = fromFile ? doc.openCorpus(path("mutated.xml")) : doc.openCorpusBytes(bytes);
+            QStringList seen{QString::number(opened)};
+            if (opened != 0)
+                return seen;
+            seen << doc.fields();
+            while (doc.nextDocument())
+                seen << doc.values();
+            // The index never invents a document.
+            const int count = doc.indexDocuments();
+            EXPECT_LE(count, bytes.count("<article>")) << round;
+            for (int i = 0; i < count; ++i) {
+                doc.readDocumentShared(i);
+                seen << doc.values();
+            }
+            doc.closeReader();
+            doc.readDocument(count - 1);
+            return seen << doc.values() << doc.damageText();
+        };
+        ASSERT_EQ(readAll(true), readAll(false)) << round;
     }
 }
 

@@ -71,6 +71,25 @@ TEST_F(FormPDF2XMLTest, RunWritesTheEngineCorpusAndListsUnreadableFiles)
               readWholeFile(project.folderCorpusXML + QStringLiteral("moteur.txt")));
 }
 
+// A run that reads no text says so in the window and leaves the corpus of that name alone.
+TEST_F(FormPDF2XMLTest, ARunThatReadsNoTextSaysSoAndKeepsTheCorpus)
+{
+    const QString output = project.folderCorpusXML + QStringLiteral("compilation.xml");
+    writeWholeFile(output, "earlier corpus");
+    TFormPDF2XML window;
+    QStringList written;
+    QObject::connect(&window, &TFormPDF2XML::corpusWritten, [&](const QString &path) { written << path; });
+    window.openPdfFiles(project, {pdfSource("protected.pdf", QStringLiteral("deux.pdf"))});
+
+    EXPECT_FALSE(window.extractTo(QStringLiteral("compilation")).written);
+    EXPECT_EQ(window.statusText(), QStringLiteral("Échec de la conversion : aucun texte n'a pu être extrait des fichiers PDF ; "
+                                                  "le fichier compilation.xml n'a pas été écrit."));
+    ASSERT_EQ(window.errorList()->count(), 1);
+    EXPECT_TRUE(window.errorList()->item(0)->text().contains(QStringLiteral("deux.pdf")));
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(readWholeFile(output), QByteArray("earlier corpus"));
+}
+
 TEST_F(FormPDF2XMLTest, CancelDuringTheSecondFileKeepsAValidCorpusOfTwoDocuments)
 {
     QStringList files;
