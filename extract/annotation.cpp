@@ -160,11 +160,12 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     int documents = 0;
     if (source.openCorpus(corpusPath) == TXMLdocvx::OpenOk)
         documents = source.indexDocuments();
-    if (documents == 0) {
+    if (documents == 0 || !source.damageText().isEmpty()) {
+        const QString damage = source.damageText();
         source.reset();
         source.closeReader();
         tell(messages, report, UserMessages::Kind::Warning,
-             translateFormat(QStringLiteral("Erreur: impossible de lire %s"), corpusPath));
+             damage.isEmpty() ? translateFormat(QStringLiteral("Erreur: impossible de lire %s"), corpusPath) : damage);
         outcome.result = annotationCorpusUnreadable;
         return outcome;
     }

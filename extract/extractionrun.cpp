@@ -173,6 +173,8 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
         return fail(2, translateFormat(QStringLiteral("Le champ %s n'existe pas dans le corpus %s"), settings.field,
                                        run.corpusFile));
     const int documents = corpus.indexDocuments();
+    if (!corpus.damageText().isEmpty())
+        return fail(2, corpus.damageText());
     stage(progress, u"nettoyage tableau des listes \"ALG\"");
     stage(progress, u"seuils de fréquence");
     stage(progress, u"noms \"propres\" et unitermes");

@@ -173,6 +173,8 @@ void ProcessRun::readCorpus()
             m_progress.setPosition(documents);
     }
     corpus.closeReader();
+    if (!corpus.damageText().isEmpty())
+        fail(UserMessages::Kind::Error, corpus.damageText(), 3);
     m_figures.documents = documents;
 }
 

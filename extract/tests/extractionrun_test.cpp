@@ -162,6 +162,15 @@ TEST_F(ExtractionRunTest, AFailedRunLeavesThePreviousCandidates)
     EXPECT_NE(runExtractionCommand(project, corpusFile(), unknownField, progress, messages, {}), 0);
     EXPECT_EQ(candidateTexts(), before);
 
+    // A corpus whose last document never closes is refused, the document named.
+    const QByteArray sound = readWholeFile(corpusFile());
+    writeWholeFile(corpusFile(), sound.left(sound.lastIndexOf("</article>")));
+    EXPECT_NE(run(), 0);
+    EXPECT_TRUE(messages.texts.last().contains(QLatin1String("document 1"))) << messages.texts.last().toStdString();
+    EXPECT_EQ(candidateTexts(), before);
+    EXPECT_EQ(readWholeFile(imagePath()), imageBefore);
+    writeWholeFile(corpusFile(), sound);
+
     // A full disk, or an extras list that cannot be replaced: the previous image and extras
     // stay, and the message gives the system's reason.
     const QString extrasPath = project.folderLexiques + QStringLiteral("lex-extras.txt");
