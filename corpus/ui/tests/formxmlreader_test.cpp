@@ -69,6 +69,18 @@ TEST_F(FormXMLReaderTest, ShowsOneRowPerDocumentAndField)
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("Le fichier %1revues.txt n'est pas un document XML !").arg(userDir.path()));
 }
 
+// A corpus whose last document never closes still opens, and the window says which one it is.
+TEST_F(FormXMLReaderTest, LoadingWarnsOfADamagedDocument)
+{
+    writeWholeFile(path, readWholeFile(path).replace("</texte></article>\n</body>", "</texte>"));
+    TFormXMLReader reader(&messages);
+    ASSERT_TRUE(reader.openCorpus(path));
+    EXPECT_EQ(reader.grid()->model()->rowCount(), 9);
+    EXPECT_EQ(messages.kinds, QList<UserMessages::Kind>({UserMessages::Kind::Warning}));
+    EXPECT_EQ(messages.texts, QStringList(QStringLiteral("Corpus endommagé : le document 3 (octet %1) ne se ferme pas.")
+                                              .arg(readWholeFile(path).lastIndexOf("<article>"))));
+}
+
 TEST_F(FormXMLReaderTest, SearchGoesOnFromTheLastHitAndSkipsDataFields)
 {
     TFormXMLReader reader(&messages);
