@@ -516,6 +516,7 @@ void TFormProjet::fillProjectList()
         item->setForeground(0, nameColour);
         item->setForeground(1, languageColour);
         item->setForeground(2, folderColour);
+        item->setToolTip(2, project.folderRoot);   // the column is often narrower than the path
         item->setToolTip(3, project.commentaire);
     }
 }

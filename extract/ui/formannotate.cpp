@@ -153,8 +153,12 @@ class TFieldSelectionDialog : public QDialog
 public:
     TFieldSelectionDialog(const QStringList &fields, QWidget *parent) : QDialog(parent)
     {
-        setWindowTitle(translated(u"Sélection du champ à annoter"));
+        // The question is also the dialog's text: without a title bar the list would say nothing.
+        const QString question = translated(u"Sélection du champ à annoter");
+        setWindowTitle(question);
+        auto *label = new QLabel(question, this);
         m_fields = new QListWidget(this);
+        m_fields->setObjectName(QStringLiteral("ListChamps"));
         m_fields->addItems(fields);
         m_rename = new QCheckBox(translated(u"Renommer le champ annotation produit :"), this);
         m_name = new QLineEdit(this);
@@ -162,6 +166,7 @@ public:
         m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
         connect(m_buttons, &QDialogButtonBox::helpRequested, this, [this] { showHelpTopic(90, this); });
         auto *layout = new QVBoxLayout(this);
+        layout->addWidget(label);
         layout->addWidget(m_fields);
         layout->addWidget(m_rename);
         layout->addWidget(m_name);
