@@ -79,6 +79,11 @@ int SqliteDatabase::changes() const
     return sqlite3_changes(m_db);
 }
 
+bool SqliteDatabase::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
 SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql) : m_db(db)
 {
     if (!m_db)

@@ -42,6 +42,8 @@ public:
     SqliteStatement prepare(const QString &sql);
     int64_t lastInsertRowId() const;
     int changes() const;
+    // Whether a transaction is open on this connection.
+    bool inTransaction() const;
     sqlite3 *handle() const { return m_db; }
 
 private:

@@ -115,9 +115,10 @@ int results(const QStringList &words)
     if (!project)
         return 2;
     return runGuarded([&] {
-        const auto summaries = clusterSummaries(*project, args.positional(1));
+        QString error;
+        const auto summaries = clusterSummaries(*project, args.positional(1), &error);
         if (!summaries)
-            return cliFail(QStringLiteral("no clusters file for %1").arg(args.positional(1)), 1);
+            return cliFail(error, 1);
         QTextStream &out = cliOut();
         for (const ClusterSummary &cluster : *summaries)
             out << cluster.number << '\t' << cluster.centrality << '\t' << cluster.density << '\t' << cluster.quadrant << '\t'

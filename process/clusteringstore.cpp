@@ -1,6 +1,6 @@
 #include "process/clusteringstore.h"
 
-#include <QStringList>
+#include <optional>
 
 #include "app/sqlitedb.h"
 #include "process/occurrences.h"
@@ -19,76 +19,47 @@ ClusteringStore::ClusteringStore(SqliteDatabase &database, const QString &indexa
 {
 }
 
-void ClusteringStore::deleteRows(const QString &deleteStatement)
+// The indexation's rows are deleted and the new ones inserted inside one transaction: the
+// caller's when it has one open (a run switches all four tables in one), else one of its own,
+// so that no reader ever sees the indexation half rewritten and a failure keeps the old rows.
+template<typename Write>
+void ClusteringStore::replaceRows(const QString &deleteStatement, Write &&insertRows)
 {
-    {
-        SqliteTransaction transaction(m_db);
-        m_db.prepare(deleteStatement).bind(1, m_indexation).run();
-        transaction.commit();
-    }
-    if (!vacuumChangesNothing())
-        m_db.exec(QStringLiteral("VACUUM"));
-}
-
-// "VACUUM" gives the free pages back to the file system and numbers the rows of every table
-// 1, 2, ... again (in their order). When the file has no free page and every table is numbered
-// so already, it would only move pages around: the tables, their rows and row numbers stay the
-// same without it, and a run on a fresh indexation saves a copy of the whole file per table.
-bool ClusteringStore::vacuumChangesNothing()
-{
-    SqliteStatement freePages = m_db.prepare(QStringLiteral("PRAGMA freelist_count;"));
-    if (!freePages.step() || freePages.columnInt64(0) != 0)
-        return false;
-    QStringList tables;
-    SqliteStatement list = m_db.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table';"));
-    while (list.step()) {
-        if (list.columnText(1).contains(QStringLiteral("WITHOUT ROWID"), Qt::CaseInsensitive))
-            return false;
-        tables << list.columnText(0);
-    }
-    for (const QString &table : std::as_const(tables)) {
-        // A table name cannot be bound: it is quoted as an identifier.
-        const QString quoted = u'"' + QString(table).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        // Three subqueries, so that each takes SQLite's short way (page count, first and last row).
-        SqliteStatement numbering = m_db.prepare(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
-                                                                "(SELECT max(rowid) FROM %1);").arg(quoted));
-        if (!numbering.step())
-            return false;
-        const int64_t count = numbering.columnInt64(0);
-        if (count > 0 && (numbering.columnInt64(1) != 1 || numbering.columnInt64(2) != count))
-            return false;
-    }
-    return true;
+    std::optional<SqliteTransaction> own;
+    if (!m_db.inTransaction())
+        own.emplace(m_db);
+    m_db.prepare(deleteStatement).bind(1, m_indexation).run();
+    insertRows();
+    if (own)
+        own->commit();
 }
 
 void ClusteringStore::writeDescriptors(const Dictionary &dictionary)
 {
-    deleteRows(QStringLiteral("DELETE FROM descripteurs WHERE indexation=?;"));
-    SqliteTransaction transaction(m_db);
-    SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO descripteurs (freq,comp,mot,indexation) VALUES (?,?,?,?);"));
-    for (std::size_t position = 1; position < dictionary.size(); ++position) {
-        const TMot &descriptor = dictionary[position];
-        insert.bind(1, descriptor.freq).bind(2, storedComp(descriptor.comp)).bind(3, descriptor.mot).bind(4, m_indexation);
-        insert.run();
-        insert.reset();
-    }
-    transaction.commit();
+    replaceRows(QStringLiteral("DELETE FROM descripteurs WHERE indexation=?;"), [&] {
+        SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO descripteurs (freq,comp,mot,indexation) VALUES (?,?,?,?);"));
+        for (std::size_t position = 1; position < dictionary.size(); ++position) {
+            const TMot &descriptor = dictionary[position];
+            insert.bind(1, descriptor.freq).bind(2, storedComp(descriptor.comp)).bind(3, descriptor.mot).bind(4, m_indexation);
+            insert.run();
+            insert.reset();
+        }
+    });
 }
 
 void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dictionary)
 {
-    deleteRows(QStringLiteral("DELETE FROM cowords WHERE indexation=?;"));
-    SqliteTransaction transaction(m_db);
-    SqliteStatement insert = m_db.prepare(
-        QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES (?,?,?,?,?,?,?);"));
-    for (std::size_t p = 1; p < pairs.size(); ++p) {
-        const TPaire &pair = pairs[p];
-        insert.bind(1, pair.nd1).bind(2, pair.nd2).bind(3, pair.eij).bind(4, storedComp(pair.comp));
-        insert.bind(5, dictionary[pair.nd1].mot).bind(6, dictionary[pair.nd2].mot).bind(7, m_indexation);
-        insert.run();
-        insert.reset();
-    }
-    transaction.commit();
+    replaceRows(QStringLiteral("DELETE FROM cowords WHERE indexation=?;"), [&] {
+        SqliteStatement insert = m_db.prepare(
+            QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES (?,?,?,?,?,?,?);"));
+        for (std::size_t p = 1; p < pairs.size(); ++p) {
+            const TPaire &pair = pairs[p];
+            insert.bind(1, pair.nd1).bind(2, pair.nd2).bind(3, pair.eij).bind(4, storedComp(pair.comp));
+            insert.bind(5, dictionary[pair.nd1].mot).bind(6, dictionary[pair.nd2].mot).bind(7, m_indexation);
+            insert.run();
+            insert.reset();
+        }
+    });
 }
 
 Dictionary ClusteringStore::readDescriptors()
@@ -113,21 +84,20 @@ PairTable ClusteringStore::readPairs()
 
 void ClusteringStore::writeDocuments(const std::vector<std::vector<int32_t>> &documentsPerCluster)
 {
-    deleteRows(QStringLiteral("DELETE FROM documents WHERE indexation=?;"));
-    SqliteTransaction transaction(m_db);
-    SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO documents (cluster,document,indexation) VALUES (?,?,?);"));
-    auto row = [&](int32_t cluster, int32_t document) {
-        insert.bind(1, cluster).bind(2, document).bind(3, m_indexation);
-        insert.run();
-        insert.reset();
-    };
-    for (std::size_t k = 0; k < documentsPerCluster.size(); ++k) {
-        const int32_t cluster = static_cast<int32_t>(k) + 1;
-        row(-cluster, static_cast<int32_t>(documentsPerCluster[k].size()));
-        for (int32_t document : documentsPerCluster[k])
-            row(cluster, document);
-    }
-    transaction.commit();
+    replaceRows(QStringLiteral("DELETE FROM documents WHERE indexation=?;"), [&] {
+        SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO documents (cluster,document,indexation) VALUES (?,?,?);"));
+        auto row = [&](int32_t cluster, int32_t document) {
+            insert.bind(1, cluster).bind(2, document).bind(3, m_indexation);
+            insert.run();
+            insert.reset();
+        };
+        for (std::size_t k = 0; k < documentsPerCluster.size(); ++k) {
+            const int32_t cluster = static_cast<int32_t>(k) + 1;
+            row(-cluster, static_cast<int32_t>(documentsPerCluster[k].size()));
+            for (int32_t document : documentsPerCluster[k])
+                row(cluster, document);
+        }
+    });
 }
 
 std::vector<int32_t> ClusteringStore::readClusterDocuments(int32_t cluster)
@@ -158,25 +128,24 @@ std::vector<std::vector<int32_t>> ClusteringStore::readAllClusterDocuments()
 
 void ClusteringStore::writeTrends(float norm, const std::vector<TrendRow> &rows)
 {
-    deleteRows(QStringLiteral("DELETE FROM trends WHERE indexation=?;"));
-    SqliteTransaction transaction(m_db);
-    m_db.prepare(QStringLiteral("INSERT INTO trends (desc,pm,indexation) VALUES (?, ?, ?);"))
-        .bind(1, QStringLiteral("<norme>"))
-        .bind(2, static_cast<double>(norm))
-        .bind(3, m_indexation)
-        .run();
-    SqliteStatement insert = m_db.prepare(QStringLiteral(
-        "INSERT INTO trends (desc,quad,pm,frqdic,fq1,dq1,pq1,fq2,dq2,pq2,fq3,dq3,pq3,fq4,dq4,pq4,nl1,indexation) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"));
-    for (const TrendRow &row : rows) {
-        insert.bind(1, row.desc).bind(2, row.quad).bind(3, row.pm).bind(4, row.frqdic);
-        for (int q = 0; q < 4; ++q)
-            insert.bind(5 + 3 * q, row.fq[q]).bind(6 + 3 * q, row.dq[q]).bind(7 + 3 * q, row.pq[q]);
-        insert.bind(17, row.nl1).bind(18, m_indexation);
-        insert.run();
-        insert.reset();
-    }
-    transaction.commit();
+    replaceRows(QStringLiteral("DELETE FROM trends WHERE indexation=?;"), [&] {
+        m_db.prepare(QStringLiteral("INSERT INTO trends (desc,pm,indexation) VALUES (?, ?, ?);"))
+            .bind(1, QStringLiteral("<norme>"))
+            .bind(2, static_cast<double>(norm))
+            .bind(3, m_indexation)
+            .run();
+        SqliteStatement insert = m_db.prepare(QStringLiteral(
+            "INSERT INTO trends (desc,quad,pm,frqdic,fq1,dq1,pq1,fq2,dq2,pq2,fq3,dq3,pq3,fq4,dq4,pq4,nl1,indexation) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"));
+        for (const TrendRow &row : rows) {
+            insert.bind(1, row.desc).bind(2, row.quad).bind(3, row.pm).bind(4, row.frqdic);
+            for (int q = 0; q < 4; ++q)
+                insert.bind(5 + 3 * q, row.fq[q]).bind(6 + 3 * q, row.dq[q]).bind(7 + 3 * q, row.pq[q]);
+            insert.bind(17, row.nl1).bind(18, m_indexation);
+            insert.run();
+            insert.reset();
+        }
+    });
 }
 
 PeriodTrends ClusteringStore::readTrends()

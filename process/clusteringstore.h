@@ -1,7 +1,8 @@
 // The Process tables of the clustering database for one indexation: descriptors, pairs,
-// cluster documents and trends. Every rewrite deletes the indexation's rows in one transaction,
-// runs "VACUUM", and inserts the new rows in a second one. The "VACUUM" is left out when it
-// would keep every table, row and row number as they are (no free page, rows numbered 1..n).
+// cluster documents and trends. Every rewrite deletes the indexation's rows and inserts the new
+// ones in one transaction: the caller's when one is open, else its own. No "VACUUM" runs between
+// the two: it cannot run inside a transaction, and a delete committed apart from its inserts
+// loses the old rows to a full disk or a kill. The free pages are used again by later rows.
 #pragma once
 
 #include <QString>
@@ -57,8 +58,8 @@ public:
     PeriodTrends readTrends();
 
 private:
-    void deleteRows(const QString &deleteStatement);
-    bool vacuumChangesNothing();
+    template<typename Write>
+    void replaceRows(const QString &deleteStatement, Write &&insertRows);
 
     SqliteDatabase &m_db;
     QString m_indexation;

@@ -19,5 +19,7 @@ struct ClusterSummary
     QStringList terms;        // without their closing ";"
 };
 
-// Nothing when the clusters file of the indexation cannot be read.
-std::optional<std::vector<ClusterSummary>> clusterSummaries(const TProjet &project, const QString &indexation);
+// Nothing, with `error` saying why, when the results of the indexation cannot be read whole: no
+// clustering database, a clusters file missing or damaged, no descriptors stored for it.
+std::optional<std::vector<ClusterSummary>> clusterSummaries(const TProjet &project, const QString &indexation,
+                                                            QString *error = nullptr);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/vxglobal.h"
 #include "process/cooccurrence.h"
 
 namespace {
@@ -54,52 +55,61 @@ private:
     qsizetype m_pos = 0;
 };
 
-bool decodeCluster(Reader &in, TCluster &cluster)
+// An empty text when the entry was read whole, else what is wrong with it.
+QString decodeCluster(Reader &in, TCluster &cluster)
 {
+    const QString cut = translateText(QStringLiteral("entrée incomplète"));
+    const QString outOfRange = translateText(QStringLiteral("nombre d'éléments hors limites"));
     int32_t termCount = 0;
-    if (!in.take32(termCount) || termCount < 0)
-        return false;
-    for (int32_t slot = 0; slot < termCount; ++slot) {
-        int32_t term = 0;
-        if (!in.take32(term))
-            return false;
-        if (slot < kClusterSlots)
-            cluster.terms[slot] = term;
-    }
+    if (!in.take32(termCount))
+        return cut;
+    if (termCount < 0 || termCount > kClusterSlots)
+        return translateFormat(QStringLiteral("%d termes (de 0 à %d attendus)"), termCount, kClusterSlots);
+    for (int32_t slot = 0; slot < termCount; ++slot)
+        if (!in.take32(cluster.terms[slot]))
+            return cut;
     cluster.termCount = termCount;
     int32_t internalCount = 0;
     if (!in.take32(cluster.minInternalEij) || !in.take32(cluster.sumInternalEij) || !in.take32(cluster.internalLinkCount)
-        || !in.take32(cluster.density) || !in.take32(cluster.centrality) || !in.take32(internalCount) || internalCount < 0)
-        return false;
+        || !in.take32(cluster.density) || !in.take32(cluster.centrality) || !in.take32(internalCount))
+        return cut;
+    const struct { const char16_t *name; int32_t value; } positions[] = {
+        { u"centralité", cluster.centrality }, { u"densité", cluster.density } };
+    for (const auto &position : positions)
+        if (position.value < 0 || position.value > kMaxClusterPosition)
+            return translateFormat(QStringLiteral("%s de %d (de 0 à %d attendue)"), translateText(QString::fromUtf16(position.name)),
+                                   position.value, kMaxClusterPosition);
+    if (internalCount < 0)
+        return outOfRange;
     for (int32_t i = 0; i < internalCount; ++i) {
         TLienInterne link;
         if (!in.take32(link.nd1) || !in.take32(link.nd2) || !in.take32(link.eij))
-            return false;
+            return cut;
         cluster.internalLinks.push_back(link);
     }
     int32_t externalCount = 0;
-    if (!in.take32(externalCount) || externalCount < 0)
-        return false;
+    if (!in.take32(externalCount))
+        return cut;
+    if (externalCount < 0)
+        return outOfRange;
     for (int32_t i = 0; i < externalCount; ++i) {
         TLienExt link;
         if (!in.take32(link.inside) || !in.take32(link.outside) || !in.take32(link.value) || !in.take8(link.strong)
             || !in.take32(link.target))
-            return false;
+            return cut;
         cluster.externalLinks.push_back(link);
     }
     for (auto *sums : { &cluster.strongSums, &cluster.weakSums }) {
         int32_t count = 0;
-        if (!in.take32(count) || count < 0)
-            return false;
-        for (int32_t slot = 0; slot < count; ++slot) {
-            int32_t value = 0;
-            if (!in.take32(value))
-                return false;
-            if (slot < kLinkSumSlots)
-                (*sums)[slot] = value;
-        }
+        if (!in.take32(count))
+            return cut;
+        if (count < 0 || count > kLinkSumSlots)
+            return outOfRange;
+        for (int32_t slot = 0; slot < count; ++slot)
+            if (!in.take32((*sums)[slot]))
+                return cut;
     }
-    return true;
+    return {};
 }
 
 bool writeWhole(const QString &fileName, const QByteArray &bytes, QString *error)
@@ -151,14 +161,18 @@ QByteArray encodeClusters(const std::vector<TCluster> &clusters)
     return out;
 }
 
-std::vector<TCluster> decodeClusters(QByteArrayView bytes)
+std::vector<TCluster> decodeClusters(QByteArrayView bytes, QString *damage)
 {
     std::vector<TCluster> clusters;
     Reader in(bytes);
     while (!in.atEnd()) {
         TCluster cluster;
-        if (!decodeCluster(in, cluster))
+        const QString wrong = decodeCluster(in, cluster);
+        if (!wrong.isEmpty()) {
+            if (damage)
+                *damage = translateFormat(QStringLiteral("cluster %d : %s"), static_cast<qlonglong>(clusters.size() + 1), wrong);
             break;
+        }
         clusters.push_back(std::move(cluster));
     }
     return clusters;
@@ -169,12 +183,22 @@ bool writeClustersFile(const QString &fileName, const std::vector<TCluster> &clu
     return writeWhole(fileName, encodeClusters(clusters), error);
 }
 
-std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName)
+std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName, QString *error)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), fileName);
         return std::nullopt;
-    return decodeClusters(file.readAll());
+    }
+    QString damage;
+    std::vector<TCluster> clusters = decodeClusters(file.readAll(), &damage);
+    if (!damage.isEmpty()) {
+        if (error)
+            *error = translateFormat(QStringLiteral("Le fichier des clusters %s est endommagé (%s)."), fileName, damage);
+        return std::nullopt;
+    }
+    return clusters;
 }
 
 DocumentImages buildDocumentImages(const DocumentOccurrences &occurrences, int64_t *leftOut)

@@ -11,14 +11,21 @@
 
 #include "process/cowordtypes.h"
 
+// Centralities and densities above this come from no run (a link is worth at most 1000): a
+// clusters file that holds one was damaged or edited by hand. Up to it, the sums and differences
+// of two such values that the strategic diagram and the maps compute stay within 32 bits.
+constexpr int32_t kMaxClusterPosition = 1'000'000'000;
+
 QByteArray encodeClusters(const std::vector<TCluster> &clusters);
-// Entries up to the end of the data; a cut last entry is dropped.
-std::vector<TCluster> decodeClusters(QByteArrayView bytes);
+// Entries up to the end of the data, or up to the first entry that is cut or holds a value no run
+// writes (more than 20 terms, a negative count, a centrality or density outside 0 to
+// kMaxClusterPosition); `damage` then says which and why.
+std::vector<TCluster> decodeClusters(QByteArrayView bytes, QString *damage = nullptr);
 
 // Replaces the file; false with `error` set when it cannot be written.
 bool writeClustersFile(const QString &fileName, const std::vector<TCluster> &clusters, QString *error);
-// Nothing when the file cannot be opened.
-std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName);
+// Nothing when the file cannot be opened or is damaged; `error` then says why.
+std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName, QString *error = nullptr);
 
 constexpr int kImageCapacity = 200;
 constexpr int kImageRecordSize = 2 + 2 * kImageCapacity;

@@ -15,6 +15,7 @@
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 #include "process/occurrences.h"
+#include "process/stagedfiles.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ QByteArray dataSetFileBytes(const QStringList &names)
 }
 
 bool compileViewerDataSet(SqliteDatabase &database, const QString &folderClustering, const QStringList &names,
-                          ProgressSink &progress, UserMessages &messages, const LogbookWriter &logbook)
+                          ProgressSink &progress, UserMessages &messages, const LogbookWriter &logbook, StagedFiles *staged)
 {
     if (names.size() < 2) {
         messages.message(UserMessages::Kind::Information, translateText(QStringLiteral("Au moins 2 fichiers doivent être sélectionnés")));
@@ -175,11 +176,12 @@ bool compileViewerDataSet(SqliteDatabase &database, const QString &folderCluster
         messages.message(UserMessages::Kind::Error, translateText(QStringLiteral("Erreur (norme d'une période). Modifiez vos paramètres.")));
 
     const DataSetFiles files = dataSetFiles(folderClustering, names);
+    auto target = [staged](const QString &path) { return staged ? staged->stage(path) : path; };
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    writeFile(files.dynamicsFile, dynamicsFileBytes(names, merged, now));   // skipped when it cannot be created
+    writeFile(target(files.dynamicsFile), dynamicsFileBytes(names, merged, now));   // skipped when it cannot be created
 
     logbook(QStringLiteral("<h2>Data Tavirene Viewer</h2>"));
-    const bool written = writeFile(files.dataSetFile, dataSetFileBytes(names));
+    const bool written = writeFile(target(files.dataSetFile), dataSetFileBytes(names));
     logbook(QStringLiteral("<p>") + translateText(QStringLiteral("Fichier de données ")) + QStringLiteral("VXV_") + dataSetField(names)
             + QStringLiteral(".csv</p><ul>"));
     for (qsizetype k = 0; k < names.size(); ++k)
@@ -196,13 +198,16 @@ bool compileViewerDataSet(SqliteDatabase &database, const QString &folderCluster
 }
 
 QStringList refreshPeriods(SqliteDatabase &database, const QString &folderClustering, ProgressSink &progress,
-                           UserMessages &messages, const LogbookWriter &logbook)
+                           UserMessages &messages, const LogbookWriter &logbook, const QString &runIndexation,
+                           StagedFiles *staged)
 {
     progress.status(translateText(QStringLiteral("Création des liens inter-périodes...")));
     QStringList names = periodNames(folderClustering);
+    if (!runIndexation.isEmpty() && !names.contains(runIndexation))
+        names << runIndexation;
     if (names.size() == 1) {
         names << names.first();
-        compileViewerDataSet(database, folderClustering, names, progress, messages, logbook);
+        compileViewerDataSet(database, folderClustering, names, progress, messages, logbook, staged);
     }
     return names;
 }

@@ -12,6 +12,7 @@
 class ProgressSink;
 class UserMessages;
 class SqliteDatabase;
+class StagedFiles;
 
 using LogbookWriter = std::function<void(const QString &html)>;
 
@@ -50,14 +51,18 @@ QByteArray dynamicsFileBytes(const QStringList &names, const MergedPeriods &merg
 QByteArray dataSetFileBytes(const QStringList &names);
 
 // Compiles the selected periods in order; false (with the information shown) when fewer
-// than two are selected.
+// than two are selected. The two files are written in place, or staged when `staged` is given.
 bool compileViewerDataSet(SqliteDatabase &database, const QString &folderClustering, const QStringList &names,
-                          ProgressSink &progress, UserMessages &messages, const LogbookWriter &logbook);
+                          ProgressSink &progress, UserMessages &messages, const LogbookWriter &logbook,
+                          StagedFiles *staged = nullptr);
 
 // The run's "concaténation" stage: refills the period list and, when the project holds a
-// single analysed corpus, compiles it as periods 1 and 2. Returns the period names.
+// single analysed corpus, compiles it as periods 1 and 2. `runIndexation` is the run's own
+// period, listed whether or not its files are in place yet; the files go through `staged`.
+// Returns the period names.
 QStringList refreshPeriods(SqliteDatabase &database, const QString &folderClustering, ProgressSink &progress,
-                           UserMessages &messages, const LogbookWriter &logbook);
+                           UserMessages &messages, const LogbookWriter &logbook, const QString &runIndexation,
+                           StagedFiles *staged);
 
 struct TProjet;
 

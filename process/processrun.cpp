@@ -20,6 +20,7 @@
 #include "process/occurrences.h"
 #include "process/periods.h"
 #include "process/runreport.h"
+#include "process/stagedfiles.h"
 #include "process/strategicdiagram.h"
 
 namespace {
@@ -76,6 +77,27 @@ struct RunStopped
     int code;
 };
 
+// The run's messages, also written into its logbook entry once there is one, so that the
+// logbook tells why a run stopped or what it warned about.
+class LoggedMessages : public UserMessages
+{
+public:
+    explicit LoggedMessages(UserMessages &shown) : m_shown(shown) {}
+    void setLogbook(THTMLLogbook *logbook) { m_logbook = logbook; }
+    void message(Kind kind, const QString &text) override
+    {
+        if (m_logbook)
+            m_logbook->add(QStringLiteral("<p><b>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br />"))
+                           + QStringLiteral("</b></p>"));
+        m_shown.message(kind, text);
+    }
+    bool ask(const QString &question, bool defaultAnswer) override { return m_shown.ask(question, defaultAnswer); }
+
+private:
+    UserMessages &m_shown;
+    THTMLLogbook *m_logbook = nullptr;
+};
+
 class ProcessRun
 {
 public:
@@ -117,13 +139,16 @@ private:
     void referenceDocuments();
     void computeAttractionPowers();
     void writeNoisyDocuments(const std::vector<int32_t> &noisy);
-    void writePendingDescriptors();
     void concatenate();
     void report();
+    void switchResults();
+    int stopWith(int code);
+    QString noPairsMessage() const;
+    QString noClustersMessage() const;
 
     const ProcessRunRequest &m_request;
     ProgressSink &m_progress;
-    UserMessages &m_messages;
+    LoggedMessages m_messages;
     ProcessRunFigures &m_figures;
     const QString m_indexation;
     const QString m_indexationPath;
@@ -133,6 +158,10 @@ private:
     std::unique_ptr<THTMLLogbook> m_logbook;
     SqliteDatabase m_db;
     std::unique_ptr<ClusteringStore> m_store;
+    // The new results, kept apart from the previous ones until the whole run has gone through:
+    // the rows of the four tables in one open transaction, the files staged beside their targets.
+    std::optional<SqliteTransaction> m_transaction;
+    StagedFiles m_files;
 
     // What the corpus gives: the pieces of every index field of every document, and the chosen one cut.
     CorpusIndexFields m_fields;
@@ -140,7 +169,6 @@ private:
     Dictionary m_dictionary;
     DocumentOccurrences m_occurrences;
     PairTable m_pairs;
-    bool m_descriptorsPending = false;
     DocumentImages m_images;
     int32_t m_noisy = 0;
 };
@@ -192,7 +220,7 @@ void ProcessRun::buildDictionary()
     m_dictionary = m_builder.finish(m_occurrences);
     m_figures.descriptors = static_cast<int32_t>(m_dictionary.size()) - 1;
     m_progress.status(translateFormat(QStringLiteral("Ecriture lexique %s"), m_indexationPath + QStringLiteral(".dic")));
-    m_descriptorsPending = true;   // written at the end of clustering, or by a run that stops before
+    // The rows are written once, with their final "comp", at the end of clustering.
     stepDone(QStringLiteral("dico"), translateFormat(QStringLiteral("%d descripteurs"), m_figures.descriptors));
 }
 
@@ -203,6 +231,7 @@ void ProcessRun::buildPairs()
     m_progress.status(translateFormat(QStringLiteral("%d descripteurs réextraits en listes"),
                                       static_cast<qlonglong>(m_occurrences.numbers.size())));
     const int32_t retained = retainedDescriptorCount(m_dictionary, m_figures.minoc);
+    m_figures.retainedDescriptors = retained;
     m_progress.status(translateFormat(QStringLiteral("Matrice de taille %d, soit %d éléments"), retained,
                                       static_cast<qlonglong>(retained) * (retained - 1) / 2));
     m_progress.status(tr(u"Détermination des co-occurrences..."));
@@ -226,7 +255,7 @@ void ProcessRun::writeMatrixFile(const PairTable &pairsInOrder, int32_t retained
     for (int32_t d = 1; d <= retained && fits; ++d)
         fits = fitsWindows1252(m_dictionary[d].mot);
     auto encode = [fits](const QString &text) { return fits ? encodeWindows1252(text) : text.toUtf8(); };
-    QSaveFile file(m_clustering + m_indexation + QStringLiteral("-matrix.txt"));
+    QSaveFile file(m_files.stage(m_clustering + m_indexation + QStringLiteral("-matrix.txt")));
     bool ok = file.open(QIODevice::WriteOnly);
     auto write = [&](const QString &text) { ok = ok && file.write(encode(text)) >= 0; };
     const QString crlf = QStringLiteral("\r\n");
@@ -274,7 +303,7 @@ void ProcessRun::aggregateClusters()
     // The pair table was built just now: without pairs there is nothing to aggregate, and the
     // stored pairs could only be an earlier run's.
     if (m_figures.pairs == 0)
-        fail(UserMessages::Kind::Error, tr(u"Erreur lors du chargement des paires "), 5);
+        fail(UserMessages::Kind::Error, noPairsMessage(), 5);
     AggregationSettings settings { m_request.settings.mode, m_request.settings.mindesc, m_request.settings.maxdesc };
     AggregationResult result = aggregate(m_dictionary, m_pairs, settings, m_progress, m_messages);
     timeStage(QStringLiteral("clusters: aggregation"));
@@ -283,13 +312,14 @@ void ProcessRun::aggregateClusters()
     m_figures.sizeMin = result.sizeMin;
     m_figures.sizeMax = result.sizeMax;
     m_figures.clusters = static_cast<int32_t>(result.clusters.size());
+    // Without a cluster no later stage has anything to place, attach or report.
+    if (m_figures.clusters == 0)
+        fail(UserMessages::Kind::Error, noClustersMessage(), 8);
 
-    QFile::remove(resultPath(QStringLiteral(".clt")));
+    m_files.removeAtSwitch(resultPath(QStringLiteral(".clt")));
     QString error;
-    if (!writeClustersFile(resultPath(QStringLiteral(".clusters")), result.clusters, &error))
+    if (!writeClustersFile(m_files.stage(resultPath(QStringLiteral(".clusters"))), result.clusters, &error))
         fail(UserMessages::Kind::Error, error, 4);
-    // Descriptors first: the "VACUUM" before their rows then has no fresh pair table to copy.
-    m_descriptorsPending = false;
     m_store->writeDescriptors(m_dictionary);
     m_store->writePairs(m_pairs, m_dictionary);
     timeStage(QStringLiteral("clusters: file and storage"));
@@ -323,10 +353,10 @@ void ProcessRun::referenceDocuments()
                                                     static_cast<qlonglong>(leftOut)) + QStringLiteral("</p>"));
     m_progress.status(tr(u"Ecriture fichier image ") + imageFile);
     QString error;
-    if (!writeDocumentImageFile(imageFile, images, &error))
+    if (!writeDocumentImageFile(m_files.stage(imageFile), images, &error))
         fail(UserMessages::Kind::Error, error, 4);
 
-    const auto clusters = readClustersFile(resultPath(QStringLiteral(".clusters")));
+    const auto clusters = readClustersFile(m_files.current(resultPath(QStringLiteral(".clusters"))));
     if (!clusters)
         fail(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), resultPath(QStringLiteral(".clusters"))), 4);
     timeStage(QStringLiteral("documents: images"));
@@ -345,7 +375,7 @@ void ProcessRun::referenceDocuments()
 void ProcessRun::computeAttractionPowers()
 {
     m_progress.stepStarted(QStringLiteral("attr"));
-    const QString clustersFile = resultPath(QStringLiteral(".clusters"));
+    const QString clustersFile = m_files.current(resultPath(QStringLiteral(".clusters")));
     QString corpusXml = m_request.corpusPath;
     corpusXml = corpusXml.left(corpusXml.size() - QFileInfo(corpusXml).suffix().size()) + QStringLiteral("xml");
     if (!QFileInfo::exists(corpusXml) || !QFileInfo::exists(clustersFile)) {
@@ -414,7 +444,7 @@ void ProcessRun::writeNoisyDocuments(const std::vector<int32_t> &noisy)
         out.addField(field);
     QString fileName = m_indexationPath + QStringLiteral("_bruyants.xml");
     fileName.remove(kCross);
-    if (!out.createCorpus(fileName))
+    if (!out.createCorpus(m_files.stage(fileName)))
         fail(UserMessages::Kind::Error, out.errorString(), 4);
     // Documents are copied or skipped as they stand: only a value that is not valid UTF-8 is
     // decoded, so that it is written as reading and writing it would.
@@ -430,29 +460,10 @@ void ProcessRun::writeNoisyDocuments(const std::vector<int32_t> &noisy)
         fail(UserMessages::Kind::Error, out.errorString(), 4);
 }
 
-// The dictionary rows are written once, with their final "comp", at the end of clustering,
-// rather than also at the dictionary step (every "comp" 0) and then deleted again: the table
-// ends the same, one rewrite of the clustering database fewer. A run that stops in between
-// writes them here as the dictionary step left them.
-void ProcessRun::writePendingDescriptors()
-{
-    if (!m_descriptorsPending)
-        return;
-    m_descriptorsPending = false;
-    Dictionary unclustered = m_dictionary;
-    for (TMot &descriptor : unclustered)
-        descriptor.comp = 0;
-    try {
-        m_store->writeDescriptors(unclustered);
-    } catch (const SqliteError &error) {
-        m_messages.message(UserMessages::Kind::Error, error.message());
-    }
-}
-
 void ProcessRun::concatenate()
 {
     m_progress.stepStarted(QStringLiteral("conc"));
-    refreshPeriods(m_db, m_clustering, m_progress, m_messages, [this](const QString &html) { log(html); });
+    refreshPeriods(m_db, m_clustering, m_progress, m_messages, [this](const QString &html) { log(html); }, m_indexation, &m_files);
     m_progress.stepDone(QStringLiteral("conc"));
 }
 
@@ -461,10 +472,56 @@ void ProcessRun::report()
     m_progress.setPosition(0);
     m_progress.status(QString());
     m_progress.stepStarted(QStringLiteral("repo"));
-    RunReportInput input { m_request.corpusPath, resultPath(QStringLiteral(".clusters")), m_figures.documents,
+    RunReportInput input { m_request.corpusPath, m_files.current(resultPath(QStringLiteral(".clusters"))), m_figures.documents,
                            m_noisy, &m_fields };
     writeRunReport(input, *m_store, m_progress, m_messages, [this](const QString &html) { log(html); });
     stepDone(QStringLiteral("repo"), tr(u"Rapport achevé"));
+}
+
+// The new results take the place of the previous ones: the rows first, as the one step that may
+// still fail for want of room, then the files, each renamed onto its target.
+void ProcessRun::switchResults()
+{
+    m_transaction->commit();
+    m_transaction.reset();
+    QString error;
+    if (!m_files.switchAll(&error))
+        fail(UserMessages::Kind::Error, translateFormat(QStringLiteral("Impossible d'écrire %s"), error), 4);
+}
+
+// A run that stops leaves the previous results as they were: its rows are rolled back and its
+// staged files removed. Its logbook entry says why it stopped.
+int ProcessRun::stopWith(int code)
+{
+    m_transaction.reset();
+    m_files.discard();
+    m_logbook->close();
+    return code;
+}
+
+QString ProcessRun::noPairsMessage() const
+{
+    const ProcessRunFigures &f = m_figures;
+    if (f.descriptors == 0)
+        return translateFormat(QStringLiteral("Le champ %s ne contient aucun descripteur : il n'y a rien à regrouper en clusters."),
+                               m_request.field);
+    const QString found = translateFormat(
+        QStringLiteral("Aucune paire de descripteurs à regrouper en clusters. Avec les seuils de %d occurrences par descripteur "
+                       "et %d co-occurrences par paire, %d des %d descripteurs sont retenus et ne forment aucune paire."),
+        f.minoc, f.mincooc, f.retainedDescriptors, f.descriptors);
+    const QString advice = m_request.settings.mode == ProcessMode::Auto
+        ? tr(u"Ces seuils sont ceux du mode automatique ; en mode « expert » (ou « semi-automatique »), des seuils plus bas "
+             u"en garderaient.")
+        : tr(u"Des seuils plus bas en garderaient.");
+    return found + u'\n' + advice;
+}
+
+QString ProcessRun::noClustersMessage() const
+{
+    return translateFormat(QStringLiteral("Aucun cluster formé : les %d paires ne suffisent pas à former un cluster d'au moins %d termes. "
+                                          "Un nombre minimal de termes plus petit (mode « expert ») ou des seuils d'occurrences plus "
+                                          "bas en formeraient."),
+                           m_figures.pairs, m_figures.sizeMin);
 }
 
 int ProcessRun::run()
@@ -483,22 +540,21 @@ int ProcessRun::run()
         m_request.project.folderLog + QStringLiteral("logbook-process.html"), QStringLiteral("Tavirene Process logbook"),
         QStringLiteral("Process - ") + tr(u"Agrégation") + u' ' + m_indexation, userFolder() + QStringLiteral("jquery.min.js"),
         userFolder() + QStringLiteral("styles.css"), logbookHistoryMax(), languageCode());
+    m_messages.setLogbook(m_logbook.get());
     log(QStringLiteral("<p>") + m_indexationPath.toHtmlEscaped() + u' ' + nowText() + QStringLiteral("</p>"));
     RollbackJournalGuard journal { m_db };
     try {
         m_db = openDatabase(dbClustering, m_request.project);
-        // Room for the rewrites of large tables: a larger page cache, and the copies that
-        // "VACUUM" makes built in memory rather than in a temporary file. Nothing stored changes.
+        // Room for the rewrites of large tables: a larger page cache. Nothing stored changes.
         m_db.exec(QStringLiteral("PRAGMA cache_size = -65536;"));
-        m_db.exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
-        // The run writes its tables in many short transactions and "VACUUM"s. Through a write-ahead
-        // log synced only at checkpoints they cost a few disk flushes instead of hundreds; a power
-        // cut can then lose the last transactions but never corrupt the file. The guard puts the
-        // file back on its rollback journal when the run ends, so no "-wal" file stays beside it.
+        // The four tables are rewritten in one transaction, committed when the whole run has gone
+        // through. Through a write-ahead log other readers go on seeing the previous results
+        // until then, however large the transaction grows. The guard puts the file back on its
+        // rollback journal when the run ends, so no "-wal" file stays beside it.
         m_db.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
         journal.active = true;
-        m_db.exec(QStringLiteral("PRAGMA synchronous = NORMAL;"));
         m_store = std::make_unique<ClusteringStore>(m_db, m_indexation);
+        m_transaction.emplace(m_db);
 
         m_progress.stepStarted(QStringLiteral("dico"));
         m_progress.status(tr(u"Traitement dictionnaire et paires"));
@@ -518,22 +574,18 @@ int ProcessRun::run()
         timeStage(QStringLiteral("periods"));
         report();
         timeStage(QStringLiteral("report"));
+        switchResults();
+        timeStage(QStringLiteral("switching the results"));
         m_logbook->close();
         timeStage(QStringLiteral("logbook"));
     } catch (const RunStopped &stopped) {
-        writePendingDescriptors();
-        m_logbook->close();
-        return stopped.code;
+        return stopWith(stopped.code);
     } catch (const SqliteError &error) {
         m_messages.message(UserMessages::Kind::Error, error.message());
-        writePendingDescriptors();
-        m_logbook->close();
-        return 7;
+        return stopWith(7);
     } catch (const std::runtime_error &error) {
         m_messages.message(UserMessages::Kind::Error, QString::fromUtf8(error.what()));
-        writePendingDescriptors();
-        m_logbook->close();
-        return 7;
+        return stopWith(7);
     }
     m_logbook->close();
     m_messages.message(UserMessages::Kind::Information, tr(u"Terminé."));

@@ -43,6 +43,7 @@ struct ProcessRunFigures
 {
     int32_t documents = 0;
     int32_t descriptors = 0;
+    int32_t retainedDescriptors = 0;   // those with at least `minoc` occurrences
     int32_t pairs = 0;
     int32_t clusters = 0;
     int32_t minoc = 0;
@@ -58,7 +59,9 @@ QString indexationName(const QString &corpusPath, const QString &field);
 // The corpus path with its extension replaced by "×" and the field.
 QString indexationPath(const QString &corpusPath, const QString &field);
 
-// 0 when the run went through; a positive code when it stopped (the message already given).
+// 0 when the run went through; a positive code when it stopped (the message already given, and
+// also written into the logbook). A run that stops or fails leaves the previous results of the
+// indexation, files and rows, as they were.
 int runProcess(const ProcessRunRequest &request, ProgressSink &progress, UserMessages &messages,
                ProcessRunFigures *figures = nullptr);
 

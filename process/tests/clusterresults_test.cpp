@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <limits>
 #include <random>
 
 #include "process/clustersfile.h"
@@ -47,6 +49,42 @@ TEST(ClustersFile, EntryLayoutIsPackedLittleEndian)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(back[1] == sampleCluster());
     EXPECT_EQ(decodeClusters(two.chopped(3)).size(), 1u);   // a cut entry is dropped
+}
+
+// A clusters file edited by hand: values no run writes are refused with the cluster and the
+// value named, before any reader sums or subtracts them.
+TEST(ClustersFile, ValuesNoRunWritesAreRefusedWithTheirCluster)
+{
+    auto edited = [](std::function<void(TCluster &)> edit) {
+        TCluster cluster = sampleCluster();
+        edit(cluster);
+        return encodeClusters({ cluster });
+    };
+    const struct { const char *name; QByteArray secondEntry; const char *named; } cases[] = {
+        { "centrality at the 32-bit limit", edited([](TCluster &c) { c.centrality = std::numeric_limits<int32_t>::max(); }),
+          "centralité de 2147483647" },
+        { "negative density", edited([](TCluster &c) { c.density = -5; }), "densité de -5" },
+        { "density above the bound", edited([](TCluster &c) { c.density = kMaxClusterPosition + 1; }), "densité de 1000000001" },
+        { "21 terms", QByteArray::fromHex("15000000") + encodeClusters({ sampleCluster() }).mid(4), "21 termes" },
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.clusters"));
+    for (const auto &c : cases) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(encodeClusters({ sampleCluster() }) + c.secondEntry);
+        out.close();
+        QString error;
+        EXPECT_FALSE(readClustersFile(file, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QStringLiteral("cluster 2 : ")) && error.contains(QString::fromUtf8(c.named)))
+            << c.name << ": " << error.toStdString();
+    }
+    TCluster highest = sampleCluster();
+    highest.centrality = highest.density = kMaxClusterPosition;
+    ASSERT_TRUE(writeClustersFile(file, { highest }, nullptr));
+    const auto back = readClustersFile(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->front().centrality, kMaxClusterPosition);
 }
 
 TEST(DocumentImages, KeepTwoHundredNumbersAndLeaveOutNumbersAboveSixteenBits)

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
 
 #include "app/feedback.h"
 #include "app/htmllogbook.h"
@@ -41,12 +44,12 @@ protected:
         ASSERT_TRUE(writeTopicCorpus(corpusPath, shape));
     }
 
-    int run(ProcessMode mode, int mindesc, int maxdesc)
+    int run(ProcessMode mode, int mindesc, int maxdesc, const QString &field = QStringLiteral("kw"))
     {
         ProcessRunRequest request;
         request.project = project;
         request.corpusPath = corpusPath;
-        request.field = QStringLiteral("kw");
+        request.field = field;
         request.settings = { mode, 5, 5, mindesc, maxdesc, true };
         return runProcess(request, silentProgress(), messages, &figures);
     }
@@ -54,6 +57,36 @@ protected:
     QString logbook() const
     {
         return QString::fromUtf8(readWholeFile(project.folderLog + QStringLiteral("logbook-process.html")));
+    }
+    // The entry of the latest run.
+    QString newestLogbookEntry() const
+    {
+        const QString log = logbook();
+        const QString newest = log.mid(log.indexOf(QStringLiteral("<h1 class=\"clic\">")));
+        return newest.left(newest.indexOf(QStringLiteral("<h1 class=\"clic\">"), 1));
+    }
+
+    // What the runs have left: every file of the clustering and corpus folders (but the
+    // database) and every row of the four tables, as text.
+    std::map<QString, QByteArray> results() const
+    {
+        std::map<QString, QByteArray> found;
+        for (const QString &folder : { project.folderClustering, project.folderCorpusXML })
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                if (!name.startsWith(QStringLiteral("clustering.db")))
+                    found[folder + name] = readWholeFile(folder + name);
+        SqliteDatabase db = openDatabase(dbClustering, project);
+        for (const char *table : { "descripteurs", "cowords", "documents", "trends" }) {
+            SqliteStatement select = db.prepare(QStringLiteral("SELECT * FROM %1;").arg(QLatin1String(table)));
+            QByteArray rows;
+            while (select.step()) {
+                for (int c = 0; c < select.columnCount(); ++c)
+                    rows += select.columnText(c).toUtf8() + '|';
+                rows += '\n';
+            }
+            found[QLatin1String(table)] = rows;
+        }
+        return found;
     }
 
     ScopedUserDir userDir;
@@ -144,22 +177,103 @@ TEST_F(ProcessRunTest, ReportSupportFilesAreBroughtUpToDate)
 TEST_F(ProcessRunTest, MinimumAboveMaximumStopsBeforeAnyLaterStage)
 {
     ASSERT_EQ(run(ProcessMode::Expert, 3, 6), 0);
-    const QByteArray earlier = readWholeFile(project.folderClustering + indexation + QStringLiteral(".clusters"));
+    const auto earlier = results();
     messages.texts.clear();
     EXPECT_NE(run(ProcessMode::Expert, 4, 4), 0);
     EXPECT_EQ(messages.texts, QStringList{ QStringLiteral("min >= max") });
-    EXPECT_EQ(readWholeFile(project.folderClustering + indexation + QStringLiteral(".clusters")), earlier);
-    const QString log = logbook();
-    const QString newest = log.mid(log.indexOf(QStringLiteral("<h1 class=\"clic\">")));
-    const QString newestEntry = newest.left(newest.indexOf(QStringLiteral("<h1 class=\"clic\">"), 1));
+    // Nothing of the stopped run is stored: the previous results stay whole, rows included.
+    EXPECT_EQ(results(), earlier);
+    const QString newestEntry = newestLogbookEntry();
+    EXPECT_TRUE(newestEntry.contains(QStringLiteral("min &gt;= max")));
     EXPECT_FALSE(newestEntry.contains(QStringLiteral("CLUSTER 1")));
     EXPECT_FALSE(newestEntry.contains(QStringLiteral("Norme")));
-    // The dictionary of the stopped run is stored as its dictionary step left it.
-    SqliteDatabase db = openDatabase(dbClustering, project);
-    const Dictionary dictionary = ClusteringStore(db, indexation).readDescriptors();
-    ASSERT_EQ(int(dictionary.size()) - 1, figures.descriptors);
-    for (std::size_t d = 1; d < dictionary.size(); ++d)
-        EXPECT_EQ(dictionary[d].comp, 0) << d;
+}
+
+// A full disk met while the new results are written (here a limit on the size of the files
+// this process writes): the run fails, the previous files and rows stay as they were and
+// "results" still reads them; a run with room again goes through.
+TEST_F(ProcessRunTest, AFailedWriteLeavesThePreviousResultsWhole)
+{
+    ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0);
+    const auto earlier = results();
+    QString error;
+    const auto earlierClusters = clusterSummaries(project, indexation, &error);
+    ASSERT_TRUE(earlierClusters) << error.toStdString();
+
+    // Half the document-image file fits.
+    const qint64 limit = QFile(project.folderClustering + indexation + QStringLiteral(".dim")).size() / 2;
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    messages.texts.clear();
+    const int code = run(ProcessMode::Expert, 3, 6);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(messages.texts.isEmpty());
+    EXPECT_EQ(results(), earlier);
+    const auto clusters = clusterSummaries(project, indexation, &error);
+    ASSERT_TRUE(clusters) << error.toStdString();
+    ASSERT_EQ(clusters->size(), earlierClusters->size());
+    for (std::size_t k = 0; k < clusters->size(); ++k)
+        EXPECT_EQ((*clusters)[k].terms, (*earlierClusters)[k].terms);
+
+    EXPECT_EQ(run(ProcessMode::Expert, 3, 6), 0);
+    for (const auto &[name, bytes] : results())
+        EXPECT_FALSE(name.endsWith(QStringLiteral(".new"))) << name.toStdString();
+}
+
+// Thresholds that leave no pair, or pairs that form no cluster, stop the run with a message
+// that says how far it went and what to change, also in the logbook; nothing is stored.
+TEST_F(ProcessRunTest, ThresholdsThatLeaveNothingToClusterSayWhy)
+{
+    ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0);
+    const auto earlier = results();
+    // One author per document: four descriptors and no pair.
+    const struct { ProcessMode mode; int code; const char *figures; const char *advice; } noPairs[] = {
+        { ProcessMode::Auto, 5, "2 occurrences par descripteur et 2 co-occurrences par paire, 4 des 4 descripteurs", "« expert »" },
+        { ProcessMode::Semi, 5, "5 occurrences par descripteur et 5 co-occurrences par paire, 4 des 4 descripteurs", "seuils plus bas" },
+    };
+    for (const auto &c : noPairs) {
+        messages.texts.clear();
+        EXPECT_EQ(run(c.mode, 3, 10, QStringLiteral("auteurs")), c.code);
+        ASSERT_EQ(messages.texts.size(), 1);
+        const QString text = messages.texts.first();
+        EXPECT_TRUE(text.contains(QStringLiteral("Aucune paire")) && text.contains(QString::fromUtf8(c.figures))
+                    && text.contains(QString::fromUtf8(c.advice))) << text.toStdString();
+        EXPECT_TRUE(newestLogbookEntry().contains(text.split(u'\n').first().toHtmlEscaped()));
+    }
+    EXPECT_EQ(results(), earlier);
+
+    // Two authors a document, in a chain: pairs, but no author with three partners.
+    TopicCorpusShape shape;
+    shape.authors = [](int d) { return QStringLiteral("auteur%1;auteur%2;").arg(d % 5).arg(d % 5 + 1); };
+    ASSERT_TRUE(writeTopicCorpus(corpusPath, shape));
+    const auto kwRows = results();
+    messages.texts.clear();
+    EXPECT_EQ(run(ProcessMode::Auto, 3, 10, QStringLiteral("auteurs")), 8);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Aucun cluster formé : les 5 paires"))) << messages.texts.first().toStdString();
+    EXPECT_TRUE(newestLogbookEntry().contains(QStringLiteral("Aucun cluster formé")));
+    EXPECT_EQ(results(), kwRows);
+    EXPECT_FALSE(QFile::exists(project.folderClustering + QStringLiteral("articles×auteurs.clusters")));
+}
+
+// "results" reads the clusters file and names their terms from the database: without the
+// database it says so rather than create an empty one and print numbers.
+TEST_F(ProcessRunTest, ResultsNeedTheClusteringDatabase)
+{
+    ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0);
+    const QString database = databaseFileName(dbClustering, project);
+    ASSERT_TRUE(QFile::remove(database));
+    QString error;
+    EXPECT_FALSE(clusterSummaries(project, indexation, &error));
+    EXPECT_TRUE(error.contains(database)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(database));
 }
 
 TEST_F(ProcessRunTest, CompileChecksTheFilesOfEveryPeriod)
