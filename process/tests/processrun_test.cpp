@@ -195,6 +195,10 @@ TEST_F(ProcessRunTest, MinimumAboveMaximumStopsBeforeAnyLaterStage)
 TEST_F(ProcessRunTest, AFailedWriteLeavesThePreviousResultsWhole)
 {
     ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0);
+    // The next run's descriptors differ from every stored one.
+    TopicCorpusShape upperCase;
+    upperCase.upperCase = true;
+    ASSERT_TRUE(writeTopicCorpus(corpusPath, upperCase));
     const auto earlier = results();
     QString error;
     const auto earlierClusters = clusterSummaries(project, indexation, &error);
