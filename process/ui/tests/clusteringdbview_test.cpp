@@ -66,8 +66,8 @@ protected:
         loadTranslations(0);
         project = makeTopicProject(userDir.path());
         const QString corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
-        TopicCorpusShape shape;   // two authors a document, so that authors co-occur too
-        shape.authors = [](int d) { return QStringLiteral("auteur%1;auteur%2;").arg(d % 5).arg(d % 5 + 1); };
+        TopicCorpusShape shape;   // three authors a document, so that authors co-occur and form a cluster too
+        shape.authors = [](int d) { return QStringLiteral("auteur%1;auteur%2;auteur%3;").arg(d % 6).arg((d + 1) % 6).arg((d + 2) % 6); };
         ASSERT_TRUE(writeTopicCorpus(corpusPath, shape));
         for (const char *field : {"kw", "auteurs"}) {
             ProcessRunRequest request;
