@@ -506,22 +506,22 @@ QString ProcessRun::noPairsMessage() const
         return translateFormat(QStringLiteral("Le champ %s ne contient aucun descripteur : il n'y a rien à regrouper en clusters."),
                                m_request.field);
     const QString found = translateFormat(
-        QStringLiteral("Aucune paire de descripteurs à regrouper en clusters. Avec les seuils de %d occurrences par descripteur "
-                       "et %d co-occurrences par paire, %d des %d descripteurs sont retenus et ne forment aucune paire."),
+        QStringLiteral("Aucune paire de descripteurs à regrouper en clusters. Seuils : %d occurrences par descripteur, "
+                       "%d co-occurrences par paire ; descripteurs retenus : %d sur %d ; paires : 0."),
         f.minoc, f.mincooc, f.retainedDescriptors, f.descriptors);
     const QString advice = m_request.settings.mode == ProcessMode::Auto
-        ? tr(u"Ces seuils sont ceux du mode automatique ; en mode « expert » (ou « semi-automatique »), des seuils plus bas "
-             u"en garderaient.")
-        : tr(u"Des seuils plus bas en garderaient.");
+        ? tr(u"Ce sont les seuils du mode automatique : en mode « expert » (ou « semi-automatique »), des seuils plus bas "
+             u"garderaient des paires.")
+        : tr(u"Des seuils plus bas garderaient des paires.");
     return found + u'\n' + advice;
 }
 
 QString ProcessRun::noClustersMessage() const
 {
-    return translateFormat(QStringLiteral("Aucun cluster formé : les %d paires ne suffisent pas à former un cluster d'au moins %d termes. "
-                                          "Un nombre minimal de termes plus petit (mode « expert ») ou des seuils d'occurrences plus "
-                                          "bas en formeraient."),
-                           m_figures.pairs, m_figures.sizeMin);
+    return translateFormat(QStringLiteral("Aucun cluster formé : aucun descripteur n'est lié à assez d'autres pour un cluster "
+                                          "d'au moins %d termes (paires : %d). Un nombre minimal de termes plus petit "
+                                          "(mode « expert ») ou des seuils d'occurrences plus bas en formeraient."),
+                           m_figures.sizeMin, m_figures.pairs);
 }
 
 int ProcessRun::run()

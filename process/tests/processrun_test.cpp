@@ -239,8 +239,10 @@ TEST_F(ProcessRunTest, ThresholdsThatLeaveNothingToClusterSayWhy)
     const auto earlier = results();
     // One author per document: four descriptors and no pair.
     const struct { ProcessMode mode; int code; const char *figures; const char *advice; } noPairs[] = {
-        { ProcessMode::Auto, 5, "2 occurrences par descripteur et 2 co-occurrences par paire, 4 des 4 descripteurs", "« expert »" },
-        { ProcessMode::Semi, 5, "5 occurrences par descripteur et 5 co-occurrences par paire, 4 des 4 descripteurs", "seuils plus bas" },
+        { ProcessMode::Auto, 5, "Seuils : 2 occurrences par descripteur, 2 co-occurrences par paire ; descripteurs retenus : 4 sur 4 ;",
+          "« expert »" },
+        { ProcessMode::Semi, 5, "Seuils : 5 occurrences par descripteur, 5 co-occurrences par paire ; descripteurs retenus : 4 sur 4 ;",
+          "seuils plus bas" },
     };
     for (const auto &c : noPairs) {
         messages.texts.clear();
@@ -261,7 +263,7 @@ TEST_F(ProcessRunTest, ThresholdsThatLeaveNothingToClusterSayWhy)
     messages.texts.clear();
     EXPECT_EQ(run(ProcessMode::Auto, 3, 10, QStringLiteral("auteurs")), 8);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Aucun cluster formé : les 5 paires"))) << messages.texts.first().toStdString();
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("au moins 4 termes (paires : 5)"))) << messages.texts.first().toStdString();
     EXPECT_TRUE(newestLogbookEntry().contains(QStringLiteral("Aucun cluster formé")));
     EXPECT_EQ(results(), kwRows);
     EXPECT_FALSE(QFile::exists(project.folderClustering + QStringLiteral("articles×auteurs.clusters")));
