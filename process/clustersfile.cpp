@@ -58,7 +58,7 @@ private:
 // An empty text when the entry was read whole, else what is wrong with it.
 QString decodeCluster(Reader &in, TCluster &cluster)
 {
-    const QString cut = translateText(QStringLiteral("entrée incomplète"));
+    const QString cut = translateText(QStringLiteral("entrée coupée avant sa fin"));
     const QString outOfRange = translateText(QStringLiteral("nombre d'éléments hors limites"));
     int32_t termCount = 0;
     if (!in.take32(termCount))
