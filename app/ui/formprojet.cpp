@@ -259,7 +259,11 @@ QWidget *TFormProjet::pageToolBar(QString TProjet::*folder, void (TFormProjet::*
 
 QTreeWidget *TFormProjet::createFileList(FileList list, const QString &countHeader)
 {
-    auto *tree = new QTreeWidget(this);
+    // Named for the tests that drive the dashboard as a user does.
+    static const char *const names[FileListCount] = {"ListeSourcesTexte", "ListeSourcesTableur", "ListeSourcesPdf",
+                                                      "ListeCorpusXML",    "ListeAnnotables",     "ListeAnnotes",
+                                                      "ListeViewer",       "ListeGraphes"};
+    auto *tree = named<QTreeWidget>(this, names[list]);
     tree->setRootIsDecorated(false);
     tree->setAlternatingRowColors(true);
     tree->setUniformRowHeights(true);

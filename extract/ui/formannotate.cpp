@@ -213,10 +213,12 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     m_messages = m_frontMessages.get();
     setMinimumSize(980, 600);
 
-    m_nav = new QTreeWidget(this);
+    // Controls are named for the tests that drive the window as a user does.
+    m_nav = named<QTreeWidget>(this, "ArbreNavigation");
     createNavigation();
     m_corpusLabel = pageTitle(this);
-    m_pages = new QStackedWidget(this);
+    m_corpusLabel->setObjectName(QStringLiteral("LabelCorpus"));
+    m_pages = named<QStackedWidget>(this, "Pages");
     m_workbench = new TWorkbenchPage(*m_messages, this);
     m_documentView = new TDocumentView(*m_messages, this);
     m_pages->addWidget(createFieldsPage());
@@ -245,7 +247,8 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     rightLayout->addLayout(titleRow);
     rightLayout->addWidget(m_pages, 1);
     // Until a page is chosen, the place of the pages says where to start.
-    m_noPageHint = new QLabel(translated(u"Choisissez une étape dans l'arborescence de gauche."), right);
+    m_noPageHint = named<QLabel>(right, "LabelDepart");
+    m_noPageHint->setText(translated(u"Choisissez une étape dans l'arborescence de gauche."));
     m_noPageHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_noPageHint->setStyleSheet(QStringLiteral("color: #606060; padding: 12px 0;"));
     rightLayout->addWidget(m_noPageHint, 1);
@@ -580,6 +583,7 @@ QWidget *TFormAnnotate::createFieldsPage()
     m_fieldButtons = new QButtonGroup(this);
     connect(m_fieldButtons, &QButtonGroup::idClicked, this, [this](int f) { chooseField(m_fields.value(f)); });
     m_fieldsGrid = createGrid(page);
+    m_fieldsGrid->setObjectName(QStringLiteral("GrilleChamps"));
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_fieldsTitle);
     layout->addWidget(box);
@@ -643,6 +647,7 @@ QWidget *TFormAnnotate::createExtractionPage()
     thresholdsLayout->setColumnStretch(2, 1);
 
     m_extractButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), translated(u"extraire la terminologie"), page);
+    m_extractButton->setObjectName(QStringLiteral("ButtonExtraire"));
     m_extractButton->setMinimumHeight(32);
     connect(m_extractButton, &QPushButton::clicked, this, [this] { runExtraction(); });
 
@@ -751,6 +756,7 @@ QWidget *TFormAnnotate::createCorpusPage()
 {
     auto *page = new QWidget(this);
     m_corpusGrid = createGrid(page);
+    m_corpusGrid->setObjectName(QStringLiteral("GrilleCorpus"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_corpusGrid);
@@ -839,6 +845,7 @@ QWidget *TFormAnnotate::createResultPage()
     m_resultTitle = pageTitle(page);
     m_resultTitle->setText(translated(u"Résultat"));
     m_resultGrid = createGrid(page);
+    m_resultGrid->setObjectName(QStringLiteral("GrilleResultat"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_resultTitle);

@@ -49,6 +49,8 @@ constexpr int kMaxNoteLength = 255;
 TWorkbenchPage::TWorkbenchPage(UserMessages &messages, QWidget *parent)
     : QWidget(parent), m_messages(messages), m_settings(readWorkbenchSettings())
 {
+    // The lists and buttons are named for the tests that drive the page as a user does.
+    setObjectName(QStringLiteral("PageAtelier"));
     m_workModel = new TGroupListModel(m_bench, TWorkbench::List::Work, this);
     m_searchModel = new TGroupListModel(m_bench, TWorkbench::List::Search, this);
 
@@ -127,6 +129,7 @@ QWidget *TWorkbenchPage::createToolbar()
         return b;
     };
     m_save = button(u"lexiques", QStyle::SP_DialogSaveButton, u"Sauvegarder les lexiques");
+    m_save->setObjectName(QStringLiteral("ButtonLexiques"));
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(button(u"status", QStyle::SP_MessageBoxInformation), &QPushButton::clicked, this, [this] { showStatus(); });
     connect(button(u"touches", QStyle::SP_DialogResetButton), &QPushButton::clicked, this, [this] { chooseKeys(); });
@@ -185,6 +188,7 @@ QWidget *TWorkbenchPage::createWorkPane()
     bold.setBold(true);
     m_workTitle->setFont(bold);
     m_workView = createListView(m_workModel);
+    m_workView->setObjectName(QStringLiteral("ListeTravail"));
     m_workView->horizontalHeader()->setSectionsClickable(true);
     m_workView->horizontalHeader()->setSortIndicatorShown(true);
     connect(m_workView->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -209,6 +213,7 @@ QWidget *TWorkbenchPage::createWorkPane()
     });
 
     m_filterBox = new QComboBox(pane);
+    m_filterBox->setObjectName(QStringLiteral("ComboFiltre"));
     for (const char16_t *caption : {u"tous", u"validés", u"vus", u"ni validés ni vus", u"annotés"})
         m_filterBox->addItem(translated(caption));
     connect(m_filterBox, &QComboBox::activated, this, [this](int index) { setFilter(TWorkFilter(index)); });
@@ -232,6 +237,7 @@ QWidget *TWorkbenchPage::createSearchPane()
 {
     auto *pane = new QWidget(this);
     m_searchBox = new QComboBox(pane);
+    m_searchBox->setObjectName(QStringLiteral("ComboRecherche"));
     m_searchBox->setEditable(true);
     m_searchBox->setInsertPolicy(QComboBox::NoInsert);
     m_searchBox->lineEdit()->setPlaceholderText(translated(u"rechercher"));
@@ -259,6 +265,7 @@ QWidget *TWorkbenchPage::createSearchPane()
 
     m_searchLabel = new QLabel(pane);
     m_searchView = createListView(m_searchModel);
+    m_searchView->setObjectName(QStringLiteral("ListeRecherche"));
     connect(m_searchView, &QTableView::customContextMenuRequested, this,
             [this](const QPoint &at) { showContextMenu(Source::Search, at); });
 
@@ -280,6 +287,7 @@ QWidget *TWorkbenchPage::createReportPane()
     title->setFont(bold);
     m_reportLabel = new QLabel(pane);
     m_reportTree = new QTreeWidget(pane);
+    m_reportTree->setObjectName(QStringLiteral("ArbreReport"));
     m_reportTree->setColumnCount(2);
     m_reportTree->setHeaderLabels({translated(u"Groupe"), QStringLiteral("#")});
     m_reportTree->header()->setStretchLastSection(false);
