@@ -190,6 +190,7 @@ TEST_F(ExtractWindowTest, NavigationCaptionsInEnglish)
         window.openCorpus(project, corpusPath(), TFormAnnotate::TerminologyMode);
         for (int number = 0; number < TFormAnnotate::NavItemCount; ++number)
             EXPECT_FALSE(window.navItem(Nav(number))->text(0).isEmpty()) << number;
+        EXPECT_EQ(window.navItem(Nav::NavExtractGroup)->text(0), QStringLiteral("Extract the terminology"));
         EXPECT_EQ(window.navItem(Nav::NavBuildGroup)->text(0), QStringLiteral("Build the terminology"));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavirene - Extract and build the terminology - essai"));
         window.openCorpus(project, corpusPath(), TFormAnnotate::AnnotationMode);
