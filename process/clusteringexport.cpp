@@ -83,6 +83,37 @@ QStringList clusteringColumnTitles(ClusteringTable table)
     return titles;
 }
 
+QString eijHint()
+{
+    return QStringLiteral("Eij : coefficient d'association de la paire, de 0 à 1000 = cooc × cooc / (fréq. 1 × fréq. 2) × 1000, "
+                          "où cooc est le nombre de documents qui contiennent les deux descripteurs et fréq. le nombre "
+                          "d'occurrences de chacun. 1000 : ils apparaissent toujours ensemble.");
+}
+
+QString descriptorComponentHint()
+{
+    return QStringLiteral("Numéro du cluster du descripteur ; 0 : hors des clusters mais lié à l'un d'eux ; "
+                          "-1 : ni dans un cluster, ni lié à un cluster.");
+}
+
+QString pairComponentHint()
+{
+    return QStringLiteral("Numéro du cluster qui contient les deux descripteurs ; 0 : paire entre un cluster et "
+                          "l'extérieur ; -1 : paire hors de tout cluster.");
+}
+
+QStringList clusteringColumnHints(ClusteringTable table)
+{
+    QStringList hints(shapeOf(table).titles.size());
+    switch (table) {
+    case ClusteringTable::Descripteurs: hints[1] = descriptorComponentHint(); break;
+    case ClusteringTable::Cowords: hints[2] = eijHint(); hints[3] = pairComponentHint(); break;
+    case ClusteringTable::Documents:
+    case ClusteringTable::Trends: break;
+    }
+    return hints;
+}
+
 QList<int> clusteringNumericColumns(ClusteringTable table)
 {
     QList<int> columns;
@@ -155,7 +186,7 @@ QByteArray clusteringExportText(ClusteringTable table, const QList<ClusteringRow
 {
     QByteArray text;
     for (const QString &title : clusteringColumnTitles(table))
-        text += title.toUtf8() + '\t';
+        text += translateName(title).toUtf8() + '\t';
     text += "\r\n";
     for (const ClusteringRow &row : rows) {
         for (int c = 0; c < row.size(); ++c) {

@@ -29,6 +29,13 @@ QString safeProjectName(const QString &projectName);
 
 // The column titles (French; the view translates them), the last one being the indexation.
 QStringList clusteringColumnTitles(ClusteringTable table);
+// The hints of the columns whose values need words (French, to translate; empty for the others).
+QStringList clusteringColumnHints(ClusteringTable table);
+// The hints of the association coefficient and of the component numbers of descriptors and
+// pairs, shared by the database window and the Process window's grids (French, to translate).
+QString eijHint();
+QString descriptorComponentHint();
+QString pairComponentHint();
 // The columns that hold numbers.
 QList<int> clusteringNumericColumns(ClusteringTable table);
 // The text before the row count above a page: "%d descripteurs", "%d paires", "%d éléments".
@@ -46,8 +53,9 @@ QList<ClusteringRow> readClusteringRows(SqliteDatabase &db, ClusteringTable tabl
 // A cell as the view shows it: integers in decimal, reals in the shortest general form (up to
 // 15 significant digits, in the locale's notation), texts as stored.
 QString clusteringDisplayText(const QVariant &cell);
-// A table as the export writes it: the titles each followed by a TAB, then one line per row with
-// the fields separated by TAB (reals in "%f" notation); every line ends with CR LF. UTF-8.
+// A table as the export writes it: the titles in the interface language each followed by a TAB,
+// then one line per row with the fields separated by TAB (reals in "%f" notation); every line
+// ends with CR LF. UTF-8.
 QByteArray clusteringExportText(ClusteringTable table, const QList<ClusteringRow> &rows);
 
 // Writes each ticked table (all indexations) to its export file. A file that cannot be written

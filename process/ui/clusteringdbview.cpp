@@ -87,6 +87,8 @@ TFormProcessDB::TFormProcessDB(UserMessages *messages, QWidget *parent) : QWidge
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();
     }
+    // The size a first showing gets when no size is stored: room for the widest table's columns.
+    setMinimumSize(900, 560);
     resize(980, 620);
 
     auto *layout = new QVBoxLayout(this);
@@ -221,11 +223,15 @@ void TFormProcessDB::loadPages()
         }
         QStringList titles;
         for (const QString &title : clusteringColumnTitles(table))
-            titles << translateText(title);
+            titles << translateName(title);
+        QStringList hints;
+        for (const QString &hint : clusteringColumnHints(table))
+            hints << (hint.isEmpty() ? hint : translateText(hint));
         const QList<int> numeric = clusteringNumericColumns(table);
         QTableView *grid = m_grids[int(table)];
         grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         rowsOf(grid)->setRows(titles, std::move(texts), QSet<int>(numeric.begin(), numeric.end()));
+        rowsOf(grid)->setHeaderHints(hints);
         grid->resizeColumnsToContents();
         for (int c = 0; c < titles.size(); ++c)
             grid->setColumnWidth(c, std::min(grid->columnWidth(c), 320));

@@ -34,6 +34,8 @@
 #include "app/ui/translateform.h"
 #include "app/ui/windowstate.h"
 #include "app/vxglobal.h"
+#include "process/clusteringexport.h"
+#include "process/occurrences.h"
 #include "process/periods.h"
 #include "process/ui/textrowsmodel.h"
 
@@ -88,13 +90,16 @@ TextRowsModel *modelOf(const QTableView *grid)
     return static_cast<TextRowsModel *>(grid->model());
 }
 
-// Column widths that fit the first rows, kept within reason for long texts.
-void fitColumns(QTableView *grid)
+// Column widths that fit the rows, kept within `widest` for long texts.
+void fitColumns(QTableView *grid, int widest = 320)
 {
     grid->resizeColumnsToContents();
     for (int c = 0; c < grid->model()->columnCount(); ++c)
-        grid->setColumnWidth(c, std::min(grid->columnWidth(c), 320));
+        grid->setColumnWidth(c, std::min(grid->columnWidth(c), widest));
 }
+
+// Descriptors are at most 80 characters: their columns show them whole.
+constexpr int kDescriptorColumnWidest = 640;
 
 QString modeStatus(ProcessMode mode)
 {
@@ -295,19 +300,26 @@ QWidget *TMainFormProcess::createAggregationPage()
 QWidget *TMainFormProcess::createDescowordsPage()
 {
     auto *page = named<QWidget>(this, "PageDescowords");
-    m_descriptorGrid = createGrid(page);
-    m_pairGrid = createGrid(page);
-    m_descriptorCount = new QLabel(page);
-    m_pairCount = new QLabel(page);
-    auto *descriptors = new QVBoxLayout;
-    descriptors->addWidget(m_descriptorCount);
-    descriptors->addWidget(m_descriptorGrid, 1);
-    auto *pairs = new QVBoxLayout;
-    pairs->addWidget(m_pairCount);
-    pairs->addWidget(m_pairGrid, 1);
-    auto *layout = new QHBoxLayout(page);
-    layout->addLayout(descriptors, 2);
-    layout->addLayout(pairs, 3);
+    // One grid above the other, each the page's whole width, so that descriptor names show whole.
+    auto *splitter = new QSplitter(Qt::Vertical, page);
+    splitter->setChildrenCollapsible(false);
+    const auto addGrid = [splitter](QTableView *&grid, QLabel *&count) {
+        auto *box = new QWidget(splitter);
+        count = new QLabel(box);
+        grid = createGrid(box);
+        // Each column keeps the width of its longest text (a scroll bar when they add up to more
+        // than the page): a last column stretched down to the page's width would cut its names.
+        grid->horizontalHeader()->setStretchLastSection(false);
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(count);
+        layout->addWidget(grid, 1);
+        splitter->addWidget(box);
+    };
+    addGrid(m_descriptorGrid, m_descriptorCount);
+    addGrid(m_pairGrid, m_pairCount);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(splitter);
     return page;
 }
 
@@ -628,13 +640,14 @@ void TMainFormProcess::fillDescowords()
             SqliteStatement select = db.prepare(QStringLiteral("SELECT freq,comp,mot FROM descripteurs WHERE indexation=?;"));
             select.bind(1, name);
             while (select.step())
-                descriptorRows << QStringList{QString::number(select.columnInt(0)), QString::number(select.columnInt(1)), select.columnText(2)};
+                descriptorRows << QStringList{QString::number(select.columnInt(0)), QString::number(select.columnInt(1)),
+                                              withoutClosingSemicolon(select.columnText(2))};
             SqliteStatement pairSelect = db.prepare(QStringLiteral("SELECT nd1,nd2,eij,comp,desc1,desc2 FROM cowords WHERE indexation=?;"));
             pairSelect.bind(1, name);
             while (pairSelect.step())
                 pairRows << QStringList{QString::number(pairSelect.columnInt(0)), QString::number(pairSelect.columnInt(1)),
                                         QString::number(pairSelect.columnInt(2)), QString::number(pairSelect.columnInt(3)),
-                                        pairSelect.columnText(4), pairSelect.columnText(5)};
+                                        withoutClosingSemicolon(pairSelect.columnText(4)), withoutClosingSemicolon(pairSelect.columnText(5))};
         } catch (const SqliteError &error) {
             m_messages->message(UserMessages::Kind::Error, error.message());
         }
@@ -644,8 +657,12 @@ void TMainFormProcess::fillDescowords()
     descriptors->setRows({translated(u"Fréquence"), translated(u"Composante"), translated(u"Descripteur")}, std::move(descriptorRows), {0, 1});
     pairs->setRows({translated(u"Desc id 1"), translated(u"Desc id 2"), translated(u"Eij"), translated(u"Composante"), translated(u"Desc. 1"), translated(u"Desc. 2")},
                    std::move(pairRows), {0, 1, 2, 3});
-    fitColumns(m_descriptorGrid);
-    fitColumns(m_pairGrid);
+    descriptors->setHeaderHints({translated(u"Nombre d'occurrences du descripteur dans le champ analysé"),
+                                 translateText(descriptorComponentHint()), QString()});
+    const QString numberHint = translated(u"Numéro du descripteur : son rang dans la liste des descripteurs");
+    pairs->setHeaderHints({numberHint, numberHint, translateText(eijHint()), translateText(pairComponentHint())});
+    fitColumns(m_descriptorGrid, kDescriptorColumnWidest);
+    fitColumns(m_pairGrid, kDescriptorColumnWidest);
 }
 
 // Run ------------------------------------------------------------------------------------

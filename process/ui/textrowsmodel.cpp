@@ -32,6 +32,8 @@ QVariant TextRowsModel::data(const QModelIndex &index, int role) const
 
 QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && !m_hints.value(section).isEmpty())
+        return m_hints.value(section);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

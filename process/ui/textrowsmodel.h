@@ -14,6 +14,8 @@ public:
 
     void setRows(const QStringList &headers, QList<QStringList> rows, QSet<int> numericColumns = {});
     void clear() { setRows({}, {}); }
+    // The hint of each column's header, in column order (an empty one gives none).
+    void setHeaderHints(const QStringList &hints) { m_hints = hints; }
     QString cell(int row, int column) const { return m_rows.value(row).value(column); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -23,6 +25,7 @@ public:
 
 private:
     QStringList m_headers;
+    QStringList m_hints;
     QList<QStringList> m_rows;
     QSet<int> m_numeric;
 };

@@ -146,6 +146,28 @@ TEST_F(ClusteringDbWindow, HeaderClicksSortNumbersByValueAscendingThenDescending
     EXPECT_EQ(descending.first(), ascending.last());
 }
 
+// In English every column has a header and the export's title line is English too; the French
+// titles are for a French interface.
+TEST_F(ClusteringDbWindow, EnglishHeadersInTheViewAndTheExport)
+{
+    loadTranslations(1);
+    TFormProcessDB english(&messages);
+    english.setOpensFolderAfterExport(false);
+    english.openProject(project);
+    for (ClusteringTable table : kClusteringTables) {
+        const QAbstractItemModel *model = english.grid(table)->model();
+        ASSERT_GT(model->columnCount(), 2);
+        for (int c = 0; c < model->columnCount(); ++c)
+            EXPECT_FALSE(model->headerData(c, Qt::Horizontal).toString().isEmpty()) << int(table) << " column " << c;
+    }
+    EXPECT_TRUE(english.grid(ClusteringTable::Cowords)->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString()
+                    .contains(QStringLiteral("association coefficient")));
+    english.exportBox(ClusteringTable::Descripteurs)->setChecked(true);
+    ASSERT_EQ(english.exportTables().size(), 1);
+    const QString descriptors = project.folderClustering + QStringLiteral("essaidb_output_descriptors.txt");
+    EXPECT_TRUE(readWholeFile(descriptors).startsWith("Freq\tComp\tWord\tPeriod\t\r\n"));
+}
+
 TEST_F(ClusteringDbWindow, ExportWritesTheTickedTablesOfEveryIndexation)
 {
     window->openProject(project);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -35,14 +36,14 @@ namespace {
 using S = TMainFormProcess::Slider;
 
 // 150 documents on three topics of five terms each, every tenth document with one term alone.
-void writeCorpus(const QString &path, const QStringList &indexFields)
+void writeCorpus(const QString &path, const QStringList &indexFields,
+                 const QStringList &topics = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")})
 {
     TXMLdocvx corpus;
     corpus.addField(QStringLiteral("titre"));
     for (const QString &field : indexFields)
         corpus.addField(field);
     ASSERT_TRUE(corpus.createCorpus(path));
-    const QString topics[] = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
     for (int d = 0; d < 150; ++d) {
         QStringList terms;
         if (d % 10 == 9) {
@@ -222,7 +223,16 @@ TEST_F(ProcessWindow, EveryCaptionAndTextIsTranslatedInBothLanguages)
         for (int panel = 0; panel < 3; ++panel)
             EXPECT_FALSE(window.statusPanel(panel).isEmpty()) << language << " panel " << panel;
         EXPECT_FALSE(window.slider(S::MinOccurrences)->toolTip().isEmpty()) << language;
+        // The association coefficient's header says what its values mean.
+        const QString eij = window.pairGrid()->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString();
+        EXPECT_TRUE(eij.contains(QStringLiteral("1000")) && eij.size() > 60) << language << " " << eij.toStdString();
     }
+    const struct { const char *label; const char *english; } sliderCaptions[] = {
+        {"LabelMindesc", "Minimum number of terms per cluster"}, {"LabelMaxdesc", "Maximum number of terms per cluster"}};
+    loadTranslations(1);
+    TMainFormProcess english(&messages);
+    for (const auto &caption : sliderCaptions)
+        EXPECT_EQ(english.findChild<QLabel *>(QLatin1String(caption.label))->text(), QLatin1String(caption.english));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
 }
 
@@ -347,6 +357,33 @@ TEST_F(ProcessWindow, ARunFromTheWindowGivesTheBatchResultsAndShowsThem)
     ASSERT_EQ(window.periodList()->count(), 2);
     EXPECT_EQ(window.periodList()->selectedItems().size(), 2);
     EXPECT_TRUE(QFileInfo::exists(project.folderClustering + QStringLiteral("VXV_kw.tavviewer")));
+}
+
+// Descriptors show without their closing ";" and whole (their columns as wide as their texts),
+// in both grids, at the window's smallest size.
+TEST_F(ProcessWindow, DescriptorNamesShowWholeWithoutTheirSemicolon)
+{
+    const QStringList topics = {QStringLiteral("interpreter startup and shutdown sequence"),
+                                QStringLiteral("regular expression compilation cache"), QStringLiteral("gamma")};
+    writeCorpus(corpusPath, {QStringLiteral("index_kw")}, topics);
+    TMainFormProcess window(&messages);
+    ASSERT_TRUE(window.openCorpus(project, corpusPath));
+    ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
+    window.resize(window.minimumSize());
+    window.showPage(TMainFormProcess::DescowordsPage);
+    QApplication::processEvents();
+    const struct { QTableView *grid; QList<int> columns; } grids[] = {
+        {window.descriptorGrid(), {2}}, {window.pairGrid(), {4, 5}}};
+    for (const auto &g : grids)
+        for (int column : g.columns)
+            for (int row = 0; row < g.grid->model()->rowCount(); ++row) {
+                const QString text = g.grid->model()->index(row, column).data().toString();
+                EXPECT_FALSE(text.endsWith(u';')) << text.toStdString();
+                EXPECT_GE(g.grid->columnWidth(column), g.grid->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+            }
+    EXPECT_EQ(window.descriptorGrid()->model()->index(0, 2).data().toString().size() + 1,
+              tableRows(project, QStringLiteral("SELECT mot FROM descripteurs WHERE indexation=?;"), window.indexation(), 1)
+                  .first().first().size());
 }
 
 TEST_F(ProcessWindow, CompilesTheSelectedPeriodsInListOrder)
