@@ -13,6 +13,7 @@
 
 #include "app/feedback.h"
 #include "app/ui/projetedit.h"
+#include "app/ui/tests/windowtestsupport.h"
 #include "app/vxglobal.h"
 
 namespace {
@@ -141,4 +142,21 @@ TEST_F(ProjectDialog, TypedFolderIsCheckedLikeABrowsedOne)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(root("refused")));
+}
+
+// In English every control of the dialog has its caption, the lexicon box of an edited project too.
+TEST_F(ProjectDialog, EveryControlHasItsEnglishCaption)
+{
+    TProjet project;
+    project.nom = QStringLiteral("Veille");
+    project.langue = QStringLiteral("en");
+    project.setFolderRoot(root("veille"));
+    loadTranslations(1);
+    {
+        TFormProjetEdit dialog(project, nullptr, &messages);
+        EXPECT_EQ(controlsWithoutCaption(&dialog), QStringList());
+        EXPECT_EQ(dialog.overwriteLexicons()->text(), QStringLiteral("overwrite the language lexicons"));
+    }
+    loadTranslations(0);
+    setTranslationTable({});
 }
