@@ -275,7 +275,10 @@ AggregationResult aggregate(Dictionary &dictionary, PairTable &pairs, const Aggr
         ++level;
         const Thresholds thresholds = thresholdsOfLevel(settings, level);
         if (thresholds.tmax <= thresholds.tmin) {
-            messages.message(UserMessages::Kind::Information, translateText(QStringLiteral("min >= max")));
+            // The bare comparison says nothing a user can act on: what to change follows it.
+            messages.message(UserMessages::Kind::Information,
+                             translateText(QStringLiteral("min >= max")) + u'\n'
+                                 + translateText(QStringLiteral("Le nombre maximal de termes par cluster doit dépasser le nombre minimal.")));
             result.code = -1;
             return result;
         }

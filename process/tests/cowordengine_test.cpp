@@ -275,7 +275,8 @@ TEST(Clustering, LevelChoiceAndThresholdRefusal)
     RecordedMessages messages;
     const AggregationResult refused = aggregate(dictionary, pairs, { ProcessMode::Expert, 4, 4 }, silentProgress(), messages);
     EXPECT_EQ(refused.code, -1);
-    EXPECT_EQ(messages.texts, QStringList{ QStringLiteral("min >= max") });
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("min >= max\nLe nombre maximal de termes par cluster doit dépasser")));
     // Mode "semi" starts above the minimum size, so a large minimum still runs.
     messages.texts.clear();
     const AggregationResult semi = aggregate(dictionary, pairs, { ProcessMode::Semi, 15, 20 }, silentProgress(), messages);

@@ -180,7 +180,8 @@ TEST_F(ProcessRunTest, MinimumAboveMaximumStopsBeforeAnyLaterStage)
     const auto earlier = results();
     messages.texts.clear();
     EXPECT_NE(run(ProcessMode::Expert, 4, 4), 0);
-    EXPECT_EQ(messages.texts, QStringList{ QStringLiteral("min >= max") });
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first(), QStringLiteral("min >= max\nLe nombre maximal de termes par cluster doit dépasser le nombre minimal."));
     // Nothing of the stopped run is stored: the previous results stay whole, rows included.
     EXPECT_EQ(results(), earlier);
     const QString newestEntry = newestLogbookEntry();
