@@ -103,9 +103,9 @@ QString limitEntries(const QString &entries, int maximum)
 } // namespace
 
 THTMLSimpleReport::THTMLSimpleReport(const QString &fileName, const QString &language, const QString &title)
-    : m_file(std::make_unique<QSaveFile>(fileName))
+    : m_file(std::make_unique<AtomicFileWriter>(fileName))
 {
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    if (!m_file->open()) {
         m_file.reset();
         return;
     }

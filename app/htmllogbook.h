@@ -2,13 +2,15 @@
 // history logbook that adds a collapsible entry at the top of its page at every run.
 #pragma once
 
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
+#include "app/fileutil.h"
+
 // One self-contained page (UTF-8 with byte-order mark). The page replaces the previous file
-// when the report is closed or destroyed; until then the old file stays intact. When the file
-// cannot be created the report is skipped silently.
+// when the report is closed or destroyed; until then the old file stays intact, and it stays
+// when the page cannot be written whole (a full disk). When the file cannot be created the
+// report is skipped silently.
 class THTMLSimpleReport
 {
 public:
@@ -25,7 +27,7 @@ public:
 
 private:
     void write(const QString &text);
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<AtomicFileWriter> m_file;
 };
 
 // A history logbook. The entry is collected in memory; the whole page is rewritten once when

@@ -70,6 +70,21 @@ TEST(THTMLSimpleReport, WritesTheExactPageAndReplacesThePreviousOne)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
+TEST(THTMLSimpleReport, AFullDiskKeepsThePreviousReport)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("logbook-extract.html"));
+    writeWholeFile(file, "previous report");
+    {
+        ScopedFileSizeLimit fullDisk(4096);
+        THTMLSimpleReport report(file, QStringLiteral("fr"), QStringLiteral("t"));
+        report.Out(QString(3000, u'x'));
+        report.close();
+    }
+    EXPECT_EQ(readWholeFile(file), "previous report");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
 TEST(THTMLSimpleReport, AFileThatCannotBeCreatedIsSkippedSilently)
 {
     QTemporaryDir dir;
