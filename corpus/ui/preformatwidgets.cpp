@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QInputDialog>
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "app/ui/titledquestion.h"
 #include "app/vxglobal.h"
 #include "corpus/corpuspreview.h"
 
@@ -26,7 +26,7 @@ QString askOutputName(QWidget *parent, const QString &proposed)
 {
     const QString title = preformatText(u"Nommer le fichier XML de sortie");
     bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title, title, QLineEdit::Normal, proposed, &ok);
+    const QString answer = askTextKeepingTitle(parent, title, title, proposed, &ok);
     return ok ? answer.trimmed() : QString();
 }
 
@@ -215,7 +215,7 @@ void TFieldList::askNewName(QTreeWidgetItem *item)
     QString proposed = m_entries[row].outputName;
     for (;;) {
         bool ok = false;
-        const QString answer = QInputDialog::getText(this, m_renameTitle, prompt, QLineEdit::Normal, proposed, &ok);
+        const QString answer = askTextKeepingTitle(this, m_renameTitle, prompt, proposed, &ok);
         if (!ok || renameEntry(row, answer))
             return;
         proposed = answer;

@@ -36,6 +36,7 @@
 #include "app/feedback.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/progrespanel.h"
+#include "app/ui/titledquestion.h"
 #include "app/ui/translateform.h"
 #include "app/ui/projetedit.h"
 #include "app/ui/windowstate.h"
@@ -156,6 +157,7 @@ public:
         // The question is also the dialog's text: without a title bar the list would say nothing.
         const QString question = translated(u"Sélection du champ à annoter");
         setWindowTitle(question);
+        keepTitleWhole(*this);
         auto *label = new QLabel(question, this);
         m_fields = new QListWidget(this);
         m_fields->setObjectName(QStringLiteral("ListChamps"));
@@ -818,7 +820,7 @@ QString TFormAnnotate::retrievalField()
     dialog.setComboBoxItems(fields);
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(fields[preselected]);
-    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(question) + 160);
+    keepTitleWhole(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : fields[preselected];
 }
 

@@ -12,7 +12,6 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +31,7 @@
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
 #include "app/ui/helpclient.h"
+#include "app/ui/titledquestion.h"
 #include "app/ui/translateform.h"
 #include "app/vxglobal.h"
 #include "extract/groupstore.h"
@@ -774,8 +774,8 @@ void TWorkbenchPage::askNewPreferentialTerm()
     if (!m_open)
         return;
     bool ok = false;
-    const QString typed = QInputDialog::getText(this, translated(u"Création d'un nouveau terme"),
-                                                translated(u"Saisissez le nouveau terme:"), QLineEdit::Normal, QString(), &ok);
+    const QString typed = askTextKeepingTitle(this, translated(u"Création d'un nouveau terme"),
+                                              translated(u"Saisissez le nouveau terme:"), QString(), &ok);
     if (ok)
         newPreferentialTerm(typed);
 }
