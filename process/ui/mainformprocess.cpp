@@ -530,6 +530,9 @@ bool TMainFormProcess::openCorpus(const TProjet &project, const QString &corpusP
     modelOf(m_corpusGrid)->clear();
     for (QLabel *panel : {m_statusPanels[0], m_statusPanels[1], m_statusPanels[3]})
         panel->clear();
+    // The steps of the previous corpus's run say nothing about this one.
+    m_runProgress->reset();
+    m_outputProgress->reset();
     m_pages->setVisible(false);
     setWindowTitle(moduleCaption(QStringLiteral("Process")));
     show();

@@ -394,6 +394,7 @@ TEST_F(ProcessWindow, CompilesTheSelectedPeriodsInListOrder)
     ASSERT_TRUE(window.openCorpus(project, corpusPath));
     ASSERT_EQ(window.run(), 0);
     ASSERT_TRUE(window.openCorpus(project, second));
+    EXPECT_TRUE(window.runProgress()->keys().isEmpty());   // the first corpus's steps are gone
     ASSERT_EQ(window.run(), 0);
     ASSERT_TRUE(window.openCorpus(project, corpusPath));   // two analysed corpora: listed at opening
     QListWidget *periods = window.periodList();
