@@ -46,6 +46,7 @@ bool AtomicFileWriter::open()
 
 bool AtomicFileWriter::write(QByteArrayView bytes)
 {
+    m_flushed = false;
     if (!m_error.isEmpty() || !m_file.isOpen())
         return fail(m_error.isEmpty() ? QStringLiteral("file not open") : m_error);
     m_buffer.append(bytes.data(), bytes.size());
@@ -66,14 +67,24 @@ bool AtomicFileWriter::flushBuffer()
     return true;
 }
 
-bool AtomicFileWriter::commit()
+bool AtomicFileWriter::flushToDisk()
 {
+    if (m_flushed)
+        return true;
     if (!m_error.isEmpty() || !m_file.isOpen() || !flushBuffer())
         return fail(m_error.isEmpty() ? QStringLiteral("file not open") : m_error);
     // QSaveFile syncs but ignores the result; a file system that reports a full disk only
     // when the data reaches it reports it here.
     if (::fsync(m_file.handle()) != 0 && errno != EINVAL && errno != EROFS)
         return fail(systemReason(errno));
+    m_flushed = true;
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (!flushToDisk())
+        return false;
     if (!m_file.commit())
         return fail(m_file.errorString());
     return true;

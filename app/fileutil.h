@@ -23,6 +23,10 @@ public:
 
     bool open();
     bool write(QByteArrayView bytes);
+    // Puts everything written on the disk, so that commit() has nothing left to do but the
+    // rename: a run that writes several files and a database can make sure all of them will go
+    // through before it replaces any. commit() does it when not done.
+    bool flushToDisk();
     bool commit();
     QString fileName() const { return m_fileName; }
     // The system's reason for the first failure; empty while all went well.
@@ -36,6 +40,7 @@ private:
     QSaveFile m_file;
     QByteArray m_buffer;
     QString m_error;
+    bool m_flushed = false;
 };
 
 // Writes `bytes` to `fileName` atomically; false (the old file intact and the system's reason

@@ -230,16 +230,17 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     for (; d < documents; ++d)   // documents the reader could not reach stay empty
         appendImageInt32(imageBytes, 0);
     appendImageSourceRecord(imageBytes, fieldDigest);
-    if (!image.write(imageBytes))
+    if (!image.write(imageBytes) || !image.flushToDisk())
         return imageFailed();
-    // The extras go first: when they cannot be written the previous image stays too.
-    QString extrasError;
-    if (saveExtras(run.lexiconFolder, resources.extras, &extrasError) < 0)
-        return fail(3, translateFormat(QStringLiteral("Impossible d'écrire le fichier %s"),
-                                       QString(run.lexiconFolder + QStringView(kExtrasFile)))
-                           + QStringLiteral(" (") + extrasError + QLatin1Char(')'));
-    if (!image.commit())
-        return imageFailed();
+    // The image, the extras and the candidates change together or not at all: both files are
+    // written out in full before the candidates are replaced, and put in place after.
+    AtomicFileWriter extras(run.lexiconFolder + QStringView(kExtrasFile));
+    const auto extrasFailed = [&] {
+        return fail(3, translateFormat(QStringLiteral("Impossible d'écrire le fichier %s"), extras.fileName())
+                           + QStringLiteral(" (") + extras.errorString() + QLatin1Char(')'));
+    };
+    if (!extras.open() || !extras.write(extrasFileBytes(resources.extras)) || !extras.flushToDisk())
+        return extrasFailed();
     progress.stepDone(QStringLiteral("img"));
 
     startStep(progress, QStringLiteral("fil"), QStringLiteral("Filtrage"));
@@ -247,6 +248,10 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     applyFrequencyFilter(candidates, settings.thresholds);
     progress.stepDone(QStringLiteral("fil"));
     replaceCandidates(run.lexiconFolder, corpusKey, candidates);
+    if (!extras.commit())
+        return extrasFailed();
+    if (!image.commit())
+        return imageFailed();
 
     logbook(translateText(QStringLiteral("<p>Seuils de fréquence choisis :</p><ul>")));
     for (int k = 1; k <= 4; ++k)

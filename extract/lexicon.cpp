@@ -258,15 +258,19 @@ int saveExtras(const QString &folder)
     return saveExtras(folder, lexicalResources().extras);
 }
 
-int saveExtras(const QString &folder, const TWordSet &extras, QString *error)
+QByteArray extrasFileBytes(const TWordSet &extras)
 {
-    const QStringList words = extras.sortedWords();
     QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &word : words) {
+    for (const QString &word : extras.sortedWords()) {
         bytes += word.toUtf8();
         bytes += "\r\n";
     }
-    return writeFileAtomically(folder + QStringView(kExtrasFile), bytes, error) ? int(words.size()) : -1;
+    return bytes;
+}
+
+int saveExtras(const QString &folder, const TWordSet &extras, QString *error)
+{
+    return writeFileAtomically(folder + QStringView(kExtrasFile), extrasFileBytes(extras), error) ? extras.count() : -1;
 }
 
 QString corpusKeyOf(const QString &corpusFile)

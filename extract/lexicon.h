@@ -124,6 +124,8 @@ void addExtraWord(const QString &word);
 // kept, the system's reason in `error`).
 int saveExtras(const QString &folder);
 int saveExtras(const QString &folder, const TWordSet &extras, QString *error = nullptr);
+// The content of the extras file: UTF-8 with a byte-order mark, one word per line.
+QByteArray extrasFileBytes(const TWordSet &extras);
 
 // The corpus key of a corpus file: its name without folder and without extension.
 QString corpusKeyOf(const QString &corpusFile);

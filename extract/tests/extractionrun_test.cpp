@@ -10,6 +10,7 @@
 #include "app/feedback.h"
 #include "app/inifile.h"
 #include "app/projet.h"
+#include "app/sqlitedb.h"
 #include "corpus/xmldocvx.h"
 #include "extract/extraction.h"
 #include "extract/extractionimage.h"
@@ -188,9 +189,18 @@ TEST_F(ExtractionRunTest, AFailedRunLeavesThePreviousCandidates)
     EXPECT_TRUE(messages.texts.last().startsWith(u"Impossible d'écrire le fichier " + extrasPath + u" ("))
         << messages.texts.last().toStdString();
     QDir(extrasPath).removeRecursively();
-    EXPECT_EQ(readWholeFile(imagePath()), imageBefore);
-    EXPECT_EQ(candidateTexts(), before);
     writeWholeFile(extrasPath, extrasBefore);
+    {
+        // The candidates cannot be replaced (another program holds the database): the image and
+        // the extras stay as they were too.
+        SqliteDatabase holder(lexiconDatabasePath(project.folderLexiques));
+        holder.exec(QStringLiteral("BEGIN IMMEDIATE;"));
+        EXPECT_EQ(run(), 5);
+        holder.exec(QStringLiteral("ROLLBACK;"));
+    }
+    EXPECT_EQ(readWholeFile(imagePath()), imageBefore);
+    EXPECT_EQ(readWholeFile(extrasPath), extrasBefore);
+    EXPECT_EQ(candidateTexts(), before);
 
     QFile::remove(project.folderLexiques + QStringLiteral("VX_langue.vxx"));
     EXPECT_EQ(run(), 1);
