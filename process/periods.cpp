@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <cmath>
 
 #include "app/feedback.h"
@@ -34,8 +33,7 @@ int64_t perMille(float value)
 
 bool writeFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writeFileAtomically(fileName, bytes);
 }
 
 } // namespace
