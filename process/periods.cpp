@@ -176,7 +176,12 @@ bool compileViewerDataSet(SqliteDatabase &database, const QString &folderCluster
     const DataSetFiles files = dataSetFiles(folderClustering, names);
     auto target = [staged](const QString &path) { return staged ? staged->stage(path) : path; };
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    writeFile(target(files.dynamicsFile), dynamicsFileBytes(names, merged, now));   // skipped when it cannot be created
+    // Without its dynamics file a data set would show the trends of another compilation: both
+    // are kept as they were when it cannot be written.
+    if (!writeFile(target(files.dynamicsFile), dynamicsFileBytes(names, merged, now))) {
+        messages.message(UserMessages::Kind::Error, translateFormat(QStringLiteral("Impossible d'écrire %s"), files.dynamicsFile));
+        return false;
+    }
 
     logbook(QStringLiteral("<h2>Data Tavirene Viewer</h2>"));
     const bool written = writeFile(target(files.dataSetFile), dataSetFileBytes(names));

@@ -295,6 +295,16 @@ TEST_F(ProcessRunTest, CompileChecksTheFilesOfEveryPeriod)
     QFile::remove(project.folderClustering + QStringLiteral("VXV_kw.tavviewer"));
     EXPECT_TRUE(compilePeriods(project, { indexation, indexation, indexation }, silentProgress(), messages));
     EXPECT_TRUE(readWholeFile(project.folderClustering + QStringLiteral("VXV_kw.tavviewer")).endsWith("3=articles\xD7kw\r\n"));
+
+    // A dynamics file that cannot be written fails the compilation and keeps the data set as it was.
+    const QByteArray dataSet = readWholeFile(project.folderClustering + QStringLiteral("VXV_kw.tavviewer"));
+    const QString dynamics = project.folderClustering + QStringLiteral("VXV_kw.csv");
+    ASSERT_TRUE(QFile::remove(dynamics));
+    ASSERT_TRUE(QDir().mkdir(dynamics));
+    messages.texts.clear();
+    EXPECT_FALSE(compilePeriods(project, { indexation, indexation }, silentProgress(), messages));
+    EXPECT_EQ(messages.texts, QStringList{ QStringLiteral("Impossible d'écrire ") + dynamics });
+    EXPECT_EQ(readWholeFile(project.folderClustering + QStringLiteral("VXV_kw.tavviewer")), dataSet);
 }
 
 TEST_F(ProcessRunTest, RefusesCorpusNamesWithTheSeparatorAndMissingFields)
