@@ -88,8 +88,9 @@ void removeDescription(const QString &folder)
 // The most an archive may unpack to, whatever the free space: a project of text corpora and
 // their databases stays far below, a few megabytes of compressed zeros do not.
 constexpr qint64 kMaxUnpackedBytes = qint64(16) << 30;
-// Room left free on the destination's disk after the import.
-constexpr qint64 kFreeSpaceMargin = qint64(64) << 20;
+// Room left free on the destination's disk after the import: enough for the temporary file
+// names and the folders, not so much that a small disk with room for the project refuses it.
+constexpr qint64 kFreeSpaceMargin = qint64(1) << 20;
 
 QString systemErrorText(int code)
 {
