@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -647,11 +648,26 @@ bool TXMLdocvx::writeBytes(const QByteArray &bytes)
     m_writeBuffer += bytes;
     if (m_writeBuffer.size() < WriteChunk)
         return true;
-    const bool written = m_writer->write(m_writeBuffer) == m_writeBuffer.size();
+    return flushWriteBuffer();
+}
+
+bool TXMLdocvx::flushWriteBuffer()
+{
+    // A disk filling up first takes part of a write: the rest is written again, so that the
+    // failure comes with the system's reason ("No space left on device").
+    qsizetype done = 0;
+    while (done < m_writeBuffer.size()) {
+        errno = 0;
+        const qint64 written = m_writer->write(m_writeBuffer.constData() + done, m_writeBuffer.size() - done);
+        if (written <= 0) {
+            const int code = errno;
+            m_error = code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : m_writer->errorString();
+            break;
+        }
+        done += written;
+    }
     m_writeBuffer.resize(0);   // keeps the allocation for the next documents
-    if (!written)
-        m_error = m_writer->errorString();
-    return written;
+    return m_error.isEmpty();
 }
 
 bool TXMLdocvx::writeDocument()
@@ -675,9 +691,7 @@ bool TXMLdocvx::closeCorpus()
     if (!m_writer)
         return false;
     writeBytes("\n</" + m_rootName.toUtf8() + '>');
-    bool done = m_error.isEmpty();
-    if (done && !m_writeBuffer.isEmpty() && m_writer->write(m_writeBuffer) != m_writeBuffer.size())
-        done = false;
+    bool done = m_error.isEmpty() && flushWriteBuffer() && m_writer->flush();
     m_writeBuffer.clear();
     if (!done && m_error.isEmpty())
         m_error = m_writer->errorString();

@@ -162,6 +162,7 @@ private:
     bool documentFits(int index, qint64 size);
     void noteDamage(int number, qint64 offset, Damage::Kind kind);
     void noteIfUnclosed(int index, QByteArrayView bytes);
+    bool flushWriteBuffer();
     bool writeBytes(const QByteArray &bytes);
 
     QString m_fileName;

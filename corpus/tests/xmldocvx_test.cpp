@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "corpus/xmldocvx.h"
 #include "tests/support/testsupport.h"
 
@@ -540,6 +543,21 @@ TEST_F(XmlDocTest, AFailedOrAbandonedWriteLeavesTheEarlierFile)
         writer.values()[0] = QStringLiteral("new");
         writer.writeDocument();
     }   // never closed
+    EXPECT_EQ(readSequentially(fileName), QList<QStringList>({{QStringLiteral("old")}}));
+
+    // A disk that fills up mid-way: the earlier file stays, and the reason is the system's.
+    {
+        ScopedFileSizeLimit fullDisk(20000);
+        TXMLdocvx writer;
+        writer.addField(QStringLiteral("A"));
+        ASSERT_TRUE(writer.createCorpus(fileName));
+        for (int i = 0; i < 2000; ++i) {
+            writer.values()[0] = QString(100, u'x');
+            writer.writeDocument();
+        }
+        EXPECT_FALSE(writer.closeCorpus());
+        EXPECT_EQ(writer.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    }
     EXPECT_EQ(readSequentially(fileName), QList<QStringList>({{QStringLiteral("old")}}));
 }
 
