@@ -11,10 +11,17 @@ TAVIRENE_FUZZ_INITIALIZE
 
 namespace {
 
-// The reader trims values and a corpus holds text, not lone surrogates.
+// The reader trims values of blanks and control characters (everything up to the space) and a
+// corpus holds text, not lone surrogates.
 QString storableValue(const QByteArray &bytes)
 {
-    return QString::fromUtf8(bytes).trimmed();
+    QString value = QString::fromUtf8(bytes);
+    while (!value.isEmpty() && value.back() <= u' ')
+        value.chop(1);
+    qsizetype start = 0;
+    while (start < value.size() && value[start] <= u' ')
+        ++start;
+    return value.mid(start);
 }
 
 } // namespace
