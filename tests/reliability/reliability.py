@@ -285,7 +285,10 @@ class CommandCase:
         self.new = snapshot(workspace)
         self.written = changed_bytes(workspace, self.old, self.new)
         restore_state(workspace, self.old_state)
+        started = time.monotonic()
         workspace.run(self.arguments)
+        # The longer of two runs: a single quick one would put every kill in the start-up.
+        self.duration = max(self.duration, time.monotonic() - started)
         again = snapshot(workspace)
         self.volatile = {key for key in set(self.new) | set(again) if self.new.get(key) != again.get(key)}
         self.backups = [key for key in self.new if key.endswith(".bak")]
