@@ -1,6 +1,7 @@
 // PDF-to-XML conversion through poppler-cpp.
 #include "corpus/pdfconvert.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include "app/childprocess.h"
 #include "app/feedback.h"
 #include "app/fileutil.h"
 #include "app/vxglobal.h"
@@ -115,19 +117,86 @@ QString proposedPdfCorpusName(int fileCount)
 
 namespace {
 
-// The re-flowed text of a file's pages up to the page limit; unreadable pages go to `errors`.
-QString fileContent(const PdfDocument &pdf, int fileNumber, const QString &path, int pageLimit,
-                    ProgressSink &progress, QStringList &errors)
+// Bounds what the text of one file may take (some hundred million characters).
+constexpr qint64 kMaxPdfTextBytes = qint64(512) << 20;
+
+// Sends one record of the child's answer: the values as a QDataStream writes them.
+template <typename... Values>
+bool sendRecord(int output, const Values &...values)
+{
+    QByteArray record;
+    QDataStream stream(&record, QIODevice::WriteOnly);
+    (stream << ... << values);
+    return writeToDescriptor(output, record.constData(), record.size());
+}
+
+int lastPageToRead(int pageCount, int pageLimit)
+{
+    return pageLimit > 0 ? qMin(pageCount, pageLimit) : pageCount;
+}
+
+// The child's side: the page count (-1 and why when the file does not open), then each page
+// as soon as it is read: whether it could be, and its text.
+int sendPdfText(const QString &path, int pageLimit, int output)
+{
+    const PdfDocument pdf(path);
+    if (!pdf.isOpen())
+        return sendRecord(output, qint32(-1), pdf.error()) ? 0 : 1;
+    if (!sendRecord(output, qint32(pdf.pageCount()), QString()))
+        return 1;
+    const int lastPage = lastPageToRead(pdf.pageCount(), pageLimit);
+    for (int page = 1; page <= lastPage; ++page) {
+        const std::optional<QString> text = pdf.pageText(page);
+        if (!sendRecord(output, text.has_value(), text.value_or(QString())))
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+PdfFileText readPdfFileText(const QString &path, int pageLimit, int silenceSeconds)
+{
+    const ChildRun run = runInChildProcess([&](int output) { return sendPdfText(path, pageLimit, output); },
+                                           kMaxPdfTextBytes, silenceSeconds);
+    // A killed or crashed child says why; one that ended early on its own is as good as damaged.
+    const QString stopped = run.error.isEmpty() ? translateText(QStringLiteral("fichier PDF illisible")) : run.error;
+    PdfFileText result;
+    QDataStream answer(run.output);
+    qint32 pageCount = -1;
+    QString openError;
+    answer >> pageCount >> openError;
+    if (answer.status() != QDataStream::Ok || pageCount < 0) {
+        result.openError = answer.status() == QDataStream::Ok ? openError : stopped;
+        return result;
+    }
+    result.pageCount = pageCount;
+    const int lastPage = lastPageToRead(pageCount, pageLimit);
+    while (result.pages.size() < lastPage) {
+        bool readable = false;
+        QString text;
+        answer >> readable >> text;
+        if (answer.status() != QDataStream::Ok) {
+            result.interruption = stopped;
+            break;
+        }
+        result.pages << (readable ? std::optional<QString>(text) : std::nullopt);
+    }
+    return result;
+}
+
+namespace {
+
+// The re-flowed text of a file's pages; unreadable pages and an interrupted reading go to `errors`.
+QString fileContent(const PdfFileText &pdf, int fileNumber, const QString &path, ProgressSink &progress, QStringList &errors)
 {
     const QString fileName = QFileInfo(path).fileName();
-    const int pageCount = pdf.pageCount();
-    const int lastPage = pageLimit > 0 ? qMin(pageCount, pageLimit) : pageCount;
     QString content;
-    for (int page = 1; page <= lastPage; ++page) {
+    for (int page = 1; page <= pdf.pages.size(); ++page) {
         progress.status(translateText(QStringLiteral("Fichier ")) + QString::number(fileNumber)
                         + translateText(QStringLiteral(", page ")) + QString::number(page) + u'/'
-                        + QString::number(pageCount) + QStringLiteral(" , ") + fileName);
-        const std::optional<QString> text = pdf.pageText(page);
+                        + QString::number(pdf.pageCount) + QStringLiteral(" , ") + fileName);
+        const std::optional<QString> &text = pdf.pages[page - 1];
         if (!text) {
             errors << translateFormat(QStringLiteral("Erreur lors de l'extraction de la page %d du fichier %s"), page, fileName);
             continue;
@@ -138,6 +207,9 @@ QString fileContent(const PdfDocument &pdf, int fileNumber, const QString &path,
         if (!reflowed.isEmpty())
             appendFlowing(content, reflowed);
     }
+    if (!pdf.interruption.isEmpty())
+        errors << translateFormat(QStringLiteral("Extraction interrompue à la page %d du fichier %s : %s"),
+                                  int(pdf.pages.size()) + 1, fileName, pdf.interruption);
     return blankControlCharacters(content);
 }
 
@@ -175,14 +247,14 @@ PdfConversionResult extractPdfSet(const PdfConversionOptions &options, ProgressS
         const QString fileName = sourceNames[index];
         progress.stepStarted(fileName);
 
-        const PdfDocument pdf(path);
-        if (!pdf.isOpen()) {
+        const PdfFileText pdf = readPdfFileText(path, options.pageLimit, options.silenceSeconds);
+        if (!pdf.openError.isEmpty()) {
             ++result.filesUnreadable;
             // The name of the file (and why) follows the message, so the list says which file failed.
             result.errors << translateText(QStringLiteral("Erreur ouverture ")) + fileName
-                                 + (pdf.error().isEmpty() ? QString() : QStringLiteral(" (") + pdf.error() + u')');
+                                 + QStringLiteral(" (") + pdf.openError + u')';
         } else {
-            const QString content = fileContent(pdf, number, path, options.pageLimit, progress, result.errors);
+            const QString content = fileContent(pdf, number, path, progress, result.errors);
             if (options.taggedText)
                 taggedText += QStringLiteral("###_DOCUMENT ") + kCrLf + QStringLiteral("###_NUM ") + QString::number(number) + kCrLf
                               + QStringLiteral("###_FILE ") + path + kCrLf + QStringLiteral("###_CONTENT ") + kCrLf + content + kCrLf;

@@ -2,6 +2,7 @@
 // text read page by page (poppler) and re-flowed into one sentence a line.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -33,6 +34,24 @@ private:
     QString m_error;
 };
 
+// Poppler may spend minutes on one page of a damaged file; the reader that runs it in a
+// child process gives up on a file once it has sent nothing for this long (each page it reads
+// is sent at once, so a long file that makes progress is never cut).
+constexpr int kPdfSilenceSeconds = 30;
+
+// The text of a file's pages, read by PdfDocument in a child process, so that a file on which
+// poppler crashes or never ends costs an error, not the program.
+struct PdfFileText
+{
+    QString openError;                      // why the file did not open (empty when it did)
+    int pageCount = 0;
+    QList<std::optional<QString>> pages;    // pages 1, 2, ... as pageText() gave them
+    QString interruption;                   // why the reading stopped before the last page asked for
+};
+
+// Reads pages 1 to `pageLimit` (all when 0) of the file.
+PdfFileText readPdfFileText(const QString &path, int pageLimit, int silenceSeconds = kPdfSilenceSeconds);
+
 // Joins the lines of a page into sentences: lines are trimmed and empty ones dropped; a line
 // follows the previous one after CR LF when that one ends with ".", "!" or "?", else after a blank.
 QString reflowPageText(const QString &pageText);
@@ -47,6 +66,7 @@ struct PdfConversionOptions
     QString outputPath;    // the corpus file, replaced without asking
     int pageLimit = 0;     // pages read per file: 0 for all ("Toutes"), else 1 to 5
     bool taggedText = false;   // also write outputPath with ".txt" as tagged text
+    int silenceSeconds = kPdfSilenceSeconds;   // see readPdfFileText
 };
 
 struct PdfConversionResult

@@ -1,5 +1,6 @@
-// PDF files as the PDF converter opens them: page count, the text of the first pages, and the
-// re-flow into sentences.
+// PDF files as the PDF converter opens them: page count, the text of the first pages (read in a
+// child process given up after a short silence: a file poppler reads for minutes is no crash
+// here, the converter bounds it the same way), and the re-flow into sentences.
 #include "corpus/pdfconvert.h"
 #include "fuzz/fuzzsupport.h"
 
@@ -8,13 +9,12 @@ TAVIRENE_FUZZ_INITIALIZE
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = writeInputFile(data, size, QStringLiteral("document.pdf"));
-    PdfDocument document(path);
-    if (!document.isOpen())
-        return 0;
-    const int pages = std::min(document.pageCount(), 5);   // the converter's largest page limit
-    for (int page = 1; page <= pages; ++page) {
-        if (const std::optional<QString> text = document.pageText(page))
-            blankControlCharacters(reflowPageText(*text));
+    const int largestPageLimit = 5;
+    const int silenceSeconds = 2;
+    const PdfFileText text = readPdfFileText(path, largestPageLimit, silenceSeconds);
+    for (const std::optional<QString> &page : text.pages) {
+        if (page)
+            blankControlCharacters(reflowPageText(*page));
     }
     return 0;
 }

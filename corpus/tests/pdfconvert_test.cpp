@@ -266,6 +266,26 @@ TEST_F(PdfConversion, AFailedRunKeepsTheExistingCorpus)
     }
 }
 
+// Poppler spends minutes on a page of this fuzzed file: the file is given up once its reader
+// stays silent, with an error naming it, and the next file is converted.
+TEST_F(PdfConversion, AFileThatTakesTooLongIsGivenUpAndTheRunGoesOn)
+{
+    const QString slow = QStringLiteral(TAVIRENE_SOURCE_DIR "/fuzz/crashes/pdf/page-text-takes-minutes.pdf");
+    const QString good = pdf(QStringLiteral("good.pdf"), {{u"Texte lisible."_qs}});
+    PdfConversionOptions options{{slow, good}, output()};
+    options.silenceSeconds = 1;
+    const PdfConversionResult result = extractPdfSet(options, silentProgress());
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    EXPECT_EQ(result.filesDone, 2);
+    ASSERT_FALSE(result.errors.isEmpty());
+    EXPECT_EQ(result.errors.first(),
+              u"Extraction interrompue à la page 1 du fichier page-text-takes-minutes.pdf : aucune réponse depuis 1 secondes"_qs);
+    TXMLdocvx corpus;
+    const QList<Document> documents = readCorpus(output(), corpus);
+    ASSERT_FALSE(documents.isEmpty());
+    EXPECT_EQ(documents.last().content, u"Texte lisible."_qs);
+}
+
 TEST_F(PdfConversion, DamagedFilesNeverCrash)
 {
     const QByteArray whole = makePdf({{u"Premier."_qs}, {u"Second."_qs}});
