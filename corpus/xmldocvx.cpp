@@ -264,17 +264,25 @@ void TXMLdocvx::parseHeader(const QString &header)
             at = comma + 1;
         }
     }
-    const qsizetype firstMetadata = m_metadata.size();
-    for (const QString &name : std::as_const(metadataNames)) {
-        addMetadata(name, textBetween(header, QLatin1Char('<') + name + QLatin1Char('>'),
-                                      QLatin1String("</") + name + QLatin1Char('>')));
-    }
-
     const qsizetype groupEnd = header.indexOf(QLatin1String(")+)>"));
     if (groupEnd >= 0) {
         const qsizetype groupStart = header.lastIndexOf(QLatin1Char('('), groupEnd);
         if (groupStart >= 0)
             m_documentName = header.mid(groupStart + 1, groupEnd - groupStart - 1).trimmed();
+    }
+
+    // A name whose tags spell out a document's tag is no metadata name but a damaged header
+    // run into its documents: kept, it would be written back as a document of its own.
+    const QString documentStart = QString::fromUtf8(openTag(m_documentName));
+    const QString documentEnd = QString::fromUtf8(closeTag(m_documentName));
+    const qsizetype firstMetadata = m_metadata.size();
+    for (const QString &name : std::as_const(metadataNames)) {
+        const QString start = QLatin1Char('<') + name + QLatin1Char('>');
+        const QString end = QLatin1String("</") + name + QLatin1Char('>');
+        if (start.contains(documentStart) || start.contains(documentEnd) || end.contains(documentStart)
+            || end.contains(documentEnd))
+            continue;
+        addMetadata(name, textBetween(header, start, end));
     }
 
     const QString documentElement = QLatin1String("<!ELEMENT ") + m_documentName + QLatin1String(" (");
@@ -359,6 +367,8 @@ QByteArrayView TXMLdocvx::takeDocument()
 {
     if (!m_reader || m_stoppedAtDamage)
         return {};
+    if (!moveToStartTag())
+        return {};   // past the last document only the root's end tag is left
     const qint64 start = m_reader->position();
     qsizetype searchFrom = 0;
     qsizetype endAt;
@@ -366,14 +376,8 @@ QByteArrayView TXMLdocvx::takeDocument()
         const QByteArrayView rest = m_reader->available();
         const bool tooLarge = rest.size() > DocumentLimit;
         if (tooLarge || !m_reader->readMore()) {
-            // Past the last document only the root's end tag is left; anything holding a start
-            // tag is a document that does not close.
-            const qsizetype startTag = findBytes(m_reader->available(), m_startTag);
-            if (tooLarge || startTag >= 0) {
-                noteDamage(m_documentsTaken + 1, start + qMax<qsizetype>(startTag, 0),
-                           tooLarge ? Damage::TooLarge : Damage::Unclosed);
-                m_stoppedAtDamage = true;
-            }
+            noteDamage(m_documentsTaken + 1, start, tooLarge ? Damage::TooLarge : Damage::Unclosed);
+            m_stoppedAtDamage = true;
             m_reader->advance(m_reader->available().size());
             return {};
         }
@@ -383,6 +387,27 @@ QByteArrayView TXMLdocvx::takeDocument()
     m_reader->advance(document.size());   // the bytes stay in the buffer until the next read
     ++m_documentsTaken;
     return document;
+}
+
+// Moves to the next document start tag; false, with the rest of the file passed, when none is
+// left. A document begins at its start tag, as for indexing: the bytes before it belong to no
+// document, even where a damaged file has an end tag among them.
+bool TXMLdocvx::moveToStartTag()
+{
+    for (;;) {
+        const QByteArrayView rest = m_reader->available();
+        const qsizetype at = findBytes(rest, m_startTag);
+        if (at >= 0) {
+            m_reader->advance(at);
+            return true;
+        }
+        // The last bytes may be the beginning of a start tag that the next block completes.
+        m_reader->advance(qMax<qsizetype>(0, rest.size() - m_startTag.size() + 1));
+        if (!m_reader->readMore()) {
+            m_reader->advance(m_reader->available().size());
+            return false;
+        }
+    }
 }
 
 void TXMLdocvx::noteDamage(int number, qint64 offset, Damage::Kind kind)

@@ -154,6 +154,7 @@ private:
     void setTags();
     void parseHeader(const QString &header);
     QByteArrayView takeDocument();
+    bool moveToStartTag();
     bool fillFromDocument(QByteArrayView document);
     void findValueBytes(QByteArrayView text);
     bool findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const;

@@ -167,7 +167,8 @@ TEST_F(XmlDocTest, RefusesFilesThatDoNotStartWithTheDeclaration)
 TEST_F(XmlDocTest, DamagedFilesNeverCrash)
 {
     const QString fileName = writeCorpus("d.xml", {QStringLiteral("A"), QStringLiteral("B")},
-                                         {{QStringLiteral("1"), QStringLiteral("un")}, {QStringLiteral("2"), QStringLiteral("deux")}});
+                                         {{QStringLiteral("1"), QStringLiteral("un")}, {QStringLiteral("2"), QStringLiteral("deux")}},
+                                         {{QStringLiteral("Meta"), QStringLiteral("m")}});
     QByteArray bytes = readWholeFile(fileName);
 
     // Cut inside the second document: the first reads, the second ends the reading.
@@ -184,6 +185,31 @@ TEST_F(XmlDocTest, DamagedFilesNeverCrash)
     // Invalid UTF-8 becomes replacement characters.
     writeWholeFile(path("utf.xml"), QByteArray(bytes).replace("un", "u\xff\xc3n"));
     EXPECT_EQ(readSequentially(path("utf.xml"))[0][1], QStringLiteral("u\uFFFD\uFFFDn"));
+
+    // Read consistently all the same: no more documents in sequence than the index finds, and a
+    // copy made document by document reads back as the file itself reads.
+    const struct { const char *name; QByteArray bytes; } damaged[] = {
+        {"end tag without start tag", QByteArray(bytes).replace("</article>\n<article>", "</article>\n<A>x</A></article>\n<article>")},
+        {"document tags in a metadata name", QByteArray(bytes).replace("(Meta,", "(Me</article>\n<article>ta,")},
+    };
+    for (const auto &c : damaged) {
+        writeWholeFile(path("damaged.xml"), c.bytes);
+        const auto documents = readSequentially(path("damaged.xml"));
+        TXMLdocvx source;
+        ASSERT_EQ(source.openCorpus(path("damaged.xml")), 0);
+        EXPECT_LE(documents.size(), source.indexDocuments()) << c.name;
+        source.rewind();
+        TXMLdocvx copy;
+        for (const QString &field : source.fields())
+            copy.addField(field);
+        for (const auto &[name, value] : source.metadata())
+            copy.addMetadata(name, value);
+        ASSERT_TRUE(copy.createCorpus(path("copy.xml")));
+        while (source.copyDocument(copy)) {
+        }
+        ASSERT_TRUE(copy.closeCorpus());
+        EXPECT_EQ(readSequentially(path("copy.xml")), documents) << c.name;
+    }
 }
 
 // A value holding tags of its own corpus (a field's, a document's, a metadata item's) reads
