@@ -125,6 +125,18 @@ QByteArray closeTag(const QString &name)
     return "</" + name.toUtf8() + '>';
 }
 
+// True when the tags of element `name` spell out a tag of document `documentName`: such a name
+// is a damaged header run into its documents, and written back it would make documents of its own.
+bool spellsDocumentTag(const QString &name, const QString &documentName)
+{
+    const QByteArray start = openTag(name);
+    const QByteArray end = closeTag(name);
+    const QByteArray documentStart = openTag(documentName);
+    const QByteArray documentEnd = closeTag(documentName);
+    return start.contains(documentStart) || start.contains(documentEnd) || end.contains(documentStart)
+           || end.contains(documentEnd);
+}
+
 } // namespace
 
 TXMLdocvx::TXMLdocvx()
@@ -271,18 +283,12 @@ void TXMLdocvx::parseHeader(const QString &header)
             m_documentName = header.mid(groupStart + 1, groupEnd - groupStart - 1).trimmed();
     }
 
-    // A name whose tags spell out a document's tag is no metadata name but a damaged header
-    // run into its documents: kept, it would be written back as a document of its own.
-    const QString documentStart = QString::fromUtf8(openTag(m_documentName));
-    const QString documentEnd = QString::fromUtf8(closeTag(m_documentName));
     const qsizetype firstMetadata = m_metadata.size();
     for (const QString &name : std::as_const(metadataNames)) {
-        const QString start = QLatin1Char('<') + name + QLatin1Char('>');
-        const QString end = QLatin1String("</") + name + QLatin1Char('>');
-        if (start.contains(documentStart) || start.contains(documentEnd) || end.contains(documentStart)
-            || end.contains(documentEnd))
-            continue;
-        addMetadata(name, textBetween(header, start, end));
+        if (!spellsDocumentTag(name, m_documentName)) {
+            addMetadata(name, textBetween(header, QLatin1Char('<') + name + QLatin1Char('>'),
+                                          QLatin1String("</") + name + QLatin1Char('>')));
+        }
     }
 
     const QString documentElement = QLatin1String("<!ELEMENT ") + m_documentName + QLatin1String(" (");
@@ -292,8 +298,11 @@ void TXMLdocvx::parseHeader(const QString &header)
         const qsizetype close = header.indexOf(QLatin1Char(')'), at);
         const QString names = header.mid(at, close < 0 ? -1 : close - at);
         if (!names.trimmed().isEmpty()) {
-            for (const QString &name : names.split(QLatin1Char(',')))
-                addField(name.trimmed());
+            for (const QString &field : names.split(QLatin1Char(','))) {
+                const QString name = field.trimmed();
+                if (!spellsDocumentTag(name, m_documentName))
+                    addField(name);
+            }
         }
     }
     m_values.resize(m_fields.size());
@@ -643,21 +652,28 @@ bool TXMLdocvx::createCorpus(const QString &fileName)
     setTags();
     m_values.resize(m_fields.size());
 
+    // Metadata read from a damaged header under another document name may spell out this
+    // corpus's document tags: such items are left out, or they would read back as documents.
+    QList<QPair<QString, QString>> metadata;
+    for (const auto &item : std::as_const(m_metadata)) {
+        if (!spellsDocumentTag(item.first, m_documentName))
+            metadata << item;
+    }
     const QByteArray root = m_rootName.toUtf8();
     const QByteArray document = m_documentName.toUtf8();
     QByteArray header = QByteArray(Declaration) + '\n';
     header += "<!DOCTYPE " + root + " [\n";
     header += "\t<!ELEMENT " + root + " (";
-    for (const auto &item : std::as_const(m_metadata))
+    for (const auto &item : std::as_const(metadata))
         header += item.first.toUtf8() + ',';
     header += '(' + document + ")+)>\n";
-    for (const auto &item : std::as_const(m_metadata))
+    for (const auto &item : std::as_const(metadata))
         header += "\t<!ELEMENT " + item.first.toUtf8() + " (#PCDATA)>\n";
     header += "\t<!ELEMENT " + document + " (" + m_fields.join(QLatin1Char(',')).toUtf8() + ")>\n";
     for (const QString &field : std::as_const(m_fields))
         header += "\t<!ELEMENT " + field.toUtf8() + " (#PCDATA)>\n";
     header += "]>\n<" + root + '>';
-    for (const auto &item : std::as_const(m_metadata)) {
+    for (const auto &item : std::as_const(metadata)) {
         header += '\n' + openTag(item.first);
         m_escaper.appendEscaped(header, item.second.toUtf8());
         header += closeTag(item.first);

@@ -191,6 +191,8 @@ TEST_F(XmlDocTest, DamagedFilesNeverCrash)
     const struct { const char *name; QByteArray bytes; } damaged[] = {
         {"end tag without start tag", QByteArray(bytes).replace("</article>\n<article>", "</article>\n<A>x</A></article>\n<article>")},
         {"document tags in a metadata name", QByteArray(bytes).replace("(Meta,", "(Me</article>\n<article>ta,")},
+        {"a copy's document tags in a metadata name", QByteArray(bytes).replace("(Meta,(article)+)", "(Me</article>\n<article>ta,(doc)+)")},
+        {"document tags in a field name", QByteArray(bytes).replace("(A,B)", "(A,B</article>\n<article>)")},
     };
     for (const auto &c : damaged) {
         writeWholeFile(path("damaged.xml"), c.bytes);
