@@ -468,7 +468,7 @@ public:
             zip_fclose(m_file);
     }
     bool isSequential() const override { return true; }
-    // The part unpacks to more than kMaxPartBytes: reading stopped there.
+    // This workbook member unpacks to more than kMaxPartBytes: reading stopped there.
     bool oversized() const { return m_delivered > kMaxPartBytes; }
 
 protected:

@@ -48,7 +48,7 @@ namespace {
 constexpr int kViewerHelpTopic = 109;
 const QString kSection = QStringLiteral("Viewer");
 
-// The part of the primary screen that windows may take (without panels and task bars).
+// The area of the primary screen that windows may take (without panels and task bars).
 QRect screenRect()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
