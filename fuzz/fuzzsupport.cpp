@@ -69,3 +69,20 @@ void requireThat(bool holds, const char *what)
     std::fprintf(stderr, "property broken: %s\n", what);
     std::abort();
 }
+
+void convertAndReadBack(const QString &sourcePath, const TextSourceOptions &options, QList<TextFieldEntry> fields,
+                        bool numbering)
+{
+    TextConversion conversion;
+    conversion.sourcePath = sourcePath;
+    conversion.outputPath = fuzzFolder() + QStringLiteral("converted.xml");
+    conversion.options = options;
+    conversion.numbering = numbering;
+    for (TextFieldEntry &field : fields)
+        field.kept = true;
+    conversion.fields = fields;
+    const TextConversionResult result = writeTextCorpus(conversion, nullptr, silentProgress());
+    if (result.ok)
+        requireThat(readBackDocumentCount(conversion.outputPath) == result.documents,
+                    "the corpus reads back with the documents the conversion wrote");
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/feedback.h"
+#include "corpus/textconvert.h"
 
 // Prepares the process once: a throw-away per-user folder, and a cap on the size of any file
 // written (writes beyond it fail instead of filling the disk).
@@ -45,3 +46,8 @@ int readBackDocumentCount(const QString &corpusPath);
 // Stops the process with a message when a property of the code under test does not hold: the
 // fuzzer then keeps the input as a crash.
 void requireThat(bool holds, const char *what);
+
+// Converts a text source with every one of `fields` kept, and requires that the corpus written
+// reads back with the documents the conversion counted.
+void convertAndReadBack(const QString &sourcePath, const TextSourceOptions &options, QList<TextFieldEntry> fields,
+                        bool numbering);

@@ -16,18 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.separator = QStringLiteral("\t,;\t").at((choice >> 2) & 3);
     options.quotedFields = choice & 16;
 
-    TextConversion conversion;
-    conversion.sourcePath = writeInputFile(data + 1, size - 1, QStringLiteral("source.txt"));
-    conversion.outputPath = fuzzFolder() + QStringLiteral("delimited.xml");
-    conversion.options = options;
-    conversion.numbering = choice & 32;
-    const TextPreview preview = loadTextPreview(conversion.sourcePath, options);
-    conversion.fields = preview.fields;
-    for (TextFieldEntry &field : conversion.fields)
-        field.kept = true;
-    const TextConversionResult result = writeTextCorpus(conversion, nullptr, silentProgress());
-    if (result.ok)
-        requireThat(readBackDocumentCount(conversion.outputPath) == result.documents,
-                    "the corpus reads back with the documents the conversion wrote");
+    const QString source = writeInputFile(data + 1, size - 1, QStringLiteral("source.txt"));
+    convertAndReadBack(source, options, loadTextPreview(source, options).fields, choice & 32);
     return 0;
 }

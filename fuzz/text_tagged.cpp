@@ -18,18 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     addFieldTag(options, fields, QStringLiteral("##TI##"));
     addFieldTag(options, fields, QStringLiteral("##AB##"));
 
-    TextConversion conversion;
-    conversion.sourcePath = writeInputFile(data + 1, size - 1, QStringLiteral("source.txt"));
-    conversion.outputPath = fuzzFolder() + QStringLiteral("tagged.xml");
-    conversion.options = options;
-    conversion.numbering = choice & 4;
-    loadTextPreview(conversion.sourcePath, options);
-    conversion.fields = fields;
-    for (TextFieldEntry &field : conversion.fields)
-        field.kept = true;
-    const TextConversionResult result = writeTextCorpus(conversion, nullptr, silentProgress());
-    if (result.ok)
-        requireThat(readBackDocumentCount(conversion.outputPath) == result.documents,
-                    "the corpus reads back with the documents the conversion wrote");
+    const QString source = writeInputFile(data + 1, size - 1, QStringLiteral("source.txt"));
+    loadTextPreview(source, options);
+    convertAndReadBack(source, options, fields, choice & 4);
     return 0;
 }
