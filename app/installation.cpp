@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -207,5 +208,27 @@ InstallReport installUserData(bool force)
 
     for (const QString &name : languageLexiconFileNames())
         installFile(data + QStringLiteral("lexicons/") + name, report.userFolder + name, force, report);
+    installHelpFiles(force, report);
     return report;
+}
+
+void installHelpFiles(bool force, InstallReport &report)
+{
+    const QString source = dataFolder() + QStringLiteral("help/");
+    const QDir sourceDir(source);
+    if (!sourceDir.exists()) {
+        report.missing.append(source);
+        return;
+    }
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString relative = sourceDir.relativeFilePath(file);
+        const QString target = userFolder() + relative;
+        if (relative.contains(u'/') && !QDir().mkpath(QFileInfo(target).absolutePath())) {
+            report.errors.append(QStringLiteral("cannot write %1").arg(target));
+            continue;
+        }
+        installFile(file, target, force, report);
+    }
 }

@@ -1,6 +1,6 @@
 // Installation of the per-user data (`tavirene-batch init`): the per-user folder, the
-// translation database built from data/translations/*.tsv, the logbook support files and
-// the language lexicons and stop-word lists.
+// translation database built from data/translations/*.tsv, the logbook support files,
+// the language lexicons and stop-word lists, and the help files.
 #pragma once
 
 #include <QList>
@@ -39,6 +39,12 @@ struct InstallReport
     QStringList errors;
 };
 
-// Creates the per-user folder and installs its data. Existing files are kept unless `force`;
+// Installs the help pages, their contents and keyword files and their pictures: every file of
+// the data's help/ folder, at the same place under the per-user folder. Only files that are
+// missing or older than the installation's copy are written, unless `force`. The program
+// calls it at every start, so new pages reach the user without a new `init`.
+void installHelpFiles(bool force, InstallReport &report);
+
+// Creates the per-user folder and installs its data (the help files included). Existing files are kept unless `force`;
 // the translation database is rebuilt when a source file is newer than it. Never throws.
 InstallReport installUserData(bool force);

@@ -99,6 +99,8 @@ TEST(Installation, InitIsIdempotentRefreshesOnForceAndPicksUpNewerData)
     for (const QString &name : {QStringLiteral("animatedcollapse.js"), QStringLiteral("jquery.min.js"), QStringLiteral("styles.css"),
                                 QStringLiteral("toggle.png"), QStringLiteral("../lexicons/FRA.vxx")})
         writeWholeFile(data.path() + QStringLiteral("logbook/") + name, "v1 " + name.toUtf8());
+    writeWholeFile(data.path() + QStringLiteral("help/en-menu.txt"), "Start [0]\n");
+    writeWholeFile(data.path() + QStringLiteral("help/help-pictures/dashboard.png"), "png");
 
     InstallReport first = installUserData(false);
     EXPECT_TRUE(first.errors.isEmpty()) << first.errors.join(QLatin1Char('\n')).toStdString();
@@ -108,6 +110,9 @@ TEST(Installation, InitIsIdempotentRefreshesOnForceAndPicksUpNewerData)
     EXPECT_TRUE(first.missing.contains(data.path() + QStringLiteral("lexicons/ENG.vxx")));
     EXPECT_TRUE(QFile::exists(userDir + QStringLiteral("projets.db")));
     EXPECT_EQ(readWholeFile(userDir + QStringLiteral("styles.css")), QByteArray("v1 styles.css"));
+    // The help files keep their place, pictures in their sub-folder.
+    EXPECT_EQ(readWholeFile(userDir + QStringLiteral("en-menu.txt")), QByteArray("Start [0]\n"));
+    EXPECT_EQ(readWholeFile(userDir + QStringLiteral("help-pictures/dashboard.png")), QByteArray("png"));
 
     setLanguageFlag(1);
     loadTranslationTable();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/installation.h"
 #include "app/sqlitedb.h"
 #include "app/ui/formprojet.h"
 #include "app/ui/mainwindow.h"
@@ -119,6 +120,11 @@ int main(int argc, char *argv[])
         // Without a translation table the program still runs; the user learns why captions are missing.
         QMessageBox::warning(nullptr, QStringLiteral("Tavirene"), failure.message());
     }
+    // Help pages newer than the user's copies reach the Help program without a new init.
+    InstallReport helpFiles;
+    installHelpFiles(false, helpFiles);
+    for (const QString &failure : std::as_const(helpFiles.errors))
+        qWarning("tavirene: %s", qUtf8Printable(failure));
     // The toolkit's own words (Yes, No, Cancel in message boxes, the file dialogs) in the
     // interface's language.
     QTranslator toolkitWords;
