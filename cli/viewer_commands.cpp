@@ -4,10 +4,12 @@
 #include <QFileInfo>
 
 #include "app/dashboard.h"
+#include "app/fileutil.h"
 #include "app/projet.h"
 #include "app/vxglobal.h"
 #include "cli/batchproject.h"
 #include "cli/commandtable.h"
+#include "viewer/evolutionchart.h"
 #include "viewer/maprender.h"
 #include "viewer/viewerdataset.h"
 #include "viewer/viewersettings.h"
@@ -48,6 +50,33 @@ void useProjectLanguage(const TProjet &project)
     }
 }
 
+// The data set file named on the command line (default: the project's first), checked with the
+// clustering database it needs; empty after saying why.
+QString dataSetPath(const TProjet &project, const QString &given)
+{
+    QString dataSet = given;
+    if (dataSet.isEmpty()) {
+        const QList<FileEntry> dataSets = listViewerDataSets(project);
+        if (dataSets.isEmpty()) {
+            cliFail(QStringLiteral("no viewer data set in %1").arg(project.folderClustering));
+            return {};
+        }
+        dataSet = dataSets.first().name;
+    }
+    dataSet = projectFilePath(project.folderClustering, dataSet);
+    if (!QFileInfo::exists(dataSet)) {
+        cliFail(QStringLiteral("no viewer data set %1").arg(dataSet));
+        return {};
+    }
+    // Opening the database would create an empty one and draw a map without names.
+    const QString database = databaseFileName(dbClustering, project);
+    if (!QFileInfo::exists(database)) {
+        cliFail(QStringLiteral("no clustering database %1: run process first").arg(database));
+        return {};
+    }
+    return dataSet;
+}
+
 int map(const QStringList &words)
 {
     const CliArgs args(words, { QStringLiteral("overlap"), QStringLiteral("strengths"), QStringLiteral("quadrants"),
@@ -68,20 +97,10 @@ int map(const QStringList &words)
         const auto project = projectNamed(args.positional(0));
         if (!project)
             return 2;
-        QString dataSet = args.positional(1);
-        if (dataSet.isEmpty()) {
-            const QList<FileEntry> dataSets = listViewerDataSets(*project);
-            if (dataSets.isEmpty())
-                return cliFail(QStringLiteral("no viewer data set in %1").arg(project->folderClustering));
-            dataSet = dataSets.first().name;
-        }
-        dataSet = projectFilePath(project->folderClustering, dataSet);
-        if (!QFileInfo::exists(dataSet))
-            return cliFail(QStringLiteral("no viewer data set %1").arg(dataSet));
-        // Opening the database would create an empty one and draw a map without names.
+        const QString dataSet = dataSetPath(*project, args.positional(1));
+        if (dataSet.isEmpty())
+            return 2;
         const QString database = databaseFileName(dbClustering, *project);
-        if (!QFileInfo::exists(database))
-            return cliFail(QStringLiteral("no clustering database %1: run process first").arg(database));
         useProjectLanguage(*project);
 
         TViewerDataSet model;
@@ -123,11 +142,62 @@ int map(const QStringList &words)
     });
 }
 
+
+const QString kEvolutionUsage = QStringLiteral(
+    "evolution PROJECT [DATASET.tavviewer] [--index inclusion|jaccard] [--min X] [--out FILE.svg|.pdf|.png|.csv]"
+    " [--dpi N] [--width W] [--height H]");
+
+int evolution(const QStringList &words)
+{
+    const CliArgs args(words, {});
+    if (!args.error().isEmpty() || args.positional().isEmpty() || args.positional().size() > 2)
+        return cliFail(QStringLiteral("usage: ") + kEvolutionUsage);
+    const QString indexName = args.value(QStringLiteral("index"), QStringLiteral("inclusion"));
+    if (indexName != QLatin1String("inclusion") && indexName != QLatin1String("jaccard"))
+        return cliFail(QStringLiteral("--index is inclusion or jaccard"));
+    bool ok = true;
+    const double minimum = args.has(QStringLiteral("min")) ? args.value(QStringLiteral("min")).toDouble(&ok) : 0.3;
+    if (!ok || minimum < 0 || minimum > 1)
+        return cliFail(QStringLiteral("--min is an index between 0 and 1"));
+    int width = 1200, height = 700, dpi = 0;
+    if (!positiveOption(args, QStringLiteral("width"), &width) || !positiveOption(args, QStringLiteral("height"), &height)
+        || !positiveOption(args, QStringLiteral("dpi"), &dpi) || dpi > 1200)
+        return cliFail(QStringLiteral("usage: ") + kEvolutionUsage);
+    if (width < kMinMapSide || width > kMaxMapSide || height < kMinMapSide || height > kMaxMapSide)
+        return cliFail(QStringLiteral("--width and --height must lie between %1 and %2 pixels").arg(kMinMapSide).arg(kMaxMapSide));
+
+    return runGuarded([&] {
+        const auto project = projectNamed(args.positional(0));
+        if (!project)
+            return 2;
+        const QString dataSet = dataSetPath(*project, args.positional(1));
+        if (dataSet.isEmpty())
+            return 2;
+        useProjectLanguage(*project);
+        QString error;
+        const OverlapIndex index = indexName == QLatin1String("jaccard") ? OverlapIndex::Jaccard : OverlapIndex::Inclusion;
+        const auto traced = traceDataSetEvolution(*project, dataSet, index, minimum, &error);
+        if (!traced)
+            return cliFail(error);
+        const QString out = QFileInfo(args.value(QStringLiteral("out"), project->folderRoot + QStringLiteral("evolution.svg")))
+                                .absoluteFilePath();
+        if (QFileInfo(out).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) {
+            if (!writeFileAtomically(out, evolutionLinksCsv(*traced), &error))
+                return cliFail(QStringLiteral("cannot write %1: %2").arg(out, error));
+        } else if (!writeEvolutionChart(out, *traced, QSize(width, height), dpi, &error)) {
+            return cliFail(QStringLiteral("cannot write %1: %2").arg(out, error));
+        }
+        cliOut() << QDir::toNativeSeparators(out) << '\n';
+        cliOut().flush();
+        return 0;
+    });
+}
+
 } // namespace
 
 bool commandDrawsMaps(const QString &command)
 {
-    return command == QLatin1String("map");
+    return command == QLatin1String("map") || command == QLatin1String("evolution");
 }
 
 void addViewerCommands(CommandTable &table)
@@ -136,4 +206,8 @@ void addViewerCommands(CommandTable &table)
                  { kMapUsage + QStringLiteral("\n      draw the strategic diagram of a period (default 1) with the links and the internal map"
                                               "\n      of a cluster (default: the one with the most descriptors); default data set: the first"),
                    map });
+    table.insert(QStringLiteral("evolution"),
+                 { kEvolutionUsage + QStringLiteral("\n      how the clusters of a data set's periods continue, split, merge, emerge and vanish:"
+                                                    "\n      the figure, or the links as CSV (default: --min 0.3 of the inclusion index)"),
+                   evolution });
 }

@@ -1,0 +1,150 @@
+#include "viewer/themeevolution.h"
+
+#include <QSet>
+
+#include "app/projet.h"
+#include "app/vxglobal.h"
+#include "viewer/viewerdataset.h"
+
+QString evolutionClassName(const EvolutionClass &kind, bool translated)
+{
+    auto word = [translated](const char *french, const char *english) {
+        return translated ? translateText(QString::fromUtf8(french)) : QString::fromLatin1(english);
+    };
+    if (kind.continuing())
+        return word("continu", "continuing");
+    QStringList names;
+    if (kind.emerging)
+        names << word("émergent", "emerging");
+    if (kind.vanishing)
+        names << word("disparaissant", "vanishing");
+    if (kind.splitting)
+        names << word("scission", "splitting");
+    if (kind.merging)
+        names << word("fusion", "merging");
+    return names.join(QLatin1Char('+'));
+}
+
+double overlapIndex(const QStringList &earlierTerms, const QStringList &laterTerms, OverlapIndex index,
+                    QStringList *sharedTerms)
+{
+    const QSet<QString> later(laterTerms.cbegin(), laterTerms.cend());
+    QSet<QString> earlierSeen;
+    QStringList shared;
+    for (const QString &term : earlierTerms) {
+        if (later.contains(term) && !earlierSeen.contains(term))
+            shared << term;
+        earlierSeen.insert(term);
+    }
+    if (sharedTerms)
+        *sharedTerms = shared;
+    const qsizetype earlierCount = earlierSeen.size();
+    const qsizetype laterCount = later.size();
+    if (shared.isEmpty() || earlierCount == 0 || laterCount == 0)
+        return 0;
+    const qsizetype denominator = index == OverlapIndex::Inclusion ? std::min(earlierCount, laterCount)
+                                                                   : earlierCount + laterCount - shared.size();
+    return double(shared.size()) / double(denominator);
+}
+
+namespace {
+
+void classifyClusters(ThemeEvolution &evolution)
+{
+    const int periodCount = int(evolution.periods.size());
+    std::vector<std::vector<int>> linksForward(periodCount), linksBack(periodCount);
+    for (int p = 0; p < periodCount; ++p) {
+        linksForward[p].assign(evolution.periods[p].size(), 0);
+        linksBack[p].assign(evolution.periods[p].size(), 0);
+    }
+    for (const EvolutionLink &link : evolution.links) {
+        ++linksForward[link.period][link.fromCluster - 1];
+        ++linksBack[link.period + 1][link.toCluster - 1];
+    }
+    for (int p = 0; p < periodCount; ++p) {
+        for (std::size_t c = 0; c < evolution.periods[p].size(); ++c) {
+            EvolutionClass &kind = evolution.periods[p][c].kind;
+            kind.emerging = p > 0 && linksBack[p][c] == 0;
+            kind.vanishing = p < periodCount - 1 && linksForward[p][c] == 0;
+            kind.splitting = linksForward[p][c] >= 2;
+            kind.merging = linksBack[p][c] >= 2;
+        }
+    }
+}
+
+} // namespace
+
+ThemeEvolution traceThemeEvolution(const QStringList &periodNames, const std::vector<std::vector<ClusterSummary>> &periods,
+                                   OverlapIndex index, double minimumIndex)
+{
+    ThemeEvolution evolution;
+    evolution.periodNames = periodNames;
+    for (const auto &clusters : periods) {
+        std::vector<EvolutionCluster> row;
+        row.reserve(clusters.size());
+        for (const ClusterSummary &summary : clusters)
+            row.push_back({ summary, {} });
+        evolution.periods.push_back(std::move(row));
+    }
+    for (std::size_t p = 0; p + 1 < periods.size(); ++p) {
+        for (std::size_t i = 0; i < periods[p].size(); ++i) {
+            for (std::size_t j = 0; j < periods[p + 1].size(); ++j) {
+                EvolutionLink link;
+                link.index = overlapIndex(periods[p][i].terms, periods[p + 1][j].terms, index, &link.sharedTerms);
+                if (link.index <= 0 || link.index < minimumIndex)
+                    continue;
+                link.period = int(p);
+                link.fromCluster = int(i) + 1;
+                link.toCluster = int(j) + 1;
+                evolution.links.push_back(std::move(link));
+            }
+        }
+    }
+    classifyClusters(evolution);
+    return evolution;
+}
+
+std::optional<ThemeEvolution> traceDataSetEvolution(const TProjet &project, const QString &dataSetFile,
+                                                    OverlapIndex index, double minimumIndex, QString *error)
+{
+    const DataSetFileContents contents = readDataSetFile(dataSetFile);
+    if (contents.periods.isEmpty()) {
+        if (error)
+            *error = translateFormat(QStringLiteral("Le jeu de données %s ne nomme aucune période."), dataSetFile);
+        return std::nullopt;
+    }
+    std::vector<std::vector<ClusterSummary>> periods;
+    for (const QString &indexation : contents.periods) {
+        auto clusters = clusterSummaries(project, indexation, error);
+        if (!clusters)
+            return std::nullopt;
+        periods.push_back(std::move(*clusters));
+    }
+    return traceThemeEvolution(contents.periods, periods, index, minimumIndex);
+}
+
+namespace {
+
+QByteArray csvField(const QString &text)
+{
+    QString field = text;
+    if (field.contains(QLatin1Char('"')) || field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('\n'))) {
+        field.replace(QLatin1String("\""), QLatin1String("\"\""));
+        field = QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return field.toUtf8();
+}
+
+} // namespace
+
+QByteArray evolutionLinksCsv(const ThemeEvolution &evolution)
+{
+    QByteArray csv = "period,cluster,next_period,next_cluster,index,shared_terms\n";
+    for (const EvolutionLink &link : evolution.links) {
+        csv += QByteArray::number(link.period + 1) + ',' + QByteArray::number(link.fromCluster) + ','
+               + QByteArray::number(link.period + 2) + ',' + QByteArray::number(link.toCluster) + ','
+               + QByteArray::number(link.index, 'f', 4) + ',' + csvField(link.sharedTerms.join(QLatin1String("; ")))
+               + '\n';
+    }
+    return csv;
+}
