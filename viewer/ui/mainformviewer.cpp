@@ -35,6 +35,7 @@
 #include "app/vxglobal.h"
 #include "viewer/ui/clusterdocumentswindow.h"
 #include "viewer/ui/documentspage.h"
+#include "viewer/ui/evolutionpage.h"
 #include "viewer/ui/linkviews.h"
 #include "viewer/ui/querypanel.h"
 #include "viewer/ui/trendspage.h"
@@ -87,6 +88,10 @@ TMainFormViewer::TMainFormViewer(QWidget *parent, UserMessages *messages)
     // the lookup ignoring letter case.
     const QString documents = translationValue(QStringLiteral("TMainFormViewer.PageDocuments"));
     m_pages->addTab(createDocumentsArea(), documents.isEmpty() ? QStringLiteral("Documents") : documents);
+    m_evolutionPage = new EvolutionPage;
+    m_evolutionPage->setObjectName(QStringLiteral("evolutionPage"));
+    m_pages->addTab(m_evolutionPage, translateText(QStringLiteral("Évolution")));
+    connect(m_evolutionPage, &EvolutionPage::periodMapRequested, this, &TMainFormViewer::showMapOfWord);
     connect(m_pages, &QTabWidget::currentChanged, this, &TMainFormViewer::pageChanged);
     setCentralWidget(m_pages);
 
@@ -235,6 +240,7 @@ void TMainFormViewer::openDataSet(const TProjet &project, const QString &dataSet
 
     m_trendsPage->loadDynamics(m_dataSet.dynamicsFileName(), indexations, m_messages);
     m_documentsPage->loadDataSet(project, m_dataSet);
+    m_evolutionPage->loadDataSet(project, m_dataSet.dataSetFileName());
     QApplication::restoreOverrideCursor();
 }
 
@@ -357,6 +363,7 @@ void TMainFormViewer::release()
             window->close();
     m_trendsPage->clear();
     m_documentsPage->reset();
+    m_evolutionPage->clear();
     m_dataSet.release();
     if (m_dataSetLabel)
         m_dataSetLabel->setText(translateText(QStringLiteral("Aucun jeu de données ouvert")));

@@ -15,6 +15,7 @@
 #include "viewer/viewerdataset.h"
 
 class DocumentsPage;
+class EvolutionPage;
 class QButtonGroup;
 class QComboBox;
 class QGridLayout;
@@ -67,6 +68,7 @@ public:
     QTabWidget *pages() const { return m_pages; }
     TrendsPage *trendsPage() const { return m_trendsPage; }
     DocumentsPage *documentsPage() const { return m_documentsPage; }
+    EvolutionPage *evolutionPage() const { return m_evolutionPage; }
     QueryPanel *queryPanel() const { return m_queryPanel; }
     TFormViewerLienExterne *externalLinksWindow();
     TFormViewerLienChamp *fieldLinksWindow();
@@ -123,6 +125,7 @@ private:
 
     TrendsPage *m_trendsPage = nullptr;
     DocumentsPage *m_documentsPage = nullptr;
+    EvolutionPage *m_evolutionPage = nullptr;
     QueryPanel *m_queryPanel = nullptr;
     QSplitter *m_documentsArea = nullptr;
 

@@ -37,6 +37,7 @@
 #include "process/processrun.h"
 #include "process/tests/topiccorpus.h"
 #include "tests/support/testsupport.h"
+#include "viewer/ui/evolutionpage.h"
 #include "viewer/ui/linkviews.h"
 #include "viewer/ui/mainformviewer.h"
 #include "viewer/ui/mapviews.h"
@@ -405,6 +406,43 @@ TEST_F(ViewerWindowsTest, LayoutWidthsAreStoredOnExit)
 
 // Every text a Viewer window shows in English: no control without its caption, no French text
 // left over (a French text of the translation table shown as it stands).
+TEST_F(ViewerWindowsTest, EvolutionPageLinksThePeriodsAndOpensTheMapOfAClickedCluster)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.resize(1200, 800);
+    form.openDataSet(project, kDataSet);
+    form.show();
+    EvolutionPage *page = form.evolutionPage();
+    form.pages()->setCurrentWidget(page);
+    QApplication::processEvents();
+
+    // The four periods are one analysis: every cluster continues into itself.
+    const ThemeEvolution &evolution = page->chart()->evolution();
+    ASSERT_EQ(evolution.periods.size(), 4u);
+    const std::size_t clusters = evolution.periods[0].size();
+    ASSERT_GT(clusters, 0u);
+    EXPECT_EQ(evolution.links.size(), 3 * clusters);
+    for (const EvolutionLink &link : evolution.links)
+        EXPECT_EQ(link.fromCluster, link.toCluster);
+
+    // Identical clusters overlap whole: they stay linked at the highest threshold, by either index.
+    page->thresholdSlider()->setValue(page->thresholdSlider()->maximum());
+    page->indexChoice()->setCurrentIndex(1);
+    EXPECT_EQ(page->chart()->evolution().links.size(), 3 * clusters);
+    EXPECT_EQ(page->chart()->layout().bands.size(), 3 * clusters);
+
+    QApplication::processEvents();
+    const EvolutionBox &box = page->chart()->layout().boxes.at(clusters + 1);   // period 2, cluster 2
+    ASSERT_EQ(box.period, 1);
+    click(page->chart(), box.rect.center().toPoint());
+    QApplication::processEvents();
+    EXPECT_TRUE(form.periodWindows().at(1)->isVisible());
+    EXPECT_EQ(form.periodWindows().at(1)->selectedCluster(), box.cluster);
+
+    form.release();
+    EXPECT_TRUE(page->chart()->evolution().periods.empty());
+}
+
 TEST_F(ViewerWindowsTest, EnglishWindowsShowNoFrenchAndNoEmptyCaption)
 {
     loadTranslations(1);
