@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <freexl.h>
 #include <zip.h>
 
@@ -598,7 +599,8 @@ QString builtinNumberFormat(int id)
 // Workbook parts the sheet needs to show its cells.
 struct XlsxWorkbook
 {
-    QString firstSheetPath;
+    QStringList sheetNames;
+    QString sheetPath;   // the part of the sheet asked for
     bool date1904 = false;
     QStringList sharedStrings;
     QStringList styleFormats;   // number-format code of each cell style (cellXfs order)
@@ -630,9 +632,10 @@ QString readRichText(QXmlStreamReader &xml)
     return text;
 }
 
-bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
+// The workbook's sheets, styles and shared strings, and the part of sheet `sheetIndex`.
+bool readXlsxWorkbook(zip_t *archive, int sheetIndex, XlsxWorkbook &book, QString &error)
 {
-    QString firstSheetId;
+    QString sheetId;
     {
         ZipEntryDevice device(archive, "xl/workbook.xml");
         if (!device.isOpen()) {
@@ -646,10 +649,12 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
             if (xml.name() == u"workbookPr") {
                 const auto value = xml.attributes().value(QLatin1String("date1904"));
                 book.date1904 = value == u"1" || value == u"true";
-            } else if (xml.name() == u"sheet" && firstSheetId.isEmpty()) {
-                for (const QXmlStreamAttribute &attribute : xml.attributes())
-                    if (attribute.name() == u"id")
-                        firstSheetId = attribute.value().toString();
+            } else if (xml.name() == u"sheet") {
+                if (book.sheetNames.size() == sheetIndex)
+                    for (const QXmlStreamAttribute &attribute : xml.attributes())
+                        if (attribute.name() == u"id")
+                            sheetId = attribute.value().toString();
+                book.sheetNames << xml.attributes().value(QLatin1String("name")).toString();
             }
         }
         if (xml.hasError()) {
@@ -662,14 +667,15 @@ bool readXlsxWorkbook(zip_t *archive, XlsxWorkbook &book, QString &error)
         PartXmlReader xml(&device);
         while (device.isOpen() && !xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship"
-                && xml.attributes().value(QLatin1String("Id")) == firstSheetId) {
+                && xml.attributes().value(QLatin1String("Id")) == sheetId) {
                 const QString target = xml.attributes().value(QLatin1String("Target")).toString();
-                book.firstSheetPath = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+                book.sheetPath = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
             }
         }
     }
-    if (book.firstSheetPath.isEmpty()) {
-        error = QStringLiteral("the workbook names no first sheet");
+    if (book.sheetPath.isEmpty()) {
+        error = sheetIndex == 0 ? QStringLiteral("the workbook names no first sheet")
+                                : QStringLiteral("the workbook has no sheet %1").arg(sheetIndex + 1);
         return false;
     }
     {
@@ -745,7 +751,7 @@ QString xlsxCellText(const QString &type, const QString &value, const QString &i
     return ok ? formatSpreadsheetNumber(number, format, book.date1904) : value;
 }
 
-bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
+bool readXlsx(const QString &path, int sheetIndex, SpreadsheetTable &table, QString &error)
 {
     ZipArchive archive(path);
     if (!archive.handle()) {
@@ -753,11 +759,11 @@ bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
         return false;
     }
     XlsxWorkbook book;
-    if (!readXlsxWorkbook(archive.handle(), book, error))
+    if (!readXlsxWorkbook(archive.handle(), sheetIndex, book, error))
         return false;
-    ZipEntryDevice device(archive.handle(), book.firstSheetPath.toUtf8().constData());
+    ZipEntryDevice device(archive.handle(), book.sheetPath.toUtf8().constData());
     if (!device.isOpen()) {
-        error = QStringLiteral("%1 is missing").arg(book.firstSheetPath);
+        error = QStringLiteral("%1 is missing").arg(book.sheetPath);
         return false;
     }
     PartXmlReader xml(&device);
@@ -793,7 +799,7 @@ bool readXlsx(const QString &path, SpreadsheetTable &table, QString &error)
         }
     }
     if (xml.hasError()) {
-        error = xmlFailure(book.firstSheetPath, xml);
+        error = xmlFailure(book.sheetPath, xml);
         return false;
     }
     return cells.toTable(table, error);
@@ -859,20 +865,62 @@ bool readOdsCellText(QXmlStreamReader &xml, QString &text)
     return true;
 }
 
-bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
+// The content part of an ".ods" document, open for reading unless error() says why not.
+class OdsContent
 {
-    ZipArchive archive(path);
-    if (!archive.handle()) {
-        error = archive.error();
+public:
+    explicit OdsContent(const QString &path) : m_archive(path)
+    {
+        if (!m_archive.handle()) {
+            m_error = m_archive.error();
+            return;
+        }
+        m_device = std::make_unique<ZipEntryDevice>(m_archive.handle(), "content.xml");
+        if (!m_device->isOpen())
+            m_error = QStringLiteral("content.xml is missing");
+    }
+    bool isOpen() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+    QIODevice *device() const { return m_device.get(); }
+
+private:
+    ZipArchive m_archive;
+    std::unique_ptr<ZipEntryDevice> m_device;
+    QString m_error;
+};
+
+// The names of the sheets of an ".ods" document, in order.
+bool readOdsSheetNames(const QString &path, QStringList &names, QString &error)
+{
+    OdsContent content(path);
+    if (!content.isOpen()) {
+        error = content.error();
         return false;
     }
-    ZipEntryDevice device(archive.handle(), "content.xml");
-    if (!device.isOpen()) {
-        error = QStringLiteral("content.xml is missing");
+    PartXmlReader xml(content.device());
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"table")
+            continue;
+        names << xml.attributes().value(kOdsTableNamespace, QLatin1String("name")).toString();
+        xml.skipCurrentElement();
+    }
+    if (xml.hasError()) {
+        error = xmlFailure(QStringLiteral("content.xml"), xml);
         return false;
     }
-    PartXmlReader xml(&device);
+    return true;
+}
+
+bool readOds(const QString &path, int sheetIndex, SpreadsheetTable &table, QString &error)
+{
+    OdsContent content(path);
+    if (!content.isOpen()) {
+        error = content.error();
+        return false;
+    }
+    PartXmlReader xml(content.device());
     CellCollector cells;
+    int sheetsSkipped = 0;
     int tableDepth = 0;
     int row = 0;
     bool sheetDone = false;
@@ -883,6 +931,11 @@ bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
         if (type != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"table") {
+            if (tableDepth == 0 && sheetsSkipped < sheetIndex) {
+                ++sheetsSkipped;
+                xml.skipCurrentElement();
+                continue;
+            }
             ++tableDepth;
             continue;
         }
@@ -918,7 +971,8 @@ bool readOds(const QString &path, SpreadsheetTable &table, QString &error)
         return false;
     }
     if (tableDepth == 0 && !sheetDone) {
-        error = QStringLiteral("the document holds no sheet");
+        error = sheetIndex == 0 ? QStringLiteral("the document holds no sheet")
+                                : QStringLiteral("the document has no sheet %1").arg(sheetIndex + 1);
         return false;
     }
     return cells.toTable(table, error);
@@ -1186,9 +1240,45 @@ bool readSpreadsheet(const QString &path, SpreadsheetTable &table, QString &erro
     if (suffix == u"xls")
         return readXls(path, table, error);
     if (suffix == u"xlsx")
-        return readXlsx(path, table, error);
+        return readXlsx(path, 0, table, error);
     if (suffix == u"ods")
-        return readOds(path, table, error);
+        return readOds(path, 0, table, error);
     error = QStringLiteral("unknown spreadsheet type \".%1\"").arg(suffix);
+    return false;
+}
+
+bool readWorkbookSheetNames(const QString &path, QStringList &names, QString &error)
+{
+    names.clear();
+    error.clear();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"ods")
+        return readOdsSheetNames(path, names, error);
+    if (suffix != u"xlsx") {
+        error = QStringLiteral("unknown workbook type \".%1\"").arg(suffix);
+        return false;
+    }
+    ZipArchive archive(path);
+    if (!archive.handle()) {
+        error = archive.error();
+        return false;
+    }
+    XlsxWorkbook book;
+    if (!readXlsxWorkbook(archive.handle(), 0, book, error))
+        return false;
+    names = book.sheetNames;
+    return true;
+}
+
+bool readWorkbookSheet(const QString &path, int sheetIndex, SpreadsheetTable &table, QString &error)
+{
+    table = SpreadsheetTable();
+    error.clear();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xlsx")
+        return readXlsx(path, sheetIndex, table, error);
+    if (suffix == u"ods")
+        return readOds(path, sheetIndex, table, error);
+    error = QStringLiteral("unknown workbook type \".%1\"").arg(suffix);
     return false;
 }

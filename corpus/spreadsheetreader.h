@@ -18,6 +18,11 @@ struct SpreadsheetTable
 // be read (missing, damaged, password-protected, unknown extension).
 bool readSpreadsheet(const QString &path, SpreadsheetTable &table, QString &error);
 
+// The sheets of a ".xlsx" or ".ods" workbook: their names in order, and sheet `sheetIndex`
+// (from 0) read as readSpreadsheet reads the first.
+bool readWorkbookSheetNames(const QString &path, QStringList &names, QString &error);
+bool readWorkbookSheet(const QString &path, int sheetIndex, SpreadsheetTable &table, QString &error);
+
 // True for the extensions readSpreadsheet knows (".xls", ".xlsx", ".ods", any case).
 bool isSpreadsheetFile(const QString &path);
 
