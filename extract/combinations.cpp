@@ -4,10 +4,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
-#include <QSet>
+#include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/feedback.h"
 #include "app/fileutil.h"
@@ -19,17 +21,6 @@ namespace {
 
 constexpr int kMinTermDocuments = 2;
 const QString kAllWords = QStringLiteral("*** tous ***");
-
-// The terms of one index field value: the texts between ";" (a final ";" assumed), untrimmed,
-// each once.
-QStringList indexTerms(const QString &value)
-{
-    QStringList terms;
-    for (const QString &term : value.split(QLatin1Char(';')))
-        if (!term.isEmpty() && !terms.contains(term))
-            terms << term;
-    return terms;
-}
 
 QString now()
 {
@@ -121,73 +112,285 @@ QStringList combinationTexts(const QStringList &terms, int k)
     return texts;
 }
 
+namespace {
+
+// A document's kept term at `position` (its place in the field) is the one the prefix may be
+// extended with when `position` comes before the prefix's last (earliest) term.
+struct Occurrence
+{
+    int document;
+    int position;
+};
+
+qint64 binomial(qint64 n, int r)
+{
+    if (r < 0 || n < r)
+        return 0;
+    qint64 result = 1;
+    for (int i = 1; i <= r; ++i)
+        result = result * (n - r + i) / i;
+    return result;
+}
+
+// The search itself, on documents given as term numbers. A combination is a path of terms at
+// decreasing positions of one document (the forming order); its occurrences are the documents
+// that form it, each with the position of its last term. Extending every occurrence by the
+// terms before that position counts the combinations one term longer at once.
+class CombinationSearch
+{
+public:
+    CombinationSearch(const std::vector<std::vector<int>> &documents, int termCount,
+                      const TCombinationSettings &settings, ProgressSink &progress)
+        : m_documents(documents), m_settings(settings), m_progress(progress),
+          m_count(termCount, 0), m_firstPosition(termCount, 0), m_slot(termCount, -1),
+          m_buffers(settings.maxTerms + 1), m_scratch(settings.maxTerms + 1)
+    {
+        // With a minimum of one document every formed combination is kept, so none may be
+        // left unformed.
+        m_followFrom = settings.minDocuments >= 2 ? 2 : 1;
+    }
+
+    struct Found
+    {
+        std::array<int, 5> terms;
+        int taille;
+        int frequence;
+    };
+
+    // False when stopped.
+    bool run(qint64 &existing, std::vector<Found> &found)
+    {
+        // The one-term combinations: every occurrence of every term.
+        std::vector<int> start(m_count.size() + 1, 0);
+        for (const std::vector<int> &terms : m_documents)
+            for (int term : terms)
+                ++start[term + 1];
+        for (size_t t = 1; t < start.size(); ++t)
+            start[t] += start[t - 1];
+        std::vector<Occurrence> &roots = m_buffers[1];
+        roots.resize(size_t(start.back()));
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (int d = 0; d < int(m_documents.size()); ++d)
+            for (int p = 0; p < int(m_documents[d].size()); ++p)
+                roots[size_t(fill[size_t(m_documents[d][size_t(p)])]++)] = {d, p};
+
+        m_progress.setMaximum(qint64(m_count.size()));
+        for (int term = 0; term < int(m_count.size()); ++term) {
+            m_progress.setPosition(term);
+            if (m_progress.cancelRequested())
+                return false;
+            m_prefix[0] = term;
+            if (!extend(1, roots.data() + start[size_t(term)], roots.data() + start[size_t(term) + 1], existing, found))
+                return false;
+        }
+        m_progress.setPosition(qint64(m_count.size()));
+        return true;
+    }
+
+private:
+    // Counts the extensions of the combination m_prefix[0..depth) whose occurrences are
+    // [first, last), then follows those formed often enough.
+    bool extend(int depth, const Occurrence *first, const Occurrence *last, qint64 &existing, std::vector<Found> &found)
+    {
+        if (depth >= m_settings.maxTerms)
+            return true;
+        m_work += last - first;
+        if (m_work > kWorkBetweenPolls) {
+            m_work = 0;
+            if (m_progress.cancelRequested())
+                return false;
+        }
+        Scratch &scratch = m_scratch[size_t(depth)];
+        std::vector<int> &touched = scratch.touched;
+        std::vector<int> &followed = scratch.followed;
+        std::vector<size_t> &start = scratch.start;
+        touched.clear();
+        followed.clear();
+        start.assign(1, 0);
+        for (const Occurrence *o = first; o != last; ++o) {
+            const int *terms = m_documents[size_t(o->document)].data();
+            for (int q = 0; q < o->position; ++q) {
+                const int term = terms[q];
+                if (m_count[size_t(term)]++ == 0) {
+                    touched.push_back(term);
+                    m_firstPosition[size_t(term)] = q;
+                }
+            }
+            m_work += o->position;
+        }
+        const int size = depth + 1;
+        const bool kept = size >= m_settings.minTerms;
+        for (int term : touched) {
+            const int count = m_count[size_t(term)];
+            if (kept)
+                ++existing;
+            if (count < m_followFrom) {
+                // Formed in one document only: so is every extension of it, each one distinct.
+                for (int k = std::max(size + 1, m_settings.minTerms); k <= m_settings.maxTerms; ++k)
+                    existing += binomial(m_firstPosition[size_t(term)], k - size);
+                continue;
+            }
+            if (kept && count >= m_settings.minDocuments) {
+                Found combination{m_prefix, size, count};
+                combination.terms[size_t(depth)] = term;
+                found.push_back(combination);
+            }
+            if (size < m_settings.maxTerms) {
+                m_slot[size_t(term)] = int(followed.size());
+                followed.push_back(term);
+                start.push_back(start.back() + size_t(count));
+            }
+        }
+        std::vector<Occurrence> &children = m_buffers[size_t(size)];
+        if (!followed.empty()) {
+            children.resize(start.back());
+            std::vector<size_t> &fill = scratch.fill;
+            fill.assign(start.begin(), start.end() - 1);
+            for (const Occurrence *o = first; o != last; ++o) {
+                const int *terms = m_documents[size_t(o->document)].data();
+                for (int q = 0; q < o->position; ++q) {
+                    const int slot = m_slot[size_t(terms[q])];
+                    if (slot >= 0)
+                        children[fill[size_t(slot)]++] = {o->document, q};
+                }
+            }
+        }
+        for (int term : touched) {
+            m_count[size_t(term)] = 0;
+            m_slot[size_t(term)] = -1;
+        }
+        for (size_t c = 0; c < followed.size(); ++c) {
+            m_prefix[size_t(depth)] = followed[c];
+            if (!extend(size, children.data() + start[c], children.data() + start[c + 1], existing, found))
+                return false;
+        }
+        return true;
+    }
+
+    static constexpr qint64 kWorkBetweenPolls = 1 << 22;
+    const std::vector<std::vector<int>> &m_documents;
+    const TCombinationSettings &m_settings;
+    ProgressSink &m_progress;
+    int m_followFrom = 2;
+    std::vector<int> m_count;
+    std::vector<int> m_firstPosition;
+    std::vector<int> m_slot;
+    // The occurrences of the combinations being followed, one buffer per size.
+    std::vector<std::vector<Occurrence>> m_buffers;
+    // The lists of one call of extend(), kept per depth so that they are allocated once.
+    struct Scratch
+    {
+        std::vector<int> touched;
+        std::vector<int> followed;
+        std::vector<size_t> start;
+        std::vector<size_t> fill;
+    };
+    std::vector<Scratch> m_scratch;
+    std::array<int, 5> m_prefix{};
+    qint64 m_work = 0;
+};
+
+} // namespace
+
 bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusPath,
                                const TCombinationSettings &settings, QStringList &log, ProgressSink &progress)
 {
     m_termCounts.clear();
-    m_dictionary.clear();
+    m_combinations.clear();
     m_words.clear();
     m_formed = 0;
+    m_existing = 0;
     auto stage = [&](const QString &label) { progress.status(translateText(label)); };
     // A stop request ends the run at once and keeps no result.
     auto abandon = [&] {
-        m_dictionary.clear();
+        m_combinations.clear();
         m_words.clear();
         m_label = translateText(QStringLiteral("Terminé !"));
         return false;
     };
-    auto stopped = [&] { return progress.cancelRequested(); };
 
     log << QStringLiteral("SUPPORT SEMANTIQUE ") + now() + QLatin1Char(' ') + corpusPath;
     stage(QStringLiteral("extraction de tous les mots index"));
     log << QLatin1Char('\t') + QString::number(values.size()) + QStringLiteral(" articles");
-    QList<QStringList> documentTerms;
-    for (const QString &value : values) {
-        documentTerms << indexTerms(value);
-        for (const QString &term : std::as_const(documentTerms.last()))
-            ++m_termCounts[term];
-        if (stopped())
+    // Terms are numbered as they come; a document lists each of its terms once.
+    QHash<QStringView, int> numbers;
+    QList<QStringView> texts;
+    std::vector<int> counts;
+    std::vector<std::vector<int>> documents(size_t(values.size()));
+    std::vector<int> lastDocument;
+    for (qsizetype d = 0; d < values.size(); ++d) {
+        for (QStringView term : QStringView(values[d]).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            auto number = numbers.find(term);
+            if (number == numbers.end()) {
+                number = numbers.insert(term, int(texts.size()));
+                texts << term;
+                counts.push_back(0);
+                lastDocument.push_back(-1);
+            }
+            if (lastDocument[size_t(*number)] == int(d))
+                continue;
+            lastDocument[size_t(*number)] = int(d);
+            ++counts[size_t(*number)];
+            documents[size_t(d)].push_back(*number);
+        }
+        if ((d & 0xFFF) == 0 && progress.cancelRequested())
             return abandon();
     }
 
     stage(QStringLiteral("suppression des mots de faible fréquence"));
-    m_termCounts.removeIf([](const auto &entry) { return entry.value() < kMinTermDocuments; });
+    // The kept terms are numbered again in the order of their texts followed by ";": combination
+    // texts, made of such pieces, then sort as their lists of term numbers do.
+    std::vector<int> kept;
+    QStringList pieces(texts.size());
+    for (int t = 0; t < int(texts.size()); ++t)
+        if (counts[size_t(t)] >= kMinTermDocuments) {
+            kept.push_back(t);
+            pieces[t] = texts[t] + QLatin1Char(';');
+        }
+    std::sort(kept.begin(), kept.end(), [&](int a, int b) { return pieces[a] < pieces[b]; });
+    std::vector<int> keptNumber(texts.size(), -1);
+    QStringList terms;
+    std::vector<int> termCounts;
+    for (int t : kept) {
+        keptNumber[size_t(t)] = int(terms.size());
+        terms << texts[t].toString();
+        termCounts.push_back(counts[size_t(t)]);
+        m_termCounts.insert(terms.last(), counts[size_t(t)]);
+    }
     log << QStringLiteral("\t*** TOUS LES TERMES INDEX SUPERIEURS AU SEUIL DE FREQUENCE ***");
     log << QStringLiteral("\t\t") + QString::number(m_termCounts.size()) + QStringLiteral(" mots index supérieurs au seuil de fréquence");
     for (auto term = m_termCounts.cbegin(); term != m_termCounts.cend(); ++term)
         log << QStringLiteral("\t\t") + term.key() + QLatin1Char(' ') + QString::number(term.value());
 
     stage(QStringLiteral("création du tableau des documents"));
-    for (QStringList &terms : documentTerms)
-        terms.removeIf([this](const QString &term) { return !m_termCounts.contains(term); });
+    for (std::vector<int> &document : documents) {
+        std::vector<int> keptTerms;
+        for (int t : document)
+            if (keptNumber[size_t(t)] >= 0)
+                keptTerms.push_back(keptNumber[size_t(t)]);
+        document.swap(keptTerms);
+    }
 
     log << QStringLiteral("\t***  FORMATION DES COMBINAISONS ***");
     log << QStringLiteral("\t\tPmin ") + QString::number(settings.minTerms);
     log << QStringLiteral("\t\tPmax ") + QString::number(settings.maxTerms);
-    for (int d = 0; d < documentTerms.size(); ++d) {
-        const QStringList &terms = documentTerms[d];
-        for (int k = settings.minTerms; k <= settings.maxTerms && k <= terms.size(); ++k) {
-            progress.status(translateFormat(QStringLiteral(" Document %d  (Taille=%d) combinaisons de taille %d"), d,
-                                            int(terms.size()), k));
-            const bool formed = formSubsets(terms, terms.size(), k, QString(), [&](const QString &text) {
-                TCombinaison &combination = m_dictionary[text];
-                combination.taille = k;
-                ++combination.frequence;
-                ++m_formed;
-                return m_formed % 4096 != 0 || !progress.cancelRequested();
-            });
-            if (!formed || stopped())
-                return abandon();
+    for (int d = 0; d < int(documents.size()); ++d) {
+        const qint64 length = qint64(documents[size_t(d)].size());
+        for (int k = settings.minTerms; k <= settings.maxTerms && k <= length; ++k) {
+            m_formed += binomial(length, k);
             log << QStringLiteral("***  COMBINAISONS TAILLE ") + QString::number(k) + QStringLiteral(" DOCUMENT ")
                     + QString::number(d);
         }
     }
+    std::vector<CombinationSearch::Found> found;
+    CombinationSearch search(documents, int(terms.size()), settings, progress);
+    if (!search.run(m_existing, found))
+        return abandon();
 
     stage(QStringLiteral("Suppression des combinaisons de faible fréquence"));
-    log << QStringLiteral("\t\tTotal combinaisons existantes ") + QString::number(m_dictionary.size());
-    m_dictionary.removeIf([&](const auto &entry) { return entry.value().frequence < settings.minDocuments; });
-    log << QStringLiteral("\t\tTotal combinaisons finales ") + QString::number(m_dictionary.size());
-    if (m_dictionary.isEmpty()) {
+    log << QStringLiteral("\t\tTotal combinaisons existantes ") + QString::number(m_existing);
+    log << QStringLiteral("\t\tTotal combinaisons finales ") + QString::number(found.size());
+    if (found.empty()) {
         m_label = translateFormat(QStringLiteral("Les combinaisons ont toutes une fréquence inférieure à %d"),
                                   settings.minDocuments);
         return false;
@@ -195,24 +398,38 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
 
     stage(QStringLiteral("Calcul des probabilités des combinaisons..."));
     log << QStringLiteral("\r\nPROBABILITES DES COMBINAISONS") << QStringLiteral("\t\tCombinaisons:");
-    QSet<QString> words;
-    for (auto entry = m_dictionary.begin(); entry != m_dictionary.end(); ++entry) {
-        TCombinaison &combination = entry.value();
+    std::sort(found.begin(), found.end(), [](const CombinationSearch::Found &a, const CombinationSearch::Found &b) {
+        return std::lexicographical_compare(a.terms.begin(), a.terms.begin() + a.taille, b.terms.begin(),
+                                            b.terms.begin() + b.taille);
+    });
+    std::vector<bool> inCombination(terms.size(), false);
+    m_combinations.reserve(qsizetype(found.size()));
+    for (const CombinationSearch::Found &combination : found) {
+        QString text;
+        text.reserve(combination.taille * 16);
         double product = 1;
-        for (const QString &term : indexTerms(entry.key())) {
-            product *= m_termCounts.value(term);
-            words.insert(term);
+        for (int i = 0; i < combination.taille; ++i) {
+            const int term = combination.terms[size_t(i)];
+            text += terms[term];
+            text += QLatin1Char(';');
+            product *= termCounts[size_t(term)];
+            inCombination[size_t(term)] = true;
         }
-        combination.score = std::pow(double(combination.frequence), combination.taille) / product;
-        log << QStringLiteral("\t\t\t") + entry.key() + QStringLiteral(" T=") + QString::number(combination.taille)
-                + QStringLiteral(" F=") + QString::number(combination.frequence) + QStringLiteral(" P=")
-                + QString::number(combination.probability());
+        const double score = std::pow(double(combination.frequence), combination.taille) / product;
+        m_combinations << TCombinationRow{text, TCombinaison{combination.taille, combination.frequence, score}};
     }
+    for (const TCombinationRow &row : std::as_const(m_combinations))
+        log << QStringLiteral("\t\t\t") + row.text + QStringLiteral(" T=") + QString::number(row.combination.taille)
+                + QStringLiteral(" F=") + QString::number(row.combination.frequence) + QStringLiteral(" P=")
+                + QString::number(row.combination.probability());
     stage(QStringLiteral("Ecriture fichier log"));
-    for (auto entry = m_dictionary.cbegin(); entry != m_dictionary.cend(); ++entry)
-        log << entry.key() + QLatin1Char('\t') + QString::number(entry->taille) + QLatin1Char('\t')
-                + QString::number(entry->frequence) + QLatin1Char('\t') + QString::number(entry->probability());
-    m_words = QStringList(words.begin(), words.end());
+    for (const TCombinationRow &row : std::as_const(m_combinations))
+        log << row.text + QLatin1Char('\t') + QString::number(row.combination.taille) + QLatin1Char('\t')
+                + QString::number(row.combination.frequence) + QLatin1Char('\t')
+                + QString::number(row.combination.probability());
+    for (int t = 0; t < int(terms.size()); ++t)
+        if (inCombination[size_t(t)])
+            m_words << terms[t];
     m_words.sort();
     m_label = translateText(QStringLiteral("Terminé !"));
     return true;
@@ -227,10 +444,13 @@ QList<TCombinationRow> TCombinationAnalysis::rows(const QString &term) const
 {
     QList<TCombinationRow> result;
     const bool all = term.isEmpty() || term == kAllWords;
-    for (auto entry = m_dictionary.cbegin(); entry != m_dictionary.cend(); ++entry)
-        if (all || entry.key().contains(QLatin1Char(';') + term + QLatin1Char(';'))
-            || entry.key().startsWith(term + QLatin1Char(';')))
-            result << TCombinationRow{entry.key(), entry.value()};
+    if (all)
+        return m_combinations;
+    const QString inside = QLatin1Char(';') + term + QLatin1Char(';');
+    const QString leading = term + QLatin1Char(';');
+    for (const TCombinationRow &row : m_combinations)
+        if (row.text.contains(inside) || row.text.startsWith(leading))
+            result << row;
     return result;
 }
 

@@ -55,29 +55,40 @@ QString combinationPrecheck(const QStringList &values, const QString &fieldName)
 // forming (from the end of the list: those with the last term first).
 QStringList combinationTexts(const QStringList &terms, int k);
 
+// The search forms the combinations of every document as the window's description says (every
+// k-term subset of a document's kept terms, from the end of its list), but counts them without
+// forming each one: a combination is followed further only while it is formed in at least two
+// documents, and the combinations that extend one formed in a single document are counted, not
+// formed, since each of them is formed once. The counts in the log are those of the full forming.
 class TCombinationAnalysis
 {
 public:
     // Runs the analysis on the index field values; `log` receives the log lines (the caller
     // writes them out). False when stopped (nothing is kept) or when no combination reaches the
-    // minimum number of documents (`label()` says so).
+    // minimum number of documents (`label()` says so). `progress` gets the position among the
+    // terms the search starts from (its maximum is their number) and is asked for a stop.
     bool run(const QStringList &values, const QString &corpusPath, const TCombinationSettings &settings,
              QStringList &log, ProgressSink &progress);
 
     const QMap<QString, int> &termCounts() const { return m_termCounts; }
-    const QMap<QString, TCombinaison> &dictionary() const { return m_dictionary; }
+    // The kept combinations, sorted by text.
+    const QList<TCombinationRow> &combinations() const { return m_combinations; }
     // "*** tous ***" then every term of a kept combination, sorted.
     QStringList wordList() const;
     // Every combination, or those holding `term` ("*** tous ***" gives all).
     QList<TCombinationRow> rows(const QString &term = QString()) const;
-    int formed() const { return m_formed; }
+    // The subsets formed from the documents' kept terms, sizes minimum to maximum.
+    qint64 formed() const { return m_formed; }
+    // The distinct combinations among them (so far, while the search runs).
+    qint64 existing() const { return m_existing; }
     const QString &label() const { return m_label; }
 
 private:
     QMap<QString, int> m_termCounts;
-    QMap<QString, TCombinaison> m_dictionary;
+    QList<TCombinationRow> m_combinations;
     QStringList m_words;
-    int m_formed = 0;
+    qint64 m_formed = 0;
+    qint64 m_existing = 0;
     QString m_label;
 };
 

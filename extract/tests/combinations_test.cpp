@@ -1,6 +1,7 @@
 // Keyword combinations.
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "corpus/xmldocvx.h"
@@ -30,7 +31,82 @@ TCombinationSettings pairsInTwoDocuments()
     return settings;
 }
 
+// The combinations as the plain forming gives them: every subset of every document's kept terms
+// entered in a dictionary.
+struct DirectCount
+{
+    QMap<QString, int> frequencies;   // every formed combination
+    qint64 formed = 0;
+};
+
+DirectCount countDirectly(const QList<QStringList> &documents, const TCombinationSettings &settings)
+{
+    QMap<QString, int> termDocuments;
+    for (const QStringList &terms : documents)
+        for (const QString &term : terms)
+            ++termDocuments[term];
+    DirectCount direct;
+    for (QStringList terms : documents) {
+        terms.removeIf([&](const QString &term) { return termDocuments.value(term) < 2; });
+        for (int k = settings.minTerms; k <= settings.maxTerms && k <= terms.size(); ++k)
+            for (const QString &text : combinationTexts(terms, k)) {
+                ++direct.frequencies[text];
+                ++direct.formed;
+            }
+    }
+    return direct;
+}
+
 } // namespace
+
+TEST(Combinations, SameResultAsFormingEverySubset)
+{
+    // Small random corpora over a few terms, so that combinations of every size recur; the
+    // fields are not sorted, so the order of the terms matters.
+    QRandomGenerator random(1215);
+    for (int round = 0; round < 40; ++round) {
+        QList<QStringList> documents;
+        QStringList values;
+        const int vocabulary = 4 + random.bounded(9);
+        for (int d = 0, count = 2 + random.bounded(30); d < count; ++d) {
+            QStringList terms;
+            for (int t = 0, length = 1 + random.bounded(9); t < length; ++t) {
+                const QString term = u"T"_qs + QString::number(random.bounded(vocabulary));
+                if (!terms.contains(term))
+                    terms << term;
+            }
+            documents << terms;
+            values << terms.join(u';') + (random.bounded(2) ? u";"_qs : QString());
+        }
+        TCombinationSettings settings;
+        settings.indexField = u"index_x"_qs;
+        settings.chooseMinTerms(2 + random.bounded(4));
+        settings.chooseMaxTerms(settings.minTerms + random.bounded(6 - settings.minTerms));
+        settings.minDocuments = 1 + random.bounded(3);
+        SCOPED_TRACE(values.join(u" | "_qs).toStdString() + " C(" + std::to_string(settings.minTerms) + ","
+                     + std::to_string(settings.maxTerms) + ") min docs " + std::to_string(settings.minDocuments));
+
+        const DirectCount direct = countDirectly(documents, settings);
+        QMap<QString, int> expected;
+        for (auto entry = direct.frequencies.cbegin(); entry != direct.frequencies.cend(); ++entry)
+            if (entry.value() >= settings.minDocuments)
+                expected.insert(entry.key(), entry.value());
+        TCombinationAnalysis analysis;
+        QStringList log;
+        EXPECT_EQ(analysis.run(values, u"c.xml"_qs, settings, log, silentProgress()), !expected.isEmpty());
+        QMap<QString, int> found;
+        QStringList order;
+        for (const TCombinationRow &row : analysis.combinations()) {
+            found.insert(row.text, row.combination.frequence);
+            order << row.text;
+            EXPECT_EQ(row.combination.taille, row.text.count(u';'));
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(order, QStringList(expected.keys()));
+        EXPECT_EQ(analysis.formed(), direct.formed);
+        EXPECT_TRUE(log.contains(u"\t\tTotal combinaisons existantes "_qs + QString::number(direct.frequencies.size())));
+    }
+}
 
 TEST(Combinations, CountsScoresAndDropsRareCombinations)
 {
