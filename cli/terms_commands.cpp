@@ -1,5 +1,6 @@
 // tavirene-batch commands of the terminology: validating candidates as the workbench would,
-// importing and exporting term lists, and annotating a corpus.
+// importing and exporting term lists, annotating a corpus and looking for the combinations of its
+// index terms.
 #include <QFileInfo>
 
 #include "app/projet.h"
@@ -8,6 +9,7 @@
 #include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "extract/annotation.h"
+#include "extract/combinations.h"
 #include "extract/termlists.h"
 #include "extract/workbench.h"
 
@@ -23,6 +25,8 @@ public:
 const QString kValidateUsage = QStringLiteral("terms validate PROJECT CORPUS.xml [--min-occ N] [--sizes 1,2,3,4]");
 const QString kImportUsage = QStringLiteral("terms import PROJECT FILE [--report] [--encoding default|ANSI|ASCII|UTF-16|Unicode|UTF-7|UTF-8]");
 const QString kExportUsage = QStringLiteral("terms export PROJECT --reference|--report FILE");
+const QString kCombinationsUsage =
+    QStringLiteral("terms combinations PROJECT CORPUS.xml --field index_F [--min-terms N] [--max-terms N] [--min-docs N] [--skip-empty]");
 const QString kAnnotateUsage = QStringLiteral("annotate PROJECT CORPUS.xml --field F [--index-name NAME]");
 
 int validate(const QStringList &words)
@@ -89,6 +93,58 @@ int exportList(const QStringList &words)
     });
 }
 
+// The combinations window's analysis and save: the log and the appended result file in the
+// project's corpus folder, and a summary on the terminal.
+// --skip-empty answers yes to leaving out the documents without index terms.
+int combinations(const QStringList &words)
+{
+    const CliArgs args(words, {QStringLiteral("skip-empty")});
+    bool ok = true;
+    const auto sizeOption = [&](const QString &name, int fallback) {
+        const int value = args.value(name, QString::number(fallback)).toInt();
+        ok = ok && value >= 2 && value <= 5;
+        return value;
+    };
+    TCombinationSettings settings;
+    settings.indexField = args.value(QStringLiteral("field"));
+    settings.minTerms = sizeOption(QStringLiteral("min-terms"), 2);
+    settings.maxTerms = sizeOption(QStringLiteral("max-terms"), std::max(2, settings.minTerms));
+    settings.minDocuments = minDocumentsFrom(args.value(QStringLiteral("min-docs"), QStringLiteral("2")));
+    if (!args.error().isEmpty() || args.positional().size() != 2 || settings.indexField.isEmpty() || !ok
+        || settings.minTerms > settings.maxTerms)
+        return cliFail(QStringLiteral("usage: ") + kCombinationsUsage + QStringLiteral(" (sizes 2 to 5, min <= max)"));
+    const auto project = projectNamed(args.positional(0));
+    if (!project)
+        return 2;
+    return runGuarded([&] {
+        const QString corpusPath = projectFilePath(project->folderCorpusXML, args.positional(1));
+        const std::optional<QStringList> fields = indexFieldsOfCorpus(corpusPath);
+        if (fields && !fields->contains(settings.indexField)) {
+            cliErr() << "no index field \"" << settings.indexField << "\"; index fields: "
+                     << (fields->isEmpty() ? translateText(QStringLiteral("Ce corpus n'a pas encore été annoté"))
+                                           : fields->join(QStringLiteral(", ")))
+                     << Qt::endl;
+            return 1;
+        }
+        TerminalMessages messages(args.has(QStringLiteral("skip-empty")));
+        StepProgress progress;
+        TCombinationAnalysis analysis;
+        if (!runCombinationAnalysis(corpusPath, project->folderCorpusXML, settings, analysis, progress, messages)) {
+            if (!analysis.label().isEmpty() && analysis.combinations().isEmpty())
+                cliErr() << analysis.label() << Qt::endl;
+            return 1;
+        }
+        if (!appendCombinationResults(project->folderCorpusXML, settings, int(analysis.wordList().size()),
+                                      analysis.rows(), messages))
+            return 1;
+        cliOut() << analysis.combinations().size() << " combinations of " << settings.minTerms << " to "
+                 << settings.maxTerms << " terms in at least " << settings.minDocuments << " documents ("
+                 << analysis.wordList().size() - 1 << " terms)\n";
+        cliOut().flush();
+        return 0;
+    });
+}
+
 int annotate(const QStringList &words)
 {
     const CliArgs args(words, {});
@@ -129,5 +185,6 @@ void addTermsCommands(CommandTable &table)
     table.insert(QStringLiteral("terms validate"), {kValidateUsage, validate});
     table.insert(QStringLiteral("terms import"), {kImportUsage, import});
     table.insert(QStringLiteral("terms export"), {kExportUsage, exportList});
+    table.insert(QStringLiteral("terms combinations"), {kCombinationsUsage, combinations});
     table.insert(QStringLiteral("annotate"), {kAnnotateUsage, annotate});
 }

@@ -495,20 +495,44 @@ bool runCombinationAnalysis(const QString &corpusPath, const QString &corpusFold
         return false;
     }
     const int field = corpus.fieldIndex(settings.indexField);
+    if (field < 0 || !settings.indexField.startsWith(QLatin1String("index_"))) {
+        messages.message(UserMessages::Kind::Error,
+                         translateFormat(QStringLiteral("Le champ %s n'existe pas dans le corpus %s"), settings.indexField, corpusPath));
+        return false;
+    }
     QStringList values;
     while (corpus.nextDocument())
         values << corpus.fieldValue(field);
     corpus.closeReader();
+    // Annotation leaves the documents that hold none of the terms without any: they form no
+    // combination, so the search may leave them out when the user agrees (the default is to stop).
     const QString problem = combinationPrecheck(values, settings.indexField);
     if (!problem.isEmpty()) {
-        messages.message(UserMessages::Kind::Error, problem);
-        return false;
+        const qsizetype empty = values.count(QString());
+        const QString question = translateFormat(
+            QStringLiteral("Le champ index \"%s\" est vide (aucun mot-clé) dans %d documents sur %d. Chercher les combinaisons dans les autres documents ?"),
+            settings.indexField, int(empty), int(values.size()));
+        if (!messages.ask(question, false)) {
+            messages.message(UserMessages::Kind::Error, problem);
+            return false;
+        }
+        values.removeAll(QString());
     }
     QStringList log;
     const bool done = analysis.run(values, corpusPath, settings, log, progress);
     writeSingleByteLines(corpusFolder + QStringLiteral("combinaisons.log"), log);
     progress.status(analysis.label());
     return done;
+}
+
+std::optional<QStringList> indexFieldsOfCorpus(const QString &corpusPath)
+{
+    TXMLdocvx corpus;
+    if (corpus.openCorpus(corpusPath) != TXMLdocvx::OpenOk)
+        return std::nullopt;
+    const QStringList fields = indexFieldsOf(corpus.fields());
+    corpus.closeReader();
+    return fields;
 }
 
 bool appendCombinationResults(const QString &corpusFolder, const TCombinationSettings &settings, int wordCount,

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ProgressSink;
 class UserMessages;
@@ -46,6 +47,9 @@ void sortCombinationRows(QList<TCombinationRow> &rows, int column, bool ascendin
 
 // The index fields of a corpus (names beginning with "index_").
 QStringList indexFieldsOf(const QStringList &fields);
+
+// The index fields of a corpus file; nullopt when it cannot be read as a corpus.
+std::optional<QStringList> indexFieldsOfCorpus(const QString &corpusPath);
 
 // The first document whose index field is empty stops everything: its error text, or an empty
 // text when every document has terms. `values` holds the index field of every document.

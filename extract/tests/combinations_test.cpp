@@ -192,13 +192,20 @@ TEST(Combinations, CorpusRunPrecheckAndAppendedResults)
         }
         ASSERT_TRUE(corpus.closeCorpus());
     };
-    RecordedMessages messages;
     TCombinationAnalysis analysis;
 
+    // A document without index terms: the user says whether the others are searched.
     writeCorpus({u"A;B;"_qs, QString(), u"A;B;"_qs});
-    EXPECT_FALSE(runCombinationAnalysis(corpusPath, folder, pairsInTwoDocuments(), analysis, silentProgress(), messages));
-    EXPECT_TRUE(messages.texts.last().startsWith(u"Error ! the index field \"index_titre\" of document #2 is empty"_qs));
+    RecordedMessages refuses(false);
+    EXPECT_FALSE(runCombinationAnalysis(corpusPath, folder, pairsInTwoDocuments(), analysis, silentProgress(), refuses));
+    EXPECT_EQ(refuses.questions.size(), 1);
+    EXPECT_TRUE(refuses.texts.last().startsWith(u"Error ! the index field \"index_titre\" of document #2 is empty"_qs));
+    RecordedMessages agrees(true);
+    ASSERT_TRUE(runCombinationAnalysis(corpusPath, folder, pairsInTwoDocuments(), analysis, silentProgress(), agrees));
+    EXPECT_TRUE(agrees.questions.last().contains(u"dans 1 documents sur 3"_qs));
+    EXPECT_EQ(analysis.rows().value(0).combination.frequence, 2);
 
+    RecordedMessages messages;
     writeCorpus({u"A;B;"_qs, u"A;B;"_qs});
     ASSERT_TRUE(runCombinationAnalysis(corpusPath, folder, pairsInTwoDocuments(), analysis, silentProgress(), messages));
     EXPECT_TRUE(readWholeFile(folder + u"combinaisons.log"_qs).startsWith("SUPPORT SEMANTIQUE "));
