@@ -71,7 +71,7 @@ QString helpProgramFile()
     const QString beside = exeFolder() + QStringLiteral("Help");
     if (QFileInfo(beside).isExecutable())
         return beside;
-    return exeFolder() + QStringLiteral("../../help/Help");   // tavirene run from the build tree
+    return exeFolder() + QStringLiteral("../../help/ui/Help");   // tavirene run from the build tree
 }
 
 void setHelpProgramStarter(std::function<bool()> starter)

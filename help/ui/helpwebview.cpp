@@ -1,0 +1,99 @@
+// The web view of the help page, where the build has the web engine and it can start: the
+// page's own script opens the chapters and searches.
+#include "help/ui/helpview.h"
+
+#ifdef TAVIRENE_HELP_WEBENGINE
+
+#include <QGuiApplication>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <unistd.h>
+
+#include "help/helppage.h"
+
+namespace {
+
+// Only the help page's own files are shown: a link to the web stays unopened.
+class THelpWebPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override { return url.isLocalFile(); }
+};
+
+class THelpWebView : public QWebEngineView, public THelpView
+{
+public:
+    THelpWebView(QWidget *parent, std::function<void()> scriptFailed) : QWebEngineView(parent), m_scriptFailed(std::move(scriptFailed))
+    {
+        setObjectName(QStringLiteral("VuePage"));
+        setPage(new THelpWebPage(this));
+        connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
+            m_loaded = true;
+            if (!m_pending.isEmpty())
+                run(std::exchange(m_pending, QString()));
+        });
+    }
+
+    QWidget *widget() override { return this; }
+
+    void loadPage(const QString &fileName) override
+    {
+        m_loaded = false;
+        m_pending.clear();
+        setUrl(QUrl::fromLocalFile(fileName));
+    }
+
+    void openChapter(int chapter) override { run(openChapterScript(chapter)); }
+    void search(const QString &text) override { run(searchScript(text)); }
+
+private:
+    // A call made while the page loads runs once it has loaded.
+    void run(const QString &script)
+    {
+        if (!m_loaded) {
+            m_pending = script;
+            return;
+        }
+        page()->runJavaScript(script, [this](const QVariant &ran) {
+            if (ran != QVariant(true) && m_scriptFailed)
+                m_scriptFailed();
+        });
+    }
+
+    std::function<void()> m_scriptFailed;
+    bool m_loaded = false;
+    QString m_pending;
+};
+
+// The web engine needs a window system with its graphics, and its sandbox refuses to run as
+// root unless the user has turned it off.
+bool webEngineCanStart()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    if (qEnvironmentVariable("TAVIRENE_HELP_VIEW") == QLatin1String("plain"))
+        return false;
+    return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+}
+
+} // namespace
+
+THelpView *newWebHelpView(QWidget *parent, std::function<void()> scriptFailed)
+{
+    if (!webEngineCanStart())
+        return nullptr;
+    return new THelpWebView(parent, std::move(scriptFailed));
+}
+
+#else
+
+THelpView *newWebHelpView(QWidget *, std::function<void()>)
+{
+    return nullptr;
+}
+
+#endif
