@@ -10,8 +10,10 @@
 #include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "process/clusterresults.h"
+#include "process/clusterstability.h"
 #include "process/periods.h"
 #include "process/processrun.h"
+#include "viewer/viewerdataset.h"
 
 namespace {
 
@@ -24,6 +26,28 @@ bool sliderValue(const CliArgs &args, const IniFile &settings, const QString &ke
     bool ok = false;
     *value = args.value(key).toInt(&ok);
     return ok && *value >= minimum && *value <= maximum;
+}
+
+// The mode and the thresholds of a run: the options when given, else the stored sliders.
+// False after saying what is wrong.
+bool readProcessSettings(const CliArgs &args, ProcessSettings *settings)
+{
+    const QString mode = args.value(QStringLiteral("mode"), QStringLiteral("auto"));
+    if (mode == QStringLiteral("auto"))
+        settings->mode = ProcessMode::Auto;
+    else if (mode == QStringLiteral("semi"))
+        settings->mode = ProcessMode::Semi;
+    else if (mode == QStringLiteral("expert"))
+        settings->mode = ProcessMode::Expert;
+    else
+        return cliFail(QStringLiteral("--mode must be auto, semi or expert")), false;
+    const IniFile stored(iniFileName());
+    if (!sliderValue(args, stored, QStringLiteral("minoc"), 1, 100, &settings->minoc)
+        || !sliderValue(args, stored, QStringLiteral("mincooc"), 1, 100, &settings->mincooc)
+        || !sliderValue(args, stored, QStringLiteral("mindesc"), 3, 15, &settings->mindesc)
+        || !sliderValue(args, stored, QStringLiteral("maxdesc"), 3, 20, &settings->maxdesc))
+        return cliFail(QStringLiteral("--minoc and --mincooc take 1 to 100, --mindesc 3 to 15, --maxdesc 3 to 20")), false;
+    return true;
 }
 
 const QString kProcessUsage = QStringLiteral(
@@ -49,21 +73,8 @@ int process(const QStringList &words)
     if (request.field.startsWith(QStringLiteral("index_")))
         request.field = request.field.mid(6);
 
-    const QString mode = args.value(QStringLiteral("mode"), QStringLiteral("auto"));
-    if (mode == QStringLiteral("auto"))
-        request.settings.mode = ProcessMode::Auto;
-    else if (mode == QStringLiteral("semi"))
-        request.settings.mode = ProcessMode::Semi;
-    else if (mode == QStringLiteral("expert"))
-        request.settings.mode = ProcessMode::Expert;
-    else
-        return cliFail(QStringLiteral("--mode must be auto, semi or expert"));
-    const IniFile settings(iniFileName());
-    if (!sliderValue(args, settings, QStringLiteral("minoc"), 1, 100, &request.settings.minoc)
-        || !sliderValue(args, settings, QStringLiteral("mincooc"), 1, 100, &request.settings.mincooc)
-        || !sliderValue(args, settings, QStringLiteral("mindesc"), 3, 15, &request.settings.mindesc)
-        || !sliderValue(args, settings, QStringLiteral("maxdesc"), 3, 20, &request.settings.maxdesc))
-        return cliFail(QStringLiteral("--minoc and --mincooc take 1 to 100, --mindesc 3 to 15, --maxdesc 3 to 20"));
+    if (!readProcessSettings(args, &request.settings))
+        return 2;
     request.settings.matrix = args.has(QStringLiteral("matrix"));
 
     return runGuarded([&] {
@@ -128,6 +139,54 @@ int results(const QStringList &words)
     });
 }
 
+const QString kStabilityUsage = QStringLiteral(
+    "stability PROJECT INDEXATION [--replicates B] [--seed S] [--mode auto|semi|expert] [--minoc N] [--mincooc N]"
+    " [--mindesc N] [--maxdesc N]");
+
+// How often each cluster of an analysis forms again when the documents are drawn again.
+int stability(const QStringList &words)
+{
+    const CliArgs args(words, {});
+    if (!args.error().isEmpty() || args.positional().size() != 2)
+        return cliFail(QStringLiteral("usage: ") + kStabilityUsage);
+    const auto project = projectNamed(args.positional(0));
+    if (!project)
+        return 2;
+    ProcessSettings settings;
+    if (!readProcessSettings(args, &settings))
+        return 2;
+    bool ok = true;
+    const int replicates = args.value(QStringLiteral("replicates"), QStringLiteral("100")).toInt(&ok);
+    if (!ok || replicates < 1 || replicates > 10000)
+        return cliFail(QStringLiteral("--replicates takes 1 to 10000"));
+    const quint64 seed = args.value(QStringLiteral("seed"), QStringLiteral("1")).toULongLong(&ok);
+    if (!ok)
+        return cliFail(QStringLiteral("--seed takes a whole number"));
+    QString corpusName, field;
+    splitIndexation(args.positional(1), &corpusName, &field);
+    const QString corpusPath = project->folderCorpusXML + corpusName + QStringLiteral(".xml");
+
+    return runGuarded([&] {
+        TerminalProgress progress;
+        QString error;
+        const auto table = measureIndexationStability(*project, corpusPath, field, settings, replicates, seed, progress, &error);
+        if (!table)
+            return cliFail(error, 1);
+        const QString indexation = indexationName(corpusPath, field);
+        if (!writeStabilityFile(stabilityFileName(*project, indexation), *table, &error))
+            return cliFail(error, 1);
+        QTextStream &out = cliOut();
+        out << "draws\t" << table->replicates << "\tseed\t" << table->seed << "\tdocuments\t" << table->documents << '\n'
+            << "cluster\treformed\tmean jaccard\tsame quadrant\n";
+        for (const ClusterStability &cluster : table->clusters)
+            out << cluster.cluster << '\t' << QString::number(cluster.reformedShare, 'f', 2) << '\t'
+                << QString::number(cluster.meanJaccard, 'f', 2) << '\t' << QString::number(cluster.sameQuadrantShare, 'f', 2)
+                << '\n';
+        out.flush();
+        return 0;
+    });
+}
+
 } // namespace
 
 void addProcessCommands(CommandTable &table)
@@ -137,4 +196,8 @@ void addProcessCommands(CommandTable &table)
     table.insert(QStringLiteral("results"),
                  { QStringLiteral("results PROJECT INDEXATION   (per cluster: number, centrality, density, quadrant, documents, terms)"),
                    results });
+    table.insert(QStringLiteral("stability"),
+                 { kStabilityUsage + QStringLiteral("\n      draws the documents again B times (default 100, seed 1) and says per cluster how often it"
+                                                    "\n      forms again (Jaccard >= 0.5), its mean Jaccard and how often it keeps its quadrant"),
+                   stability });
 }

@@ -1,0 +1,244 @@
+#include "process/clusterstability.h"
+
+#include <QFile>
+#include <QSet>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "app/feedback.h"
+#include "app/fileutil.h"
+#include "app/projet.h"
+#include "app/vxglobal.h"
+#include "corpus/xmldocvx.h"
+#include "process/clustering.h"
+#include "process/cooccurrence.h"
+#include "process/occurrences.h"
+#include "process/strategicdiagram.h"
+
+namespace {
+
+// The clustering's own messages ("min >= max") mean only that a draw forms no cluster.
+class IgnoredMessages : public UserMessages
+{
+public:
+    void message(Kind, const QString &) override {}
+};
+
+double jaccardIndex(const QSet<QString> &a, const QSet<QString> &b)
+{
+    if (a.isEmpty() && b.isEmpty())
+        return 0;
+    qsizetype shared = 0;
+    for (const QString &term : a)
+        shared += b.contains(term) ? 1 : 0;
+    return double(shared) / double(a.size() + b.size() - shared);
+}
+
+// What one draw says of every original cluster.
+struct DrawOutcome
+{
+    std::vector<double> bestJaccard;
+    std::vector<bool> sameQuadrant;
+};
+
+DrawOutcome compareDraw(const std::vector<QSet<QString>> &originalTerms, const std::vector<int> &originalQuadrants,
+                        const std::vector<BuiltCluster> &drawn)
+{
+    std::vector<QSet<QString>> drawnTerms;
+    for (const BuiltCluster &cluster : drawn)
+        drawnTerms.emplace_back(cluster.terms.cbegin(), cluster.terms.cend());
+    DrawOutcome outcome;
+    for (std::size_t c = 0; c < originalTerms.size(); ++c) {
+        double best = 0;
+        int bestQuadrant = -1;
+        for (std::size_t k = 0; k < drawnTerms.size(); ++k) {
+            const double index = jaccardIndex(originalTerms[c], drawnTerms[k]);
+            if (index > best) {
+                best = index;
+                bestQuadrant = drawn[k].quadrant;
+            }
+        }
+        outcome.bestJaccard.push_back(best);
+        outcome.sameQuadrant.push_back(bestQuadrant == originalQuadrants[c]);
+    }
+    return outcome;
+}
+
+// The documents of draw `replicate`: as many as the corpus holds, drawn with replacement from
+// a generator seeded by the seed and the draw's number alone, so that threads do not matter.
+std::vector<QStringView> drawDocuments(const std::vector<QString> &fieldTexts, quint64 seed, int replicate)
+{
+    std::mt19937_64 generator(seed * 0x9E3779B97F4A7C15ull + quint64(replicate) + 1);
+    std::vector<QStringView> drawn;
+    drawn.reserve(fieldTexts.size());
+    for (std::size_t d = 0; d < fieldTexts.size(); ++d)
+        drawn.emplace_back(fieldTexts[generator() % fieldTexts.size()]);
+    return drawn;
+}
+
+} // namespace
+
+std::vector<BuiltCluster> buildClustersInMemory(const std::vector<QStringView> &fieldTexts, const ProcessSettings &settings)
+{
+    DictionaryBuilder builder;
+    for (QStringView text : fieldTexts)
+        builder.addDocument(text);
+    DocumentOccurrences occurrences;
+    Dictionary dictionary = builder.finish(occurrences);
+    const int32_t documents = int32_t(fieldTexts.size());
+    const bool automatic = settings.mode == ProcessMode::Auto;
+    const int32_t minoc = automatic ? autoMinOccurrences(documents) : settings.minoc;
+    const int32_t mincooc = automatic ? autoMinCooccurrences(documents) : settings.mincooc;
+    PairTable pairs = countPairs(dictionary, occurrences, retainedDescriptorCount(dictionary, minoc), mincooc);
+    if (pairs.size() < 2)
+        return {};
+    sortPairsByEij(pairs);
+    IgnoredMessages messages;
+    const AggregationResult result = aggregate(dictionary, pairs, { settings.mode, settings.mindesc, settings.maxdesc },
+                                               silentProgress(), messages);
+    if (result.code != 0)
+        return {};
+    const StrategicDiagram diagram = placeClusters(result.clusters);
+    std::vector<BuiltCluster> built;
+    for (std::size_t k = 0; k < result.clusters.size(); ++k) {
+        BuiltCluster cluster;
+        for (int32_t slot = 0; slot < result.clusters[k].termCount; ++slot)
+            cluster.terms << withoutClosingSemicolon(dictionary[result.clusters[k].terms[slot]].mot);
+        cluster.quadrant = diagram.quadrants[k];
+        built.push_back(std::move(cluster));
+    }
+    return built;
+}
+
+std::optional<StabilityTable> measureStability(const std::vector<ClusterSummary> &original, const std::vector<QString> &fieldTexts,
+                                               const ProcessSettings &settings, int replicates, quint64 seed,
+                                               ProgressSink &progress)
+{
+    std::vector<QSet<QString>> originalTerms;
+    std::vector<int> originalQuadrants;
+    for (const ClusterSummary &cluster : original) {
+        originalTerms.emplace_back(cluster.terms.cbegin(), cluster.terms.cend());
+        originalQuadrants.push_back(cluster.quadrant);
+    }
+    std::vector<DrawOutcome> outcomes(std::size_t(std::max(0, replicates)));
+    std::atomic<int> next { 0 };
+    std::atomic<int> done { 0 };
+    std::atomic<bool> stop { false };
+    auto work = [&] {
+        for (int r = next++; r < replicates && !stop; r = next++) {
+            outcomes[r] = compareDraw(originalTerms, originalQuadrants,
+                                      buildClustersInMemory(drawDocuments(fieldTexts, seed, r), settings));
+            ++done;
+        }
+    };
+    const int threadCount = std::max(1, std::min(replicates, int(std::thread::hardware_concurrency())));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(work);
+    // The calling thread only reports and listens for a stop, so that a window stays alive.
+    progress.setMaximum(replicates);
+    while (done < replicates && !stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        progress.setPosition(done);
+        if (progress.cancelRequested())
+            stop = true;
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (stop)
+        return std::nullopt;
+    progress.setPosition(replicates);
+
+    StabilityTable table;
+    table.replicates = replicates;
+    table.seed = seed;
+    table.documents = int32_t(fieldTexts.size());
+    for (std::size_t c = 0; c < original.size(); ++c) {
+        ClusterStability stability;
+        stability.cluster = original[c].number;
+        for (const DrawOutcome &outcome : outcomes) {
+            stability.reformedShare += outcome.bestJaccard[c] >= 0.5 ? 1 : 0;
+            stability.meanJaccard += outcome.bestJaccard[c];
+            stability.sameQuadrantShare += outcome.sameQuadrant[c] ? 1 : 0;
+        }
+        if (replicates > 0) {
+            stability.reformedShare /= replicates;
+            stability.meanJaccard /= replicates;
+            stability.sameQuadrantShare /= replicates;
+        }
+        table.clusters.push_back(stability);
+    }
+    return table;
+}
+
+std::optional<StabilityTable> measureIndexationStability(const TProjet &project, const QString &corpusPath, const QString &field,
+                                                         const ProcessSettings &settings, int replicates, quint64 seed,
+                                                         ProgressSink &progress, QString *error)
+{
+    const auto original = clusterSummaries(project, indexationName(corpusPath, field), error);
+    if (!original)
+        return std::nullopt;
+    TXMLdocvx corpus;
+    if (corpus.openCorpus(corpusPath) != TXMLdocvx::OpenOk) {
+        *error = translateFormat(QStringLiteral("Le corpus %s est illisible."), corpusPath);
+        return std::nullopt;
+    }
+    const int chosen = corpus.fieldIndex(QStringLiteral("index_") + field);
+    if (chosen < 0) {
+        *error = translateFormat(QStringLiteral("Le corpus %s n'a pas de champ %s."), corpusPath, QStringLiteral("index_") + field);
+        return std::nullopt;
+    }
+    corpus.readOnlyFields({ chosen });
+    std::vector<QString> fieldTexts;
+    progress.status(translateText(QStringLiteral("Lecture du corpus")));
+    while (corpus.nextDocument())
+        fieldTexts.push_back(corpus.values()[chosen]);
+    corpus.closeReader();
+    if (!corpus.damageText().isEmpty()) {
+        *error = corpus.damageText();
+        return std::nullopt;
+    }
+    progress.status(translateFormat(QStringLiteral("Stabilité des clusters : %d tirages"), replicates));
+    error->clear();
+    return measureStability(*original, fieldTexts, settings, replicates, seed, progress);
+}
+
+QString stabilityFileName(const TProjet &project, const QString &indexation)
+{
+    return project.folderClustering + safeFileNameComponent(indexation + QStringLiteral(".stability"));
+}
+
+bool writeStabilityFile(const QString &fileName, const StabilityTable &table, QString *error)
+{
+    QByteArray text = "draws\t" + QByteArray::number(table.replicates) + "\tseed\t" + QByteArray::number(table.seed)
+                      + "\tdocuments\t" + QByteArray::number(table.documents) + '\n';
+    for (const ClusterStability &cluster : table.clusters)
+        text += QByteArray::number(cluster.cluster) + '\t' + QByteArray::number(cluster.reformedShare, 'f', 4) + '\t'
+                + QByteArray::number(cluster.meanJaccard, 'f', 4) + '\t' + QByteArray::number(cluster.sameQuadrantShare, 'f', 4)
+                + '\n';
+    return writeFileAtomically(fileName, text, error);
+}
+
+std::optional<StabilityTable> readStabilityFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> header = lines.value(0).split('\t');
+    if (header.size() != 6 || header[0] != "draws")
+        return std::nullopt;
+    StabilityTable table;
+    table.replicates = header[1].toInt();
+    table.seed = header[3].toULongLong();
+    table.documents = header[5].toInt();
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const QList<QByteArray> cells = lines[k].split('\t');
+        if (cells.size() != 4)
+            continue;
+        table.clusters.push_back({ cells[0].toInt(), cells[1].toDouble(), cells[2].toDouble(), cells[3].toDouble() });
+    }
+    return table;
+}
