@@ -26,5 +26,6 @@ void addTermsCommands(CommandTable &table);     // terms validate/import/export,
 void addProcessCommands(CommandTable &table);   // process, compile, results, graph, map
 void addDemoCommands(CommandTable &table);      // demo
 void addViewerCommands(CommandTable &table);    // map
+void addExportCommands(CommandTable &table);    // export graph, export gexf, ...
 // Whether a command draws (it then needs a GUI application, on the offscreen platform).
 bool commandDrawsMaps(const QString &command);

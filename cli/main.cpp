@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
     addProcessCommands(table);
     addDemoCommands(table);
     addViewerCommands(table);
+    addExportCommands(table);
 
     QStringList words = app.arguments().mid(1);
     if (words.isEmpty() || words.first() == QLatin1String("help") || words.first() == QLatin1String("--help"))

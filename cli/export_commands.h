@@ -1,0 +1,13 @@
+// The sub-commands of "tavirene-batch export": each lives in a file of its own and gets the
+// words after its name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// export graph pairs|fields|diagram (cli/export_graph.cpp)
+QString exportGraphUsage();
+int exportGraph(const QStringList &words);
+// export gexf (cli/export_graph.cpp)
+QString exportGexfUsage();
+int exportGexf(const QStringList &words);
