@@ -1,10 +1,12 @@
 #include "process/clusteringexport.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
 
 #include "app/feedback.h"
+#include "app/hojacalc.h"
 #include "app/fileutil.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
@@ -220,4 +222,93 @@ QStringList exportClusteringTables(SqliteDatabase &db, const TProjet &project,
         progress.setPosition(++done);
     }
     return written;
+}
+
+QString clusteringWorkbookPath(const TProjet &project, ClusteringExportFormat format)
+{
+    const QString name = format == ClusteringExportFormat::Ods ? QStringLiteral("%1 db_output_clustering.ods")
+                                                                : QStringLiteral("%1 db_output_clustering.xlsx");
+    return project.folderClustering + safeFileNameComponent(name.arg(safeProjectName(project.nom)));
+}
+
+namespace {
+
+// How many rows are written between two looks at the caller's wish to stop.
+constexpr int kRowsBetweenCancelChecks = 256;
+
+// Writes the titles and rows of a table into the active sheet; false once the caller asks to stop.
+bool writeSheet(SpreadsheetControl &calc, ClusteringTable table, const QList<ClusteringRow> &rows, qint64 &done,
+                ProgressSink &progress)
+{
+    const QStringList titles = clusteringColumnTitles(table);
+    for (int c = 0; c < titles.size(); ++c)
+        calc.SetCellText(1, c + 1, translateName(titles[c]));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c)
+            calc.SetCellValue(r + 2, c + 1, rows[r][c]);
+        if (++done % kRowsBetweenCancelChecks == 0) {
+            progress.setPosition(done);
+            if (progress.cancelRequested())
+                return false;
+        }
+    }
+    progress.setPosition(done);
+    return !progress.cancelRequested();
+}
+
+} // namespace
+
+ClusteringWorkbookExport exportClusteringWorkbook(SqliteDatabase &db, const TProjet &project,
+                                                  const std::array<bool, kClusteringTableCount> &ticked,
+                                                  ClusteringExportFormat format, ProgressSink &progress,
+                                                  UserMessages &messages)
+{
+    ClusteringWorkbookExport result;
+    const QString path = clusteringWorkbookPath(project, format);
+    progress.status(translateFormat(QStringLiteral("Création classeur %s"), path));
+    std::array<QList<ClusteringRow>, kClusteringTableCount> rows;
+    qint64 total = 0;
+    for (ClusteringTable table : kClusteringTables) {
+        if (ticked[int(table)]) {
+            rows[int(table)] = readClusteringRows(db, table);
+            total += rows[int(table)].size();
+        }
+    }
+    progress.setMaximum(total);
+    try {
+        THojaCalc calc(format == ClusteringExportFormat::Ods ? WorkbookKind::OfficeSuite : WorkbookKind::SpreadsheetApplication);
+        calc.SelectSheetByIndex(kClusteringTableCount);
+        for (ClusteringTable table : kClusteringTables) {
+            calc.SelectSheetByIndex(int(table) + 1);
+            calc.RenameActiveSheet(clusteringSheetName(table));
+        }
+        qint64 done = 0;
+        for (ClusteringTable table : kClusteringTables) {
+            if (!ticked[int(table)])
+                continue;
+            calc.SelectSheetByIndex(int(table) + 1);
+            calc.ClearActiveSheet();
+            progress.status(translateFormat(QStringLiteral("Ecriture de la feuille %s"), translateText(clusteringSheetName(table))));
+            if (!writeSheet(calc, table, rows[int(table)], done, progress)) {
+                calc.CloseDocument();
+                result.aborted = true;
+                return result;
+            }
+        }
+        progress.status(translateFormat(QStringLiteral("Sauvegarde du classeur %s"), path));
+        QFile::remove(path);
+        calc.SaveDocumentAs(path, true);
+        result.path = calc.FileName();
+    } catch (const WorkbookError &error) {
+        messages.message(UserMessages::Kind::Error, error.message());
+    }
+    return result;
+}
+
+bool writeTabSeparatedFile(const QString &path, const QList<QStringList> &rows, QString &error)
+{
+    QByteArray text;
+    for (const QStringList &row : rows)
+        text += row.join(u'\t').toUtf8() + "\r\n";
+    return writeFileAtomically(path, text, &error);
 }

@@ -58,6 +58,34 @@ QString clusteringDisplayText(const QVariant &cell);
 // ends with CR LF. UTF-8.
 QByteArray clusteringExportText(ClusteringTable table, const QList<ClusteringRow> &rows);
 
+// The formats of the database export: tab-separated text files, or one workbook of four sheets.
+enum class ClusteringExportFormat { Text, Ods, Xls };
+
+// The workbook of the database export: folderClustering + safe project name +
+// " db_output_clustering.ods", or " db_output_clustering.xlsx" for the "xls" choice (the
+// workbook is written in the current format of that spreadsheet family, whose name says so).
+QString clusteringWorkbookPath(const TProjet &project, ClusteringExportFormat format);
+
+struct ClusteringWorkbookExport
+{
+    QString path;           // the workbook written; empty when none was
+    bool aborted = false;   // the caller asked to stop: nothing saved
+};
+
+// Writes the ticked tables (all indexations) as the sheets "Descripteurs", "Paires",
+// "Clusters" and "Tendances" of one workbook: column titles in row 1 (interface language),
+// the rows from row 2, numbers as numbers. Asks progress.cancelRequested() as it goes and
+// then stops without saving. A workbook that cannot be made or saved gives its failure text
+// as an error message. SqliteError when the database cannot be read.
+ClusteringWorkbookExport exportClusteringWorkbook(SqliteDatabase &db, const TProjet &project,
+                                                  const std::array<bool, kClusteringTableCount> &ticked,
+                                                  ClusteringExportFormat format, ProgressSink &progress,
+                                                  UserMessages &messages);
+
+// Rows of cells as a text file: cells separated by TAB, every line ended by CR LF, UTF-8
+// without byte-order mark, replacing `path`. False with the reason in `error`.
+bool writeTabSeparatedFile(const QString &path, const QList<QStringList> &rows, QString &error);
+
 // Writes each ticked table (all indexations) to its export file. A file that cannot be written
 // gives the error "Je ne peux pas créer le fichier %s" and the export goes on with the next
 // table. Returns the paths written. SqliteError when the database cannot be read.

@@ -1,7 +1,9 @@
 #include "process/ui/clusteringdbview.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
@@ -32,6 +35,8 @@ namespace {
 
 const char *const kPageNames[kClusteringTableCount] = {"PageDescripteurs", "PagePaires", "PageClusters", "PageTendances"};
 const char *const kBoxNames[kClusteringTableCount] = {"CheckDescripteurs", "CheckPaires", "CheckClusters", "CheckTendances"};
+// The format choices, in the order of ClusteringExportFormat.
+const char *const kFormatNames[] = {"RadioTxt", "RadioOds", "RadioXls"};
 
 // Sorts numbers by value (as the view shows them, in the locale's notation) and texts
 // without regard to case.
@@ -60,11 +65,13 @@ TextRowsModel *rowsOf(const QTableView *grid)
     return static_cast<TextRowsModel *>(static_cast<QSortFilterProxyModel *>(grid->model())->sourceModel());
 }
 
-// The export's progress in the window's bar and status line.
+// The export's progress in the window's bar and status line; between rows the window handles
+// its events, so that a click on the abort button is seen.
 class ExportProgress : public ProgressSink
 {
 public:
-    ExportProgress(QProgressBar *bar, QLabel *status) : m_bar(bar), m_status(status) {}
+    ExportProgress(QProgressBar *bar, QLabel *status, const bool *abortRequested)
+        : m_bar(bar), m_status(status), m_abortRequested(abortRequested) {}
     void setMaximum(qint64 maximum) override { m_bar->setMaximum(int(maximum)); }
     void setPosition(qint64 position) override { m_bar->setValue(int(position)); }
     void status(const QString &text) override
@@ -72,10 +79,16 @@ public:
         m_status->setText(text);
         m_status->repaint();
     }
+    bool cancelRequested() override
+    {
+        QCoreApplication::processEvents();
+        return *m_abortRequested;
+    }
 
 private:
     QProgressBar *m_bar;
     QLabel *m_status;
+    const bool *m_abortRequested;
 };
 
 } // namespace
@@ -152,8 +165,19 @@ QWidget *TFormProcessDB::createExportBar()
         m_exportBoxes[int(table)] = named<QCheckBox>(box, kBoxNames[int(table)]);
         layout->addWidget(m_exportBoxes[int(table)]);
     }
+    m_formats = new QButtonGroup(box);
+    for (int f = 0; f < int(std::size(kFormatNames)); ++f) {
+        auto *radio = named<QRadioButton>(box, kFormatNames[f]);
+        m_formats->addButton(radio, f);
+        layout->addWidget(radio);
+    }
+    m_formats->button(int(ClusteringExportFormat::Text))->setChecked(true);
     m_export = named<QPushButton>(box, "ButtonExport");
     layout->addWidget(m_export);
+    m_abort = named<QPushButton>(box, "ButtonAbort");
+    m_abort->setVisible(false);
+    connect(m_abort, &QPushButton::clicked, this, [this] { m_abortRequested = true; });
+    layout->addWidget(m_abort);
     m_progress = new QProgressBar(box);
     m_progress->setVisible(false);
     layout->addWidget(m_progress, 1);
@@ -245,6 +269,11 @@ void TFormProcessDB::clearPages()
         rowsOf(grid)->clear();
 }
 
+void TFormProcessDB::setExportFormat(ClusteringExportFormat format)
+{
+    m_formats->button(int(format))->setChecked(true);
+}
+
 QStringList TFormProcessDB::exportTables()
 {
     std::array<bool, kClusteringTableCount> ticked {};
@@ -254,22 +283,37 @@ QStringList TFormProcessDB::exportTables()
         m_messages->message(UserMessages::Kind::Information, translated(u"Cochez au moins une des 4 cases"));
         return {};
     }
+    const auto format = ClusteringExportFormat(m_formats->checkedId());
     QStringList written;
+    bool aborted = false;
+    m_abortRequested = false;
     m_progress->setValue(0);
     m_progress->setVisible(true);
+    m_abort->setVisible(format != ClusteringExportFormat::Text);
     m_export->setEnabled(false);
-    ExportProgress progress(m_progress, m_status);
+    ExportProgress progress(m_progress, m_status, &m_abortRequested);
     try {
         SqliteDatabase db = openDatabase(dbClustering, m_project);
-        written = exportClusteringTables(db, m_project, ticked, progress, *m_messages);
+        if (format == ClusteringExportFormat::Text) {
+            written = exportClusteringTables(db, m_project, ticked, progress, *m_messages);
+        } else {
+            const ClusteringWorkbookExport result = exportClusteringWorkbook(db, m_project, ticked, format, progress, *m_messages);
+            aborted = result.aborted;
+            if (!result.path.isEmpty())
+                written << result.path;
+        }
     } catch (const SqliteError &error) {
         m_messages->message(UserMessages::Kind::Error, error.message());
     }
     m_progress->setVisible(false);
+    m_abort->setVisible(false);
     m_export->setEnabled(true);
     m_status->clear();
-    if (!written.isEmpty()) {
-        m_messages->message(UserMessages::Kind::Information, translated(u"Terminé, voyez ") + m_project.folderClustering);
+    if (aborted) {
+        m_messages->message(UserMessages::Kind::Information, translated(u"Annulé"));
+    } else if (!written.isEmpty()) {
+        const QString shown = format == ClusteringExportFormat::Text ? m_project.folderClustering : written.first();
+        m_messages->message(UserMessages::Kind::Information, translated(u"Terminé, voyez ") + shown);
         if (m_opensFolder)
             QDesktopServices::openUrl(QUrl::fromLocalFile(m_project.folderClustering));
     }

@@ -1,6 +1,7 @@
 // The clustering database window: the four Process tables of a project's clustering database
 // (descriptors, pairs, cluster documents, trends) for all its indexations or the chosen one,
-// sortable by any column, and the export of the ticked tables as tab-separated text files.
+// sortable by any column, and the export of the ticked tables as tab-separated text files or
+// as the sheets of one workbook.
 #pragma once
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "app/projet.h"
 #include "process/clusteringexport.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -32,9 +34,10 @@ public:
     void openProject(const TProjet &project);
     // Shows the rows of one indexation (empty: of all indexations).
     void chooseIndexation(const QString &indexation);
-    // The export button: the ticked tables as text files in the project's Clustering folder.
-    // Returns the files written.
+    // The export button: the ticked tables as text files or one workbook, in the chosen format,
+    // in the project's Clustering folder. Returns the files written.
     QStringList exportTables();
+    void setExportFormat(ClusteringExportFormat format);
     // Whether a finished export opens the Clustering folder in the system's file browser.
     void setOpensFolderAfterExport(bool opens) { m_opensFolder = opens; }
 
@@ -45,6 +48,7 @@ public:
     QLabel *countLabel(ClusteringTable table) const { return m_counts[int(table)]; }
     QCheckBox *exportBox(ClusteringTable table) const { return m_exportBoxes[int(table)]; }
     QPushButton *exportButton() const { return m_export; }
+    QPushButton *abortButton() const { return m_abort; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,7 +73,10 @@ private:
     std::array<QTableView *, kClusteringTableCount> m_grids {};
     std::array<QLabel *, kClusteringTableCount> m_counts {};
     std::array<QCheckBox *, kClusteringTableCount> m_exportBoxes {};
+    QButtonGroup *m_formats = nullptr;
     QPushButton *m_export = nullptr;
+    QPushButton *m_abort = nullptr;
+    bool m_abortRequested = false;   // lasts until the next export
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
 };

@@ -1,6 +1,6 @@
 // The clustering database window on the offscreen platform, over a project analysed twice
 // (two indexations): the indexations listed, the grids filled for all or one of them, sorting
-// by a header, emptied when hidden, and the text export of the ticked tables.
+// by a header, emptied when hidden, and the text and workbook exports of the ticked tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +15,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 #include "app/projet.h"
 #include "app/sqlitedb.h"
+#include "corpus/spreadsheetreader.h"
 #include "app/ui/tests/windowtestsupport.h"
 #include "app/vxglobal.h"
 #include "process/processrun.h"
@@ -187,6 +189,75 @@ TEST_F(ClusteringDbWindow, ExportWritesTheTickedTablesOfEveryIndexation)
     EXPECT_FALSE(QFileInfo::exists(project.folderClustering + QStringLiteral("essaidb_output_cowords.txt")));
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_EQ(messages.texts[1], QStringLiteral("Terminé, voyez ") + project.folderClustering);
+}
+
+TEST_F(ClusteringDbWindow, WorkbookExportWritesTheFourSheetsAndFillsTheTickedOnes)
+{
+    const struct
+    {
+        ClusteringExportFormat format;
+        const char *fileName;
+    } formats[] = {{ClusteringExportFormat::Ods, "essai db_output_clustering.ods"},
+                   {ClusteringExportFormat::Xls, "essai db_output_clustering.xlsx"}};
+    window->openProject(project);
+    window->exportBox(ClusteringTable::Cowords)->setChecked(true);
+    window->exportBox(ClusteringTable::Documents)->setChecked(true);
+    for (const auto &f : formats) {
+        messages.texts.clear();
+        window->setExportFormat(f.format);
+        const QString path = project.folderClustering + QLatin1String(f.fileName);
+        ASSERT_EQ(window->exportTables(), QStringList{path});
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Terminé, voyez ") + path});
+        EXPECT_FALSE(window->abortButton()->isVisible());
+
+        QStringList sheets;
+        QString error;
+        ASSERT_TRUE(readWorkbookSheetNames(path, sheets, error)) << error.toStdString();
+        EXPECT_EQ(sheets, (QStringList{QStringLiteral("Descripteurs"), QStringLiteral("Paires"), QStringLiteral("Clusters"),
+                                       QStringLiteral("Tendances")}));
+        SpreadsheetTable pairs;
+        ASSERT_TRUE(readWorkbookSheet(path, 1, pairs, error));
+        ASSERT_EQ(pairs.rows.size(), rowCount(project, "cowords") + 1);
+        EXPECT_EQ(pairs.rows[0], (QStringList{QStringLiteral("ND1"), QStringLiteral("ND2"), QStringLiteral("Eij"), QStringLiteral("Comp"),
+                                              QStringLiteral("Desc1"), QStringLiteral("Desc2"), QStringLiteral("Période")}));
+        // The first stored pair, cell for cell.
+        SqliteDatabase db = openDatabase(dbClustering, project);
+        SqliteStatement first = db.prepare(QStringLiteral("SELECT nd1,nd2,eij,comp,desc1,desc2,indexation FROM cowords LIMIT 1;"));
+        ASSERT_TRUE(first.step());
+        QStringList stored;
+        for (int c = 0; c < 7; ++c)
+            stored << first.columnText(c);
+        EXPECT_EQ(pairs.rows[1], stored);
+        SpreadsheetTable documents;
+        ASSERT_TRUE(readWorkbookSheet(path, 2, documents, error));
+        EXPECT_EQ(documents.rows.size(), rowCount(project, "documents") + 1);
+        SpreadsheetTable descriptors;
+        ASSERT_TRUE(readWorkbookSheet(path, 0, descriptors, error));
+        EXPECT_TRUE(descriptors.rows.isEmpty()) << "an unticked table leaves its sheet empty";
+    }
+}
+
+TEST_F(ClusteringDbWindow, AbortedWorkbookExportSavesNothingAndSaysCancelled)
+{
+    window->openProject(project);
+    window->exportBox(ClusteringTable::Cowords)->setChecked(true);
+    window->setExportFormat(ClusteringExportFormat::Ods);
+    // The abort button is pressed while the export runs: it shows then, and the export
+    // handles events between rows.
+    bool abortShown = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        abortShown = window->abortButton()->isVisibleTo(window.get());
+        window->abortButton()->click();
+    });
+    EXPECT_TRUE(window->exportTables().isEmpty());
+    EXPECT_TRUE(abortShown);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Annulé")});
+    EXPECT_FALSE(QFileInfo::exists(project.folderClustering + QStringLiteral("essai db_output_clustering.ods")));
+
+    // The request ends with that export: the next one goes through.
+    messages.texts.clear();
+    EXPECT_EQ(window->exportTables().size(), 1);
+    EXPECT_EQ(messages.texts.size(), 1);
 }
 
 } // namespace
