@@ -138,17 +138,11 @@ QWidget *TFormProcessDB::createPage(ClusteringTable table)
     m_counts[int(table)] = new QLabel(page);
     layout->addWidget(m_counts[int(table)]);
 
-    auto *grid = new QTableView(page);
+    QTableView *grid = createTextRowsGrid(page);
+    // Sorted through a proxy over the grid's rows.
     auto *sorter = new ClusteringSortModel(clusteringNumericColumns(table), grid);
-    sorter->setSourceModel(new TextRowsModel(grid));
+    sorter->setSourceModel(grid->model());
     grid->setModel(sorter);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setAlternatingRowColors(true);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Stored order until a header is clicked; each click on it turns the direction round.
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->setSortingEnabled(true);

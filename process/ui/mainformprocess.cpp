@@ -37,6 +37,7 @@
 #include "process/clusteringexport.h"
 #include "process/occurrences.h"
 #include "process/periods.h"
+#include "process/ui/descowordspanel.h"
 #include "process/ui/textrowsmodel.h"
 
 namespace {
@@ -69,37 +70,6 @@ enum MenuAction {
     OpenLogbook = TMainFormProcess::PageCount
 };
 constexpr int kActionRole = Qt::UserRole;
-
-QTableView *createGrid(QWidget *parent)
-{
-    auto *grid = new QTableView(parent);
-    grid->setModel(new TextRowsModel(grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->setAlternatingRowColors(true);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return grid;
-}
-
-TextRowsModel *modelOf(const QTableView *grid)
-{
-    return static_cast<TextRowsModel *>(grid->model());
-}
-
-// Column widths that fit the rows, kept within `widest` for long texts.
-void fitColumns(QTableView *grid, int widest = 320)
-{
-    grid->resizeColumnsToContents();
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        grid->setColumnWidth(c, std::min(grid->columnWidth(c), widest));
-}
-
-// Descriptors are at most 80 characters: their columns show them whole.
-constexpr int kDescriptorColumnWidest = 640;
 
 QString modeStatus(ProcessMode mode)
 {
@@ -179,7 +149,7 @@ QWidget *TMainFormProcess::createCorpusPage()
     m_fields = new QListWidget(page);
     m_fields->setMaximumHeight(110);
     connect(m_fields, &QListWidget::currentRowChanged, this, [this] { fieldChanged(); });
-    m_corpusGrid = createGrid(page);
+    m_corpusGrid = createTextRowsGrid(page);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(named<QLabel>(page, "LabelChamps"));
@@ -299,28 +269,9 @@ QWidget *TMainFormProcess::createAggregationPage()
 
 QWidget *TMainFormProcess::createDescowordsPage()
 {
-    auto *page = named<QWidget>(this, "PageDescowords");
-    // One grid above the other, each the page's whole width, so that descriptor names show whole.
-    auto *splitter = new QSplitter(Qt::Vertical, page);
-    splitter->setChildrenCollapsible(false);
-    const auto addGrid = [splitter](QTableView *&grid, QLabel *&count) {
-        auto *box = new QWidget(splitter);
-        count = new QLabel(box);
-        grid = createGrid(box);
-        // Each column keeps the width of its longest text (a scroll bar when they add up to more
-        // than the page): a last column stretched down to the page's width would cut its names.
-        grid->horizontalHeader()->setStretchLastSection(false);
-        auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(count);
-        layout->addWidget(grid, 1);
-        splitter->addWidget(box);
-    };
-    addGrid(m_descriptorGrid, m_descriptorCount);
-    addGrid(m_pairGrid, m_pairCount);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(splitter);
-    return page;
+    m_descowords = new DescowordsPanel(m_messages, this);
+    m_descowords->setObjectName(QStringLiteral("PageDescowords"));
+    return m_descowords;
 }
 
 QWidget *TMainFormProcess::createOutputPage()
@@ -527,7 +478,7 @@ bool TMainFormProcess::openCorpus(const TProjet &project, const QString &corpusP
     m_documentCount = 0;
     m_fields->clear();
     m_periods->clear();
-    modelOf(m_corpusGrid)->clear();
+    textRowsOf(m_corpusGrid)->clear();
     for (QLabel *panel : {m_statusPanels[0], m_statusPanels[1], m_statusPanels[3]})
         panel->clear();
     // The steps of the previous corpus's run say nothing about this one.
@@ -587,8 +538,8 @@ bool TMainFormProcess::showCorpus(const QString &corpusPath)
     }
     m_documentCount = m_corpus.indexDocuments();
     m_corpus.closeReader();
-    modelOf(m_corpusGrid)->setRows(headers, rows);
-    fitColumns(m_corpusGrid);
+    textRowsOf(m_corpusGrid)->setRows(headers, rows);
+    fitGridColumns(m_corpusGrid);
     return true;
 }
 
@@ -632,40 +583,17 @@ void TMainFormProcess::showPage(Page page)
 
 void TMainFormProcess::fillDescowords()
 {
-    TextRowsModel *descriptors = modelOf(m_descriptorGrid);
-    TextRowsModel *pairs = modelOf(m_pairGrid);
-    QList<QStringList> descriptorRows;
-    QList<QStringList> pairRows;
-    const QString name = indexation();
-    if (!name.isEmpty() && QFileInfo::exists(databaseFileName(dbClustering, m_project))) {
-        try {
-            SqliteDatabase db = openDatabase(dbClustering, m_project);
-            SqliteStatement select = db.prepare(QStringLiteral("SELECT freq,comp,mot FROM descripteurs WHERE indexation=?;"));
-            select.bind(1, name);
-            while (select.step())
-                descriptorRows << QStringList{QString::number(select.columnInt(0)), QString::number(select.columnInt(1)),
-                                              withoutClosingSemicolon(select.columnText(2))};
-            SqliteStatement pairSelect = db.prepare(QStringLiteral("SELECT nd1,nd2,eij,comp,desc1,desc2 FROM cowords WHERE indexation=?;"));
-            pairSelect.bind(1, name);
-            while (pairSelect.step())
-                pairRows << QStringList{QString::number(pairSelect.columnInt(0)), QString::number(pairSelect.columnInt(1)),
-                                        QString::number(pairSelect.columnInt(2)), QString::number(pairSelect.columnInt(3)),
-                                        withoutClosingSemicolon(pairSelect.columnText(4)), withoutClosingSemicolon(pairSelect.columnText(5))};
-        } catch (const SqliteError &error) {
-            m_messages->message(UserMessages::Kind::Error, error.message());
-        }
-    }
-    m_descriptorCount->setText(translateFormat(QStringLiteral("%d descripteurs"), int(descriptorRows.size())));
-    m_pairCount->setText(translateFormat(QStringLiteral("%d paires"), int(pairRows.size())));
-    descriptors->setRows({translated(u"Fréquence"), translated(u"Composante"), translated(u"Descripteur")}, std::move(descriptorRows), {0, 1});
-    pairs->setRows({translated(u"Desc id 1"), translated(u"Desc id 2"), translated(u"Eij"), translated(u"Composante"), translated(u"Desc. 1"), translated(u"Desc. 2")},
-                   std::move(pairRows), {0, 1, 2, 3});
-    descriptors->setHeaderHints({translated(u"Nombre d'occurrences du descripteur dans le champ analysé"),
-                                 translateText(descriptorComponentHint()), QString()});
-    const QString numberHint = translated(u"Numéro du descripteur : son rang dans la liste des descripteurs");
-    pairs->setHeaderHints({numberHint, numberHint, translateText(eijHint()), translateText(pairComponentHint())});
-    fitColumns(m_descriptorGrid, kDescriptorColumnWidest);
-    fitColumns(m_pairGrid, kDescriptorColumnWidest);
+    m_descowords->fill(m_project, indexation());
+}
+
+QTableView *TMainFormProcess::descriptorGrid() const
+{
+    return m_descowords->grid(DescowordsPanel::Descriptors);
+}
+
+QTableView *TMainFormProcess::pairGrid() const
+{
+    return m_descowords->grid(DescowordsPanel::Pairs);
 }
 
 // Run ------------------------------------------------------------------------------------

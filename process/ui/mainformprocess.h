@@ -14,6 +14,7 @@
 #include "process/cowordtypes.h"
 #include "process/processrun.h"
 
+class DescowordsPanel;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -82,8 +83,9 @@ public:
     QListWidget *fieldList() const { return m_fields; }
     QListWidget *periodList() const { return m_periods; }
     QTableView *corpusGrid() const { return m_corpusGrid; }
-    QTableView *descriptorGrid() const { return m_descriptorGrid; }
-    QTableView *pairGrid() const { return m_pairGrid; }
+    QTableView *descriptorGrid() const;
+    QTableView *pairGrid() const;
+    DescowordsPanel *descowordsPanel() const { return m_descowords; }
     QTabWidget *pages() const { return m_pages; }
     QTreeWidget *menuTree() const { return m_menu; }
     TProgres *runProgress() const { return m_runProgress; }
@@ -148,10 +150,7 @@ private:
     QCheckBox *m_matrix = nullptr;
     QPushButton *m_go = nullptr;
     TProgres *m_runProgress = nullptr;
-    QTableView *m_descriptorGrid = nullptr;
-    QTableView *m_pairGrid = nullptr;
-    QLabel *m_descriptorCount = nullptr;
-    QLabel *m_pairCount = nullptr;
+    DescowordsPanel *m_descowords = nullptr;
     QListWidget *m_periods = nullptr;
     QPushButton *m_compile = nullptr;
     TProgres *m_outputProgress = nullptr;

@@ -1,5 +1,8 @@
 #include "process/ui/textrowsmodel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 void TextRowsModel::setRows(const QStringList &headers, QList<QStringList> rows, QSet<int> numericColumns)
 {
     beginResetModel();
@@ -39,4 +42,31 @@ QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal)
         return m_headers.value(section);
     return section + 1;
+}
+
+QTableView *createTextRowsGrid(QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setModel(new TextRowsModel(grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setAlternatingRowColors(true);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return grid;
+}
+
+TextRowsModel *textRowsOf(const QTableView *grid)
+{
+    return static_cast<TextRowsModel *>(grid->model());
+}
+
+void fitGridColumns(QTableView *grid, int widest)
+{
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        grid->setColumnWidth(c, std::min(grid->columnWidth(c), widest));
 }

@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QStringList>
 
+class QTableView;
+class QWidget;
+
 class TextRowsModel : public QAbstractTableModel
 {
 public:
@@ -29,3 +32,10 @@ private:
     QList<QStringList> m_rows;
     QSet<int> m_numeric;
 };
+
+// A grid of the Process window over a TextRowsModel: whole rows selected (several at once),
+// alternating colours, one line a row, left-aligned headers.
+QTableView *createTextRowsGrid(QWidget *parent);
+TextRowsModel *textRowsOf(const QTableView *grid);
+// Column widths that fit the rows, kept within `widest` pixels for long texts.
+void fitGridColumns(QTableView *grid, int widest = 320);

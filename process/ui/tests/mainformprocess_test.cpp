@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -28,6 +29,7 @@
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "process/processrun.h"
+#include "process/ui/descowordspanel.h"
 #include "process/ui/mainformprocess.h"
 #include "tests/support/testsupport.h"
 
@@ -384,6 +386,55 @@ TEST_F(ProcessWindow, DescriptorNamesShowWholeWithoutTheirSemicolon)
     EXPECT_EQ(window.descriptorGrid()->model()->index(0, 2).data().toString().size() + 1,
               tableRows(project, QStringLiteral("SELECT mot FROM descripteurs WHERE indexation=?;"), window.indexation(), 1)
                   .first().first().size());
+}
+
+// Each grid of the "descowords" page exports its header and its selected rows, in grid order,
+// tab-separated with CR LF line ends; its box selects every row or none.
+TEST_F(ProcessWindow, DescowordsGridsExportTheirHeaderAndSelectedRows)
+{
+    TMainFormProcess window(&messages);
+    ASSERT_TRUE(window.openCorpus(project, corpusPath));
+    ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
+    DescowordsPanel *page = window.descowordsPanel();
+    using G = DescowordsPanel::Grid;
+    const struct
+    {
+        G grid;
+        const char *file;
+        QByteArray header;
+    } grids[] = {{G::Descriptors, "export_descriptors.csv", "Fréquence\tComposante\tDescripteur\r\n"},
+                 {G::Pairs, "export_cowords.csv", "Desc id 1\tDesc id 2\tEij\tComposante\tDesc. 1\tDesc. 2\r\n"}};
+    for (const auto &g : grids) {
+        const QString path = project.folderClustering + QLatin1String(g.file);
+        const QAbstractItemModel *model = page->grid(g.grid)->model();
+        ASSERT_GT(model->rowCount(), 2);
+        auto rowText = [model](int row) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(row, c).data().toString();
+            return (cells.join(u'\t') + QStringLiteral("\r\n")).toUtf8();
+        };
+
+        // Nothing selected: the header alone.
+        messages.texts.clear();
+        page->exportButton(g.grid)->click();
+        EXPECT_EQ(readWholeFile(path), g.header) << g.file;
+        EXPECT_EQ(messages.texts, QStringList{path});
+
+        // Rows picked out of order come out in grid order.
+        QItemSelectionModel *selection = page->grid(g.grid)->selectionModel();
+        for (int row : {2, 0})
+            selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        EXPECT_EQ(page->exportGrid(g.grid), path);
+        EXPECT_EQ(readWholeFile(path), g.header + rowText(0) + rowText(2)) << g.file;
+
+        page->selectAllBox(g.grid)->click();
+        EXPECT_EQ(selection->selectedRows().size(), model->rowCount());
+        page->exportGrid(g.grid);
+        EXPECT_EQ(readWholeFile(path).count("\r\n"), model->rowCount() + 1);
+        page->selectAllBox(g.grid)->click();
+        EXPECT_TRUE(selection->selectedRows().isEmpty());
+    }
 }
 
 TEST_F(ProcessWindow, CompilesTheSelectedPeriodsInListOrder)
