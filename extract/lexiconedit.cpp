@@ -254,6 +254,7 @@ QStringList reportIntegrityReport(const TLexiqueReport &report, ProgressSink &pr
                     + translateFormat(QStringLiteral(" %s se retrouve "), first.text) + secondKind;
         }
     }
+    progress.setPosition(n * (n + 1) / 2 + 1);   // the warnings below are the last unit
     for (const TEntreeReport &entry : report)
         if (entry.synonymes.isEmpty())
             lines << translateFormat(QStringLiteral("Avertissement - %s n'a pas de synonyme"), groupText(entry.preferentiel));
@@ -406,4 +407,26 @@ QString exportGroupTableText(const QList<TGroupe> &groups, const QString &lexico
     text += QStringLiteral("\r\n\r\n");
     const QString path = lexiconFolder + corpusKey + QStringLiteral(".lexique.txt");
     return writeFileAtomically(path, encodeSingleByteText(text)) ? path : QString();
+}
+
+QString exportGroupTable(const QList<TGroupe> &groups, const QString &lexiconFolder, const QString &corpusKey,
+                         TTableFormat format, ProgressSink &progress, QString *error)
+{
+    static const char *const extensions[] = {".lexique.txt", ".lexique.ods", ".lexique.xls"};
+    const QString path = lexiconFolder + corpusKey + QLatin1String(extensions[int(format)]);
+    progress.status(translateFormat(QStringLiteral("Création classeur %s"), path));
+    progress.status(translateFormat(QStringLiteral("Ecriture de la feuille %s"), QFileInfo(path).fileName()));
+    if (format != TTableFormat::Txt) {
+        if (error)
+            *error = translateText(QStringLiteral("Erreur à la création du contrôle tableur. Avez-vous Excel ou OpenOffice installé ?"));
+        return QString();
+    }
+    const QString written = exportGroupTableText(groups, lexiconFolder, corpusKey);
+    if (written.isEmpty()) {
+        if (error)
+            *error = translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), path);
+        return QString();
+    }
+    progress.status(written);
+    return written;
 }

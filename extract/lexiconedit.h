@@ -108,3 +108,12 @@ QStringList periodLexiconChoices(const QString &corpusFolder);
 // The text export of a group table: corpus key (may be empty) + ".lexique.txt" in the lexicon
 // folder, single-byte code page. Returns the path written, or an empty text on failure.
 QString exportGroupTableText(const QList<TGroupe> &groups, const QString &lexiconFolder, const QString &corpusKey);
+
+// The formats of the group table export, with their file extensions ".lexique.txt", ...
+enum class TTableFormat { Txt, Ods, Xls };
+// The export of a group table to the lexicon folder, named by the corpus key (may be empty) and
+// the format's extension. `progress` receives the status texts ("Création classeur %s",
+// "Ecriture de la feuille %s", "Sauvegarde du classeur %s" for a workbook, then the path).
+// Returns the path written, or an empty text with the reason in `error`.
+QString exportGroupTable(const QList<TGroupe> &groups, const QString &lexiconFolder, const QString &corpusKey,
+                         TTableFormat format, ProgressSink &progress, QString *error = nullptr);

@@ -45,6 +45,7 @@
 #include "extract/extractionimage.h"
 #include "extract/termlists.h"
 #include "extract/ui/documentview.h"
+#include "extract/ui/lexiconwindow.h"
 #include "extract/ui/workbenchpage.h"
 
 namespace {
@@ -413,9 +414,9 @@ void TFormAnnotate::runNavItem(NavItem number)
         break;
     case NavChooseField: showPage(FieldsPage); break;
     case NavExtract: showPage(ExtractionPage); break;
-    case NavLanguageLexicon: openLexiconFile(QString::fromUtf16(kLanguageLexiconFile)); break;
-    case NavStopWords1: openLexiconFile(QString::fromUtf16(kStopWords1File)); break;
-    case NavStopWords2: openLexiconFile(QString::fromUtf16(kStopWords2File)); break;
+    case NavLanguageLexicon: showLexicon(TShownLexicon::Language); break;
+    case NavStopWords1: showLexicon(TShownLexicon::StopWords1); break;
+    case NavStopWords2: showLexicon(TShownLexicon::StopWords2); break;
     case NavExtractLogbook:
     case NavBuildLogbook: openLogbook(QStringLiteral("logbook-extract.html")); break;
     case NavStartWorkbench: openWorkbench(); break;
@@ -473,12 +474,9 @@ void TFormAnnotate::openLogbook(const QString &fileName)
         m_messages->message(UserMessages::Kind::Warning, translateFormat(QStringLiteral("Je peux pas lancer %s"), fileName));
 }
 
-// The lexicon files are plain text: the system's editor shows them.
-void TFormAnnotate::openLexiconFile(const QString &fileName)
+void TFormAnnotate::showLexicon(TShownLexicon which)
 {
-    const QString path = m_project.folderLexiques + fileName;
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        m_messages->message(UserMessages::Kind::Warning, translateFormat(QStringLiteral("Je peux pas lancer %s"), fileName));
+    showLexiconWindow(which, m_project.folderLexiques, m_project.folderCorpusXML, *m_messages, this);
 }
 
 void TFormAnnotate::exportAsTable()

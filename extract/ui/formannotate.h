@@ -27,6 +27,7 @@ class TProgres;
 class TProgressWindow;
 class TWorkbenchPage;
 class UserMessages;
+enum class TShownLexicon;
 
 class TFormAnnotate : public QMainWindow
 {
@@ -127,7 +128,7 @@ private:
     bool hasImageFile() const;
     QString retrievalField();
     void openLogbook(const QString &fileName);
-    void openLexiconFile(const QString &fileName);
+    void showLexicon(TShownLexicon which);
     void exportAsTable();
     void startProgress(const QString &title);
     void endProgress();

@@ -36,6 +36,8 @@
 #include "app/vxglobal.h"
 #include "extract/groupstore.h"
 #include "extract/ui/grouplistmodel.h"
+#include "extract/ui/lexiconmenu.h"
+#include "extract/ui/reporttree.h"
 #include "extract/ui/virtualkeys.h"
 
 namespace {
@@ -131,7 +133,7 @@ QWidget *TWorkbenchPage::createToolbar()
     m_save = button(u"lexiques", QStyle::SP_DialogSaveButton, u"Sauvegarder les lexiques");
     m_save->setObjectName(QStringLiteral("ButtonLexiques"));
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(button(u"status", QStyle::SP_MessageBoxInformation), &QPushButton::clicked, this, [this] { showStatus(); });
+    bar->addButton(createLexiconMenuButton(*this, m_messages, [this] { showStatus(); }, bar));
     connect(button(u"touches", QStyle::SP_DialogResetButton), &QPushButton::clicked, this, [this] { chooseKeys(); });
     connect(button(u"fonte", QStyle::SP_FileDialogDetailedView, u"choisir la fonte de caractères des 3 listes de travail"),
             &QPushButton::clicked, this, [this] { chooseFont(); });
@@ -286,15 +288,8 @@ QWidget *TWorkbenchPage::createReportPane()
     bold.setBold(true);
     title->setFont(bold);
     m_reportLabel = new QLabel(pane);
-    m_reportTree = new QTreeWidget(pane);
-    m_reportTree->setObjectName(QStringLiteral("ArbreReport"));
-    m_reportTree->setColumnCount(2);
-    m_reportTree->setHeaderLabels({translated(u"Groupe"), QStringLiteral("#")});
-    m_reportTree->header()->setStretchLastSection(false);
-    m_reportTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_reportTree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_reportTree = newReportTree(pane);
     m_reportTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_reportTree->setAlternatingRowColors(true);
     m_reportTree->installEventFilter(this);
 
     auto *buttons = new QHBoxLayout;
@@ -310,6 +305,8 @@ QWidget *TWorkbenchPage::createReportPane()
             &QTreeWidget::expandAll);
     connect(button(QStyle::SP_ToolBarHorizontalExtensionButton, u"tout replier"), &QPushButton::clicked, m_reportTree,
             &QTreeWidget::collapseAll);
+    connect(button(QStyle::SP_DialogApplyButton, u"vérifier l'intégrité du lexique de report"), &QPushButton::clicked, this,
+            [this] { showReportIntegrity(m_bench.report(), this); });
     m_refreshReport = button(QStyle::SP_BrowserReload, u"montrer tout le lexique de report");
     connect(m_refreshReport, &QPushButton::clicked, this, [this] { showWholeReport(); });
     connect(button(QStyle::SP_DialogOpenButton,

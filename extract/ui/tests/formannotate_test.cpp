@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <functional>
 #include <QPushButton>
 #include <QTableView>
@@ -28,6 +31,7 @@
 #include "extract/groupstore.h"
 #include "extract/ui/documentview.h"
 #include "extract/ui/formannotate.h"
+#include "extract/ui/lexiconwindow.h"
 #include "extract/ui/workbenchpage.h"
 #include "tests/support/testsupport.h"
 
@@ -393,6 +397,73 @@ TEST_F(ExtractWindowTest, ListImportsFillTheWorkbenchAndExportsWriteTheLexiconFo
 
 // Every way of leaving a modified workbench asks; Yes saves, No drops the changes, Cancel keeps
 // the user where he was, with the lists as they were and the tree on "Elaborer les lexiques".
+// The lexicon items of the tree and the workbench's "lexiques..." menu open the lexicon window,
+// modally, on the page of their lexicon; the report page shows the report tree unsaved.
+TEST_F(ExtractWindowTest, LexiconItemsAndTheLexiconMenuOpenTheLexiconWindow)
+{
+    TFormAnnotate window(&messages);
+    extractInWindow(window);
+    window.workbench()->newPreferentialTerm(u"unsaved term"_qs);
+    auto *menuButton = window.workbench()->findChild<QPushButton *>(u"ButtonAfficheLexiques"_qs);
+    ASSERT_TRUE(menuButton && menuButton->menu());
+    const auto menuEntry = [&](const QString &caption) -> std::function<void()> {
+        return [menuButton, caption] {
+            for (QAction *action : menuButton->menu()->actions())
+                if (action->text() == caption)
+                    action->trigger();
+        };
+    };
+    const struct
+    {
+        std::function<void()> open;
+        QString title;
+        QString shown;   // a text the page shows
+    } openings[] = {
+        {[&] { window.activateNavItem(Nav::NavLanguageLexicon); }, u"Lexique de la langue de travail"_qs, u"entrées"_qs},
+        {[&] { window.activateNavItem(Nav::NavStopWords1); }, u"Lexique des mots-vides-1"_qs, u"VX_vide_1.vxx"_qs},
+        {[&] { window.activateNavItem(Nav::NavStopWords2); }, u"Lexique des mots-vides-2"_qs, u"VX_vide_2.vxx"_qs},
+        {menuEntry(u"Afficher les groupes \"validés\""_qs),
+         u"Affichage du lexique de référence(groupes validés pour l'annotation de corpus)"_qs, u"0 groupes"_qs},
+        {menuEntry(u"Afficher les groupes \"vus\""_qs),
+         u"Affichage du lexique des groupes \"vus\" (non validés  pour l'annotation de corpus)"_qs, u"0 groupes"_qs},
+        {menuEntry(u"Afficher et vérifier le lexique de report"_qs), u"Affichage du lexique de report (termes synonymes)"_qs,
+         u"1 termes, 1 préférentiels, 0 synonymes."_qs},
+    };
+    for (const auto &opening : openings) {
+        QString title, status;
+        QTimer::singleShot(0, [&] {
+            if (auto *lexicons = qobject_cast<TFormAnnotateAfficheLexiques *>(QApplication::activeModalWidget())) {
+                title = lexicons->pageTitle();
+                status = lexicons->statusText();
+                lexicons->reject();
+            }
+        });
+        opening.open();
+        EXPECT_EQ(title, opening.title);
+        EXPECT_TRUE(status.contains(opening.shown)) << status.toStdString();
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+
+    // A period lexicon: the corpus is chosen first, then its candidates are shown.
+    QString status;
+    QTimer::singleShot(0, [&] {
+        auto *choice = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(choice);
+        auto *list = choice->findChild<QListWidget *>();
+        ASSERT_EQ(list->count(), 1);
+        list->item(0)->setSelected(true);
+        QTimer::singleShot(0, [&] {
+            if (auto *lexicons = qobject_cast<TFormAnnotateAfficheLexiques *>(QApplication::activeModalWidget())) {
+                status = lexicons->statusText();
+                lexicons->reject();
+            }
+        });
+        choice->accept();
+    });
+    menuEntry(u"Afficher un lexique de période ..."_qs)();
+    EXPECT_EQ(status, QString::number(stored(u'C').size()) + u" groupes | packages"_qs);
+}
+
 TEST_F(ExtractWindowTest, LeavingAModifiedWorkbenchAsksYesNoCancel)
 {
     using Answer = UserMessages::Answer;
