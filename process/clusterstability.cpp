@@ -205,6 +205,21 @@ std::optional<StabilityTable> measureIndexationStability(const TProjet &project,
     return measureStability(*original, fieldTexts, settings, replicates, seed, progress);
 }
 
+std::vector<int> thinlySupportedClusters(const std::vector<std::vector<int32_t>> &documentsPerCluster, int32_t *medianDocuments)
+{
+    std::vector<int32_t> counts;
+    for (const auto &documents : documentsPerCluster)
+        counts.push_back(int32_t(documents.size()));
+    const int32_t median = integerMedian(counts);
+    if (medianDocuments)
+        *medianDocuments = median;
+    std::vector<int> thin;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        if (int64_t(counts[k]) * 10 < median)
+            thin.push_back(int(k) + 1);
+    return thin;
+}
+
 QString stabilityFileName(const TProjet &project, const QString &indexation)
 {
     return project.folderClustering + safeFileNameComponent(indexation + QStringLiteral(".stability"));

@@ -58,6 +58,11 @@ std::optional<StabilityTable> measureIndexationStability(const TProjet &project,
                                                          const ProcessSettings &settings, int replicates, quint64 seed,
                                                          ProgressSink &progress, QString *error);
 
+// The clusters (1-based) whose documents are fewer than a tenth of the median cluster's: a
+// theme that rests on a handful of documents, which the run's logbook points out.
+std::vector<int> thinlySupportedClusters(const std::vector<std::vector<int32_t>> &documentsPerCluster,
+                                         int32_t *medianDocuments = nullptr);
+
 // The table is kept beside the clusters file, as "<indexation>.stability" (tab-separated:
 // cluster, re-formed share, mean Jaccard, same-quadrant share, after a header line giving the
 // draws and the seed), so that the Viewer and the exports can show it.

@@ -16,6 +16,7 @@
 #include "process/clustering.h"
 #include "process/clusteringstore.h"
 #include "process/clustersfile.h"
+#include "process/clusterstability.h"
 #include "process/cooccurrence.h"
 #include "process/occurrences.h"
 #include "process/periods.h"
@@ -136,6 +137,7 @@ private:
     void writeMatrixFile(const PairTable &pairsInOrder, int32_t retained);
     void logDictionaryAndPairs();
     void aggregateClusters();
+    void logThinClusters(const std::vector<TCluster> &clusters, const std::vector<std::vector<int32_t>> &documents);
     void referenceDocuments();
     void computeAttractionPowers();
     void writeNoisyDocuments(const std::vector<int32_t> &noisy);
@@ -365,11 +367,26 @@ void ProcessRun::referenceDocuments()
     for (std::size_t k = 0; k < documents.size(); ++k)
         m_progress.status(tr(u"Cluster ") + QString::number(k + 1));
     m_store->writeDocuments(documents);
+    logThinClusters(*clusters, documents);
     m_progress.status(tr(u"Clusterisation terminée"));
     stepDone(QStringLiteral("refe"), tr(u"référencement des ") + translateFormat(QStringLiteral("%d documents"), m_figures.documents));
     m_dictionary.clear();
     m_pairs.clear();
     m_occurrences = DocumentOccurrences();
+}
+
+// Nothing in the figures shows a theme resting on a handful of documents: say so.
+void ProcessRun::logThinClusters(const std::vector<TCluster> &clusters, const std::vector<std::vector<int32_t>> &documents)
+{
+    int32_t median = 0;
+    for (const int cluster : thinlySupportedClusters(documents, &median)) {
+        const int32_t centre = clusters[cluster - 1].terms[0];
+        const QString name = centre > 0 && centre < int32_t(m_dictionary.size()) ? withoutClosingSemicolon(m_dictionary[centre].mot)
+                                                                                 : QString::number(cluster);
+        log(QStringLiteral("<p><b>") + translateFormat(QStringLiteral("Attention : le cluster %d (%s) ne repose que sur %d documents, moins du dixième des %d documents du cluster médian."),
+                                                       cluster, name.toHtmlEscaped(), int(documents[cluster - 1].size()), median)
+            + QStringLiteral("</b></p>"));
+    }
 }
 
 void ProcessRun::computeAttractionPowers()

@@ -147,3 +147,39 @@ TEST(ClusterStability, TheWholeCorpusBuiltInMemoryGivesTheStoredClustersAndAnInd
                                             silentProgress(), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(ClusterStability, TheLogbookPointsOutAClusterRestingOnAHandfulOfDocuments)
+{
+    // Median 40: 3 documents are fewer than a tenth of it, 4 are not.
+    int32_t median = 0;
+    EXPECT_EQ(thinlySupportedClusters({ std::vector<int32_t>(50), std::vector<int32_t>(40), std::vector<int32_t>(60),
+                                        std::vector<int32_t>(3), std::vector<int32_t>(4) },
+                                      &median),
+              std::vector<int>({ 4 }));
+    EXPECT_EQ(median, 40);
+
+    ScopedUserDir userDir;
+    const TProjet project = makeTopicProject(userDir.path());
+    const QString corpusPath = project.folderCorpusXML + QStringLiteral("rare.xml");
+    {
+        TXMLdocvx corpus;
+        corpus.addField(QStringLiteral("index_kw"));
+        ASSERT_TRUE(corpus.createCorpus(corpusPath));
+        for (int copy = 0; copy < 2; ++copy)
+            for (const QString &text : fieldTexts()) {
+                if (copy == 1 && text.startsWith(QLatin1String("RARE")))
+                    continue;
+                corpus.values()[0] = text;
+                corpus.writeDocument();
+            }
+        ASSERT_TRUE(corpus.closeCorpus());
+    }
+    RecordedMessages messages;
+    ASSERT_EQ(runProcess({ project, corpusPath, QStringLiteral("kw"), expertSettings() }, silentProgress(), messages), 0)
+        << messages.texts.join(u'\n').toStdString();
+    QFile logbook(project.folderLog + QStringLiteral("logbook-process.html"));
+    ASSERT_TRUE(logbook.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(logbook.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("(RARE"))) << "no warning for the cluster of two documents";
+    EXPECT_FALSE(html.contains(QStringLiteral("(ALPHA"))) << "a well supported cluster was flagged";
+}
