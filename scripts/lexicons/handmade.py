@@ -4,6 +4,7 @@ public lists miss, and the forms whose verb reading wins over a rare noun homogr
 Everything is written in the normalised form (upper case, no accents). A splitter is matched as
 whole words between spaces in the prepared text, where every punctuation mark stands alone.
 """
+from pathlib import Path
 
 # Punctuation marks that end a segment: those the text preparation isolates as tokens of their
 # own ("|" is the segment break itself), and a hyphen or a star standing alone (a dash, a
@@ -13,6 +14,15 @@ PUNCTUATION = [
     ".", ",", ";", ":", "!", "?", "(", ")", "[", "]", "{", "}", "<", ">", "=", "\\", "^", "`",
     "\"", "…", "-", "--", "*",
 ]
+
+# Symbols that text puts between words ("drag & drop", "50 %", "# 1234" once the digits are
+# gone, "**" as a list bullet, "tcp / ip"), each alone and in runs of up to four; glued to a
+# word they stay part of it (C#, $HOME, *NIX, __INIT__). Of the other symbols, "=", "^", "\"
+# and "|" are isolated by the text preparation ("|" is the segment break itself) and "+" and "~"
+# become spaces there, so they need no line. Also the mathematical dot, minus and arrow that
+# translations put between words.
+SYMBOLS = [run * length for run in ("#", "$", "%", "&", "*", "@", "_", "/") for length in (1, 2, 3, 4)
+           if run * length not in PUNCTUATION] + ["\u22c5", "\u2212", "\u2192"]
 
 SPLITTERS = {
     "FRA": [
@@ -140,3 +150,15 @@ FORCED_READINGS = {
             "FORMATTED": ("FORMATTED", "A"), "NAMED": ("NAMED", "A"),
             "ENCODED": ("ENCODED", "A")},
 }
+
+
+def own_plurals(language: str) -> set:
+    """The plurals that stay words of their own (NEWS, PHYSICS, GLASSES), from
+    own-plurals-LANG.txt beside this file: one word a line, "#" starts a comment."""
+    path = Path(__file__).resolve().parent / f"own-plurals-{language}.txt"
+    words = set()
+    for line in path.read_text(encoding="utf-8").splitlines():
+        word = line.split("#", 1)[0].strip()
+        if word:
+            words.add(word)
+    return words

@@ -349,6 +349,80 @@ def choose_english_reading(form, kinds, verb_preferred):
 
 
 # ---------------------------------------------------------------------------------------------
+# Plurals that the sources also list as nouns of their own
+
+
+def english_plural_spellings(singular: str) -> list:
+    return [form.upper() for form in s_forms(singular.lower())]
+
+
+def french_plural_spellings(singular: str) -> list:
+    """-S; -X after AU, EU and OU (BATEAUX, JEUX, BIJOUX); -AL and -AIL to -AUX (JOURNAUX,
+    TRAVAUX). A noun in -S, -X or -Z keeps its form."""
+    if singular.endswith(("S", "X", "Z")):
+        return []
+    spellings = [singular + "S"]
+    if singular.endswith(("AU", "EU", "OU")):
+        spellings.append(singular + "X")
+    for ending in ("AL", "AIL"):
+        if singular.endswith(ending):
+            spellings.append(singular[:-len(ending)] + "AUX")
+    return spellings
+
+
+PLURAL_SPELLINGS = {"ENG": english_plural_spellings, "FRA": french_plural_spellings}
+
+
+def own_plural_singular(language: str, form: str, entries: dict):
+    """The singular of a form that refers to itself as a noun while its spelling is the
+    regular plural of a noun that also refers to itself, or None. A singular of one or two
+    letters does not count: such "plurals" are mostly abbreviations whose S belongs to them
+    (GPS, DOS, BBS) or other words (GAS, US)."""
+    if entries.get(form) != (form, "N"):
+        return None
+    for cut in (1, 2, 3):
+        for singular in {form[:-cut], form[:-cut] + "Y", form[:-cut] + "AL", form[:-cut] + "AIL"}:
+            if (len(singular) >= 3 and singular != form and entries.get(singular) == (singular, "N")
+                    and form in PLURAL_SPELLINGS[language](singular)):
+                return singular
+    return None
+
+
+def refer_plurals_to_singulars(language: str, entries: dict) -> tuple:
+    """The sources list many regular plurals as nouns of their own (WordNet has NAMES, VALUES,
+    CONDITIONS for one rare sense; the French lexicon LOGOS, TAXIS), which then refer to
+    themselves: FILE NAME and FILE NAMES would be two terms. Such a plural refers to its
+    singular instead, unless own-plurals-LANG.txt lists it as a word of its own (PHYSICS,
+    GLASSES, COURS). Returns the (plural, singular) pairs changed and the listed words met."""
+    own_words = handmade.own_plurals(language)
+    changed, kept = [], []
+    for form in sorted(entries):
+        singular = own_plural_singular(language, form, entries)
+        if singular is None:
+            continue
+        if form in own_words:
+            kept.append(form)
+        else:
+            changed.append((form, singular))
+    for form, singular in changed:
+        entries[form] = (singular, "N")
+    return changed, kept
+
+
+def report_plurals(language: str, changed: list, kept: list, listing: bool) -> None:
+    print(f"{language}: {len(changed)} plurals listed as nouns now refer to their singular, "
+          f"{len(kept)} kept as words of their own")
+    unused = sorted(handmade.own_plurals(language) - set(kept))
+    if unused:
+        print(f"{language}: own-plurals-{language}.txt lists words that are no such plural: {' '.join(unused)}")
+    if listing:
+        for form, singular in changed:
+            print(f"{language}\t{form}\t-> {singular}")
+        for form in kept:
+            print(f"{language}\t{form}\tkept")
+
+
+# ---------------------------------------------------------------------------------------------
 # Closing the lexicon and writing the files
 
 
@@ -396,8 +470,9 @@ def stop_words(language: str, entries: dict, stopwords_folder: Path):
 
 
 def splitter_list(language: str, verb_stop_words: list) -> list:
-    """Punctuation marks, then the language's expressions and words, then the verb forms."""
-    listed = handmade.PUNCTUATION + handmade.SPLITTERS[language]
+    """Punctuation marks and symbols, then the language's expressions and words, then the verb
+    forms."""
+    listed = handmade.PUNCTUATION + handmade.SYMBOLS + handmade.SPLITTERS[language]
     return listed + [w for w in verb_stop_words if w not in listed]
 
 
@@ -408,6 +483,8 @@ def main() -> int:
     parser.add_argument("--wordlist", type=Path, action="append", required=True)
     parser.add_argument("--stopwords", type=Path, required=True)
     parser.add_argument("--out", type=Path, required=True)
+    parser.add_argument("--list-plurals", action="store_true",
+                        help="list the plurals pointed to their singular and the listed ones kept")
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
 
@@ -417,6 +494,7 @@ def main() -> int:
     }
     for language, entries in lexicons.items():
         entries.update(handmade.FORCED_READINGS[language])
+        changed, kept = refer_plurals_to_singulars(language, entries)
         close_references(entries)
         write_lexicon(args.out / f"{language}.vxx", entries)
         list1, verb_stop_words = stop_words(language, entries, args.stopwords)
@@ -429,6 +507,7 @@ def main() -> int:
             categories[category] += 1
         print(f"{language}: {len(entries)} entries {dict(sorted(categories.items()))}, "
               f"{len(list1)} stop words, {len(list2)} splitters")
+        report_plurals(language, changed, kept, args.list_plurals)
     return 0
 
 
