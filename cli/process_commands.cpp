@@ -1,6 +1,8 @@
 // tavirene-batch commands of the process subsystem: a co-word analysis run ("process"), the
 // compilation of analysed corpora as periods ("compile") and the list of clusters ("results").
 #include <QDir>
+#include <algorithm>
+#include <array>
 #include <QFileInfo>
 
 #include "app/inifile.h"
@@ -13,6 +15,7 @@
 #include "process/clusterstability.h"
 #include "process/periods.h"
 #include "process/processrun.h"
+#include "process/runrecord.h"
 #include "viewer/viewerdataset.h"
 
 namespace {
@@ -32,15 +35,10 @@ bool sliderValue(const CliArgs &args, const IniFile &settings, const QString &ke
 // False after saying what is wrong.
 bool readProcessSettings(const CliArgs &args, ProcessSettings *settings)
 {
-    const QString mode = args.value(QStringLiteral("mode"), QStringLiteral("auto"));
-    if (mode == QStringLiteral("auto"))
-        settings->mode = ProcessMode::Auto;
-    else if (mode == QStringLiteral("semi"))
-        settings->mode = ProcessMode::Semi;
-    else if (mode == QStringLiteral("expert"))
-        settings->mode = ProcessMode::Expert;
-    else
+    const auto mode = processModeNamed(args.value(QStringLiteral("mode"), QStringLiteral("auto")));
+    if (!mode)
         return cliFail(QStringLiteral("--mode must be auto, semi or expert")), false;
+    settings->mode = *mode;
     const IniFile stored(iniFileName());
     if (!sliderValue(args, stored, QStringLiteral("minoc"), 1, 100, &settings->minoc)
         || !sliderValue(args, stored, QStringLiteral("mincooc"), 1, 100, &settings->mincooc)
@@ -139,6 +137,8 @@ int results(const QStringList &words)
     });
 }
 
+constexpr std::array kSettingOptions { "mode", "minoc", "mincooc", "mindesc", "maxdesc" };
+
 const QString kStabilityUsage = QStringLiteral(
     "stability PROJECT INDEXATION [--replicates B] [--seed S] [--mode auto|semi|expert] [--minoc N] [--mincooc N]"
     " [--mindesc N] [--maxdesc N]");
@@ -152,8 +152,17 @@ int stability(const QStringList &words)
     const auto project = projectNamed(args.positional(0));
     if (!project)
         return 2;
+    QString corpusName, field;
+    splitIndexation(args.positional(1), &corpusName, &field);
+    const QString corpusPath = project->folderCorpusXML + corpusName + QStringLiteral(".xml");
+    // The settings the clusters were built with, unless the command line gives others.
     ProcessSettings settings;
-    if (!readProcessSettings(args, &settings))
+    const auto record = readRunRecord(runRecordFileName(*project, indexationName(corpusPath, field)));
+    const bool settingsGiven = std::any_of(kSettingOptions.begin(), kSettingOptions.end(),
+                                           [&args](const char *option) { return args.has(QString::fromLatin1(option)); });
+    if (record && !settingsGiven)
+        settings = record->settings;
+    else if (!readProcessSettings(args, &settings))
         return 2;
     bool ok = true;
     const int replicates = args.value(QStringLiteral("replicates"), QStringLiteral("100")).toInt(&ok);
@@ -162,9 +171,6 @@ int stability(const QStringList &words)
     const quint64 seed = args.value(QStringLiteral("seed"), QStringLiteral("1")).toULongLong(&ok);
     if (!ok)
         return cliFail(QStringLiteral("--seed takes a whole number"));
-    QString corpusName, field;
-    splitIndexation(args.positional(1), &corpusName, &field);
-    const QString corpusPath = project->folderCorpusXML + corpusName + QStringLiteral(".xml");
 
     return runGuarded([&] {
         TerminalProgress progress;
@@ -197,7 +203,8 @@ void addProcessCommands(CommandTable &table)
                  { QStringLiteral("results PROJECT INDEXATION   (per cluster: number, centrality, density, quadrant, documents, terms)"),
                    results });
     table.insert(QStringLiteral("stability"),
-                 { kStabilityUsage + QStringLiteral("\n      draws the documents again B times (default 100, seed 1) and says per cluster how often it"
-                                                    "\n      forms again (Jaccard >= 0.5), its mean Jaccard and how often it keeps its quadrant"),
+                 { kStabilityUsage + QStringLiteral("\n      draws the documents again B times (default 100, seed 1; default settings: those of the analysis)"
+                                                    "\n      and says per cluster how often it forms again (Jaccard >= 0.5), its mean Jaccard and"
+                                                    "\n      how often it keeps its quadrant"),
                    stability });
 }

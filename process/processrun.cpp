@@ -20,6 +20,7 @@
 #include "process/cooccurrence.h"
 #include "process/occurrences.h"
 #include "process/periods.h"
+#include "process/runrecord.h"
 #include "process/runreport.h"
 #include "process/stagedfiles.h"
 #include "process/strategicdiagram.h"
@@ -492,6 +493,10 @@ void ProcessRun::report()
     RunReportInput input { m_request.corpusPath, m_files.current(resultPath(QStringLiteral(".clusters"))), m_figures.documents,
                            m_noisy, &m_fields };
     writeRunReport(input, *m_store, m_progress, m_messages, [this](const QString &html) { log(html); });
+    const RunRecord record { m_request.corpusPath, m_request.field, m_request.settings, m_figures, QDateTime::currentDateTime() };
+    QString error;
+    if (!writeRunRecord(m_files.stage(resultPath(QStringLiteral(".run"))), record, &error))
+        fail(UserMessages::Kind::Error, error, 4);
     stepDone(QStringLiteral("repo"), tr(u"Rapport achevé"));
 }
 

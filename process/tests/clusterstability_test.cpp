@@ -7,6 +7,7 @@
 #include "app/feedback.h"
 #include "app/projet.h"
 #include "process/clusterstability.h"
+#include "process/runrecord.h"
 #include "process/tests/topiccorpus.h"
 #include "tests/support/testsupport.h"
 
@@ -122,6 +123,15 @@ TEST(ClusterStability, TheWholeCorpusBuiltInMemoryGivesTheStoredClustersAndAnInd
     ASSERT_EQ(runProcess(request, silentProgress(), messages), 0) << messages.texts.join(u'\n').toStdString();
     const auto stored = clusterSummaries(project, QStringLiteral("articles×kw"));
     ASSERT_TRUE(stored);
+    // The run keeps its settings and figures beside its results.
+    const auto record = readRunRecord(runRecordFileName(project, QStringLiteral("articles×kw")));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->settings.mode, ProcessMode::Expert);
+    EXPECT_EQ(record->settings.minoc, 3);
+    EXPECT_EQ(record->settings.mindesc, 3);
+    EXPECT_EQ(record->figures.documents, 150);
+    EXPECT_EQ(record->figures.clusters, int32_t(stored->size()));
+    EXPECT_EQ(record->field, QStringLiteral("kw"));
 
     // Every draw of the whole corpus without repeats would be the analysis itself.
     TXMLdocvx corpus;
