@@ -10,6 +10,7 @@
 
 #include "app/feedback.h"
 #include "app/fileutil.h"
+#include "app/hojacalc.h"
 #include "app/vxglobal.h"
 #include "app/windows1252.h"
 #include "extract/lexicon.h"
@@ -409,24 +410,60 @@ QString exportGroupTableText(const QList<TGroupe> &groups, const QString &lexico
     return writeFileAtomically(path, encodeSingleByteText(text)) ? path : QString();
 }
 
+namespace {
+
+// The workbook export: row 1 the titles, then one group a row, in columns 1 to 9.
+QString exportGroupTableWorkbook(const QList<TGroupe> &groups, const QString &path, TTableFormat format,
+                                 ProgressSink &progress)
+{
+    TControleTableur calc(format == TTableFormat::Ods ? WorkbookKind::OfficeSuite : WorkbookKind::SpreadsheetApplication);
+    progress.status(translateFormat(QStringLiteral("Création classeur %s"), workbookFileName(path, calc.kind())));
+    progress.status(translateFormat(QStringLiteral("Ecriture de la feuille %s"), calc.GetActiveSheetName()));
+    const QStringList titles = groupTableTitles();
+    for (int column = 0; column < titles.size(); ++column)
+        calc.SetCellText(1, column + 1, titles[column]);
+    int row = 2;
+    for (const TGroupe &group : groups) {
+        calc.SetCellNumber(row, 1, group.taille);
+        calc.SetCellNumber(row, 2, group.occ);
+        if (group.valide)
+            calc.SetCellText(row, 3, QStringLiteral("valide"));
+        if (group.vu)
+            calc.SetCellText(row, 4, QStringLiteral("vu"));
+        for (int i = 0; i < group.taille && i < 4; ++i)
+            calc.SetCellText(row, 5 + i, group.mot(i));
+        if (!group.anote.isEmpty())
+            calc.SetCellText(row, 9, group.anote);
+        ++row;
+    }
+    progress.status(translateFormat(QStringLiteral("Sauvegarde du classeur %s"), workbookFileName(path, calc.kind())));
+    calc.SaveDocumentAs(path, format == TTableFormat::Xls, true);
+    return calc.FileName();
+}
+
+} // namespace
+
 QString exportGroupTable(const QList<TGroupe> &groups, const QString &lexiconFolder, const QString &corpusKey,
                          TTableFormat format, ProgressSink &progress, QString *error)
 {
     static const char *const extensions[] = {".lexique.txt", ".lexique.ods", ".lexique.xls"};
     const QString path = lexiconFolder + corpusKey + QLatin1String(extensions[int(format)]);
-    progress.status(translateFormat(QStringLiteral("Création classeur %s"), path));
-    progress.status(translateFormat(QStringLiteral("Ecriture de la feuille %s"), QFileInfo(path).fileName()));
-    if (format != TTableFormat::Txt) {
-        if (error)
-            *error = translateText(QStringLiteral("Erreur à la création du contrôle tableur. Avez-vous Excel ou OpenOffice installé ?"));
-        return QString();
-    }
-    const QString written = exportGroupTableText(groups, lexiconFolder, corpusKey);
-    if (written.isEmpty()) {
-        if (error)
+    QString written;
+    if (format == TTableFormat::Txt) {
+        progress.status(translateFormat(QStringLiteral("Création classeur %s"), path));
+        progress.status(translateFormat(QStringLiteral("Ecriture de la feuille %s"), QFileInfo(path).fileName()));
+        written = exportGroupTableText(groups, lexiconFolder, corpusKey);
+        if (written.isEmpty() && error)
             *error = translateFormat(QStringLiteral("Erreur: impossible de créer le fichier %s"), path);
-        return QString();
+    } else {
+        try {
+            written = exportGroupTableWorkbook(groups, path, format, progress);
+        } catch (const WorkbookError &failure) {
+            if (error)
+                *error = failure.message();
+        }
     }
-    progress.status(written);
+    if (!written.isEmpty())
+        progress.status(written);
     return written;
 }

@@ -109,7 +109,8 @@ QStringList periodLexiconChoices(const QString &corpusFolder);
 // folder, single-byte code page. Returns the path written, or an empty text on failure.
 QString exportGroupTableText(const QList<TGroupe> &groups, const QString &lexiconFolder, const QString &corpusKey);
 
-// The formats of the group table export, with their file extensions ".lexique.txt", ...
+// The formats of the group table export: ".lexique.txt" in the single-byte code page, or a
+// workbook ".lexique.ods" or ".lexique.xlsx" (the old binary ".xls" is no longer written).
 enum class TTableFormat { Txt, Ods, Xls };
 // The export of a group table to the lexicon folder, named by the corpus key (may be empty) and
 // the format's extension. `progress` receives the status texts ("Création classeur %s",

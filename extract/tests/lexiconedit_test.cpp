@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include "corpus/spreadsheetreader.h"
 #include "extract/lexiconedit.h"
 #include "extract/tests/terminologytesting.h"
 #include "tests/support/testsupport.h"
@@ -131,4 +132,43 @@ TEST_F(LexiconEditTest, GroupTableSortAndTextExport)
                                    "2\t10\t\tvu\tA\tX\t\t\t\r\n"
                                    "1\t3\tvalide\t\tb\t\t\t\t\r\n"
                                    "1\t2\t\t\tC\t\t\t\tnote\r\n\r\n\r\n");
+}
+
+// The workbook exports hold the same table as the text export, read back as a spreadsheet shows
+// it; "XLS" writes the current workbook format.
+TEST_F(LexiconEditTest, GroupTableWorkbookExports)
+{
+    TGroupe noted = testGroup(u"rate de change"_qs, 7, true);
+    noted.anote = u"à revoir"_qs;
+    const QList<TGroupe> groups{testGroup(u"2010"_qs, 12, false, true), noted};
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QList<QStringList> expected{
+        {u"Taille"_qs, u"Fréq"_qs, u"Validé"_qs, u"Vu"_qs, u"T1"_qs, u"T2"_qs, u"T3"_qs, u"T4"_qs, u"Note"_qs},
+        {u"1"_qs, u"12"_qs, QString(), u"vu"_qs, u"2010"_qs, QString(), QString(), QString(), QString()},
+        {u"3"_qs, u"7"_qs, u"valide"_qs, QString(), u"rate"_qs, u"de"_qs, u"change"_qs, QString(), u"à revoir"_qs},
+    };
+    const struct
+    {
+        TTableFormat format;
+        QString fileName;
+    } exports[] = {{TTableFormat::Ods, u"2019.lexique.ods"_qs}, {TTableFormat::Xls, u"2019.lexique.xlsx"_qs}};
+    for (const auto &exported : exports) {
+        struct : ProgressSink
+        {
+            void status(const QString &text) override { texts << text; }
+            QStringList texts;
+        } progress;
+        QString error;
+        const QString path = exportGroupTable(groups, folder, u"2019"_qs, exported.format, progress, &error);
+        ASSERT_EQ(path, folder + exported.fileName) << error.toStdString();
+        EXPECT_EQ(progress.texts.first(), u"Création classeur "_qs + path);
+        EXPECT_EQ(progress.texts.last(), path);
+        SpreadsheetTable table;
+        ASSERT_TRUE(readSpreadsheet(path, table, error)) << error.toStdString();
+        EXPECT_EQ(table.rows, expected) << exported.fileName.toStdString();
+        // Exported again, the file is replaced.
+        EXPECT_EQ(exportGroupTable(groups.mid(1), folder, u"2019"_qs, exported.format, progress, &error), path);
+        ASSERT_TRUE(readSpreadsheet(path, table, error));
+        EXPECT_EQ(table.rows.size(), 2);
+    }
 }
