@@ -16,13 +16,16 @@ static int printUsage(const CommandTable &table)
 
 int main(int argc, char *argv[])
 {
+    // The words as typed: a GUI application takes options such as "--style" for itself.
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
     // Drawing a map needs the fonts of a GUI application; the offscreen platform needs no display.
     const bool drawsMaps = argc > 1 && commandDrawsMaps(QString::fromLocal8Bit(argv[1]));
     if (drawsMaps && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> application =
         drawsMaps ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tavirene-batch"));
 
     CommandTable table;
@@ -36,7 +39,6 @@ int main(int argc, char *argv[])
     addViewerCommands(table);
     addExportCommands(table);
 
-    QStringList words = app.arguments().mid(1);
     if (words.isEmpty() || words.first() == QLatin1String("help") || words.first() == QLatin1String("--help"))
         return printUsage(table);
 

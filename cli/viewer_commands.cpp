@@ -1,5 +1,6 @@
 // tavirene-batch commands of the viewer: "map" draws the strategic diagram of one period of a
-// viewer data set, with the internal-link map of a cluster beside it, into a PNG or SVG file.
+// viewer data set, with the internal-link map of a cluster beside it (or the diagram alone in
+// the publication style), into a PNG, SVG or PDF file.
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,6 +10,7 @@
 #include "app/vxglobal.h"
 #include "cli/batchproject.h"
 #include "cli/commandtable.h"
+#include "cli/figureoptions.h"
 #include "viewer/evolutionchart.h"
 #include "viewer/maprender.h"
 #include "viewer/viewerdataset.h"
@@ -22,8 +24,9 @@ constexpr int kMinMapSide = 100;
 constexpr int kMaxMapSide = 10000;
 
 const QString kMapUsage = QStringLiteral(
-    "map PROJECT [DATASET.tavviewer] [--period N] [--cluster K] [--out FILE.png|FILE.svg] [--width W] [--height H]"
-    " [--seed S] [--threshold T] [--overlap] [--strengths] [--quadrants] [--plain]");
+    "map PROJECT [DATASET.tavviewer] [--period N] [--cluster K] [--out FILE] [--format png|svg|pdf] [--dpi N]"
+    " [--style screen|publication] [--width W] [--height H] [--seed S] [--threshold T] [--overlap] [--strengths]"
+    " [--quadrants] [--plain]");
 
 // A positive integer option; `value` keeps its default when the option is absent.
 bool positiveOption(const CliArgs &args, const QString &name, int *value)
@@ -92,6 +95,12 @@ int map(const QStringList &words)
         return cliFail(QStringLiteral("usage: ") + kMapUsage);
     if (width < kMinMapSide || width > kMaxMapSide || height < kMinMapSide || height > kMaxMapSide)
         return cliFail(QStringLiteral("--width and --height must lie between %1 and %2 pixels").arg(kMinMapSide).arg(kMaxMapSide));
+    FigureChoice figure;
+    if (!figureOptions(args, QStringLiteral("map-period-%1").arg(periodNumber), &figure))
+        return 2;
+    const QString style = args.value(QStringLiteral("style"), QStringLiteral("screen"));
+    if (style != QLatin1String("screen") && style != QLatin1String("publication"))
+        return cliFail(QStringLiteral("--style is screen or publication"));
 
     return runGuarded([&] {
         const auto project = projectNamed(args.positional(0));
@@ -118,6 +127,7 @@ int map(const QStringList &words)
             return cliFail(QStringLiteral("period %1 has %2 clusters").arg(periodNumber).arg(period.clusterCount()));
 
         MapPicture picture;
+        picture.style = style == QLatin1String("publication") ? MapStyle::Publication : MapStyle::Screen;
         picture.size = QSize(width, height);
         picture.cluster = cluster;
         picture.threshold = threshold;
@@ -130,15 +140,7 @@ int map(const QStringList &words)
         picture.font = font.font;
         picture.textColour = font.colour;
 
-        const QString out = args.value(QStringLiteral("out"),
-                                       project->folderRoot + QStringLiteral("map-period-%1.png").arg(periodNumber));
-        const QString outPath = QFileInfo(out).absoluteFilePath();
-        QString error;
-        if (!writeMapFile(outPath, period, periodNumber - 1, picture, &error))
-            return cliFail(QStringLiteral("cannot write %1: %2").arg(outPath, error));
-        cliOut() << QDir::toNativeSeparators(outPath) << '\n';
-        cliOut().flush();
-        return 0;
+        return writeFigureChoice(figure, project->folderRoot, mapFigure(period, periodNumber - 1, picture));
     });
 }
 
@@ -204,7 +206,10 @@ void addViewerCommands(CommandTable &table)
 {
     table.insert(QStringLiteral("map"),
                  { kMapUsage + QStringLiteral("\n      draw the strategic diagram of a period (default 1) with the links and the internal map"
-                                              "\n      of a cluster (default: the one with the most descriptors); default data set: the first"),
+                                              "\n      of a cluster (default: the one with the most descriptors); default data set: the first;"
+                                              "\n      the publication style draws the diagram alone: discs sized by documents, coloured by"
+                                              "\n      quadrant, names clear of one another and of the axes, a legend; --dpi sets a PNG's"
+                                              "\n      resolution (96, one pixel a screen pixel, by default)"),
                    map });
     table.insert(QStringLiteral("evolution"),
                  { kEvolutionUsage + QStringLiteral("\n      how the clusters of a data set's periods continue, split, merge, emerge and vanish:"

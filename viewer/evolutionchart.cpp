@@ -194,7 +194,8 @@ EvolutionLayout paintEvolutionChart(QPainter &painter, QSize size, const ThemeEv
 
 bool writeEvolutionChart(const QString &fileName, const ThemeEvolution &evolution, QSize size, int dpi, QString *error)
 {
-    return writeFigureFile(fileName, size, dpi,
-                           [&evolution](QPainter &painter, QSize area) { paintEvolutionChart(painter, area, evolution); },
-                           error);
+    const Figure figure { size, [&evolution](QPainter &painter, QSize area) { paintEvolutionChart(painter, area, evolution); },
+                          QString() };
+    return writeFigureFile(fileName, figureFormatOfFile(fileName).value_or(FigureFormat::Png), dpi > 0 ? dpi : kScreenDpi,
+                           figure, error);
 }

@@ -1,11 +1,10 @@
 // The picture of a period: strategic diagram beside the internal-link map of one cluster.
 #include "viewer/maprender.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#include <QSvgGenerator>
+
+#include "viewer/publicationmap.h"
 
 int mostDescriptorsCluster(const TViewerPeriod &period)
 {
@@ -24,6 +23,16 @@ void paintMapPicture(QPainter &painter, const TViewerPeriod &period, int periodN
     const QSize mapSize(picture.size.width() - diagramSize.width(), picture.size.height());
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (picture.style == MapStyle::Publication) {
+        PublicationMapOptions options;
+        options.selectedCluster = cluster;
+        options.threshold = picture.threshold;
+        options.showStrengths = picture.showStrengths;
+        options.periodNumber = periodNumber;
+        options.font = picture.font;
+        paintPublicationMap(painter, picture.size, period, options);
+        return;
+    }
     StrategicMapOptions diagram;
     diagram.allowOverlap = picture.allowOverlap;
     diagram.showStrengths = picture.showStrengths;
@@ -58,39 +67,12 @@ void paintMapPicture(QPainter &painter, const TViewerPeriod &period, int periodN
 
 QImage renderMapImage(const TViewerPeriod &period, int periodNumber, const MapPicture &picture)
 {
-    QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    paintMapPicture(painter, period, periodNumber, picture);
-    painter.end();
-    return image;
+    return renderFigureImage(mapFigure(period, periodNumber, picture), kScreenDpi);
 }
 
-bool writeMapFile(const QString &fileName, const TViewerPeriod &period, int periodNumber, const MapPicture &picture,
-                  QString *error)
+Figure mapFigure(const TViewerPeriod &period, int periodNumber, const MapPicture &picture)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (QFileInfo(fileName).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(picture.size);
-        svg.setViewBox(QRect(QPoint(0, 0), picture.size));
-        svg.setTitle(period.indexation);
-        QPainter painter(&svg);
-        paintMapPicture(painter, period, periodNumber, picture);
-        painter.end();
-    } else if (!renderMapImage(period, periodNumber, picture).save(&file, "PNG")) {
-        *error = QStringLiteral("cannot encode the image");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return { picture.size,
+             [&period, periodNumber, picture](QPainter &painter, QSize) { paintMapPicture(painter, period, periodNumber, picture); },
+             period.indexation };
 }

@@ -1,6 +1,7 @@
 // One picture of a period as its window shows it: the strategic diagram on the left (with the
-// links of the selected cluster) and the internal-link map of that cluster on the right,
-// written to a PNG or an SVG file.
+// links of the selected cluster) and the internal-link map of that cluster on the right; or,
+// in the publication style, the diagram alone in its publication look. Written to a PNG, SVG
+// or PDF file.
 #pragma once
 
 #include <QFont>
@@ -9,10 +10,14 @@
 #include <QString>
 #include <cstdint>
 
+#include "viewer/figurefile.h"
 #include "viewer/strategicmap.h"
+
+enum class MapStyle { Screen, Publication };
 
 struct MapPicture
 {
+    MapStyle style = MapStyle::Screen;
     QSize size { 1200, 700 };
     int cluster = 0;                  // selected cluster; 0 picks mostDescriptorsCluster()
     int threshold = 1;
@@ -31,6 +36,5 @@ int mostDescriptorsCluster(const TViewerPeriod &period);
 // Paints the picture into (0, 0, picture.size).
 void paintMapPicture(QPainter &painter, const TViewerPeriod &period, int periodNumber, const MapPicture &picture);
 QImage renderMapImage(const TViewerPeriod &period, int periodNumber, const MapPicture &picture);
-// ".svg" writes an SVG drawing, anything else a PNG image. False with `error` set on failure.
-bool writeMapFile(const QString &fileName, const TViewerPeriod &period, int periodNumber, const MapPicture &picture,
-                  QString *error);
+// The picture as a figure to write; `period` must outlive it.
+Figure mapFigure(const TViewerPeriod &period, int periodNumber, const MapPicture &picture);

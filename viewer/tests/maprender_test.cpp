@@ -137,7 +137,7 @@ TEST(MapFileTest, PngAndSvgReadBackAsNonBlankPictures)
     QString error;
 
     const QString png = dir.filePath(QStringLiteral("map.png"));
-    ASSERT_TRUE(writeMapFile(png, period, 0, picture, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFigureFile(png, FigureFormat::Png, kScreenDpi, mapFigure(period, 0, picture), &error)) << error.toStdString();
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), picture.size);
@@ -146,7 +146,7 @@ TEST(MapFileTest, PngAndSvgReadBackAsNonBlankPictures)
     EXPECT_EQ(renderMapImage(period, 0, picture), image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     const QString svg = dir.filePath(QStringLiteral("map.svg"));
-    ASSERT_TRUE(writeMapFile(svg, period, 0, picture, &error)) << error.toStdString();
+    ASSERT_TRUE(writeFigureFile(svg, FigureFormat::Svg, kScreenDpi, mapFigure(period, 0, picture), &error)) << error.toStdString();
     EXPECT_TRUE(readWholeFile(svg).contains("<svg"));
     QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
@@ -157,7 +157,8 @@ TEST(MapFileTest, PngAndSvgReadBackAsNonBlankPictures)
     painter.end();
     EXPECT_GT(colourCount(drawn), 50);
 
-    EXPECT_FALSE(writeMapFile(dir.filePath(QStringLiteral("missing/map.png")), period, 0, picture, &error));
+    EXPECT_FALSE(writeFigureFile(dir.filePath(QStringLiteral("missing/map.png")), FigureFormat::Png, kScreenDpi,
+                                 mapFigure(period, 0, picture), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -1,0 +1,498 @@
+// The strategic diagram of a period in the publication look.
+#include "viewer/publicationmap.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "app/vxglobal.h"
+#include "process/clustersfile.h"
+
+namespace {
+
+constexpr double kOuterMargin = 10;
+constexpr double kLabelGap = 3;          // between a disc and a label beside it
+constexpr double kRingStep = 6;          // how much further out each next ring of spots lies
+constexpr int kSpotsPerRing = 16;
+constexpr double kNearSearch = 120;      // how far labels look for a spot clear of every disc
+constexpr double kLeaderMinimum = 8;     // closer than this a label needs no leader line
+constexpr double kLegendSwatch = 30;     // room left of the legend's texts
+const QColor kFrameColour(170, 170, 170);
+const QColor kAxisColour(80, 80, 80);
+const QColor kTextColour(32, 32, 32);
+const QColor kLeaderColour(110, 110, 110);
+const QColor kStrongLinkColour(200, 0, 0);
+const QColor kWeakLinkColour(0, 0, 127);
+
+double distanceToRect(QPointF point, const QRectF &rect)
+{
+    const double dx = std::max({ rect.left() - point.x(), 0.0, point.x() - rect.right() });
+    const double dy = std::max({ rect.top() - point.y(), 0.0, point.y() - rect.bottom() });
+    return std::hypot(dx, dy);
+}
+
+QPointF nearestPointOf(const QRectF &rect, QPointF point)
+{
+    return { std::clamp(point.x(), rect.left(), rect.right()), std::clamp(point.y(), rect.top(), rect.bottom()) };
+}
+
+bool rectHitsDisc(const QRectF &rect, QPointF centre, double radius)
+{
+    return distanceToRect(centre, rect) < radius;
+}
+
+// A label whose nearest point lies `gap` from the disc centre in direction `angle`: beside the
+// anchor on the side the direction points to, centred on it across that direction.
+QRectF labelAt(QPointF centre, double gap, double angle, QSizeF size)
+{
+    const double cx = std::cos(angle), cy = std::sin(angle);
+    const QPointF anchor = centre + QPointF(cx, cy) * gap;
+    constexpr double kSide = 0.38;   // beyond about 22 degrees off an axis the label sits beside it
+    const double left = cx > kSide ? anchor.x() : cx < -kSide ? anchor.x() - size.width() : anchor.x() - size.width() / 2;
+    const double top = cy > kSide ? anchor.y() : cy < -kSide ? anchor.y() - size.height() : anchor.y() - size.height() / 2;
+    return { QPointF(left, top), size };
+}
+
+// The eight spots right beside a disc, the side away from the axes' crossing first.
+std::vector<double> besideAngles(QPointF centre, QPointF crossing)
+{
+    const double pi = std::numbers::pi;
+    const double outward = centre.x() >= crossing.x() ? 0 : pi;            // right or left
+    const double vertical = centre.y() <= crossing.y() ? -pi / 2 : pi / 2;  // up or down
+    const double diagonal = std::atan2(std::sin(vertical), std::cos(outward));
+    const double otherDiagonal = std::atan2(-std::sin(vertical), std::cos(outward));
+    return { outward, diagonal, vertical, otherDiagonal, outward + pi, diagonal + pi, vertical + pi, otherDiagonal + pi };
+}
+
+struct SpotSearch
+{
+    const QRectF &bounds;
+    const std::vector<QRectF> &obstacles;
+    const std::vector<LabelRequest> &requests;
+    const std::vector<QRectF> &placed;
+
+    bool free(const QRectF &rect, std::size_t own, bool avoidDiscs) const
+    {
+        if (!bounds.contains(rect))
+            return false;
+        for (const QRectF &obstacle : obstacles)
+            if (rect.intersects(obstacle))
+                return false;
+        const QRectF spaced = rect.adjusted(-1, -1, 1, 1);
+        for (const QRectF &other : placed)
+            if (spaced.intersects(other))
+                return false;
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            if ((avoidDiscs || i == own) && rectHitsDisc(rect, requests[i].centre, requests[i].radius))
+                return false;
+        return true;
+    }
+
+    // The first free spot ring by ring out to `reach` from the disc's edge.
+    std::optional<QRectF> find(std::size_t own, QPointF crossing, double reach, bool avoidDiscs) const
+    {
+        const LabelRequest &request = requests[own];
+        const double nearGap = request.radius + kLabelGap;
+        for (double angle : besideAngles(request.centre, crossing)) {
+            const QRectF rect = labelAt(request.centre, nearGap, angle, request.size);
+            if (free(rect, own, avoidDiscs))
+                return rect;
+        }
+        const double firstAngle = besideAngles(request.centre, crossing).front();
+        for (double gap = nearGap + kRingStep; gap <= nearGap + reach; gap += kRingStep)
+            for (int k = 0; k < kSpotsPerRing; ++k) {
+                // Alternately either side of the preferred direction: 0, +1, -1, +2, -2 ...
+                const int turn = (k + 1) / 2 * (k % 2 == 1 ? 1 : -1);
+                const QRectF rect = labelAt(request.centre, gap, firstAngle + turn * 2 * std::numbers::pi / kSpotsPerRing,
+                                            request.size);
+                if (free(rect, own, avoidDiscs))
+                    return rect;
+            }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+Quadrant quadrantOf(const TCluster &cluster, const MapExtremes &extremes)
+{
+    const bool upper = cluster.density >= extremes.medianDensity;
+    const bool right = cluster.centrality >= extremes.medianCentrality;
+    if (upper)
+        return right ? Quadrant::UpperRight : Quadrant::UpperLeft;
+    return right ? Quadrant::LowerRight : Quadrant::LowerLeft;
+}
+
+QColor quadrantColour(Quadrant quadrant)
+{
+    // Four hues told apart also by readers who confuse red and green, and in grey print by
+    // their lightness.
+    switch (quadrant) {
+    case Quadrant::UpperRight:
+        return { 213, 94, 0 };
+    case Quadrant::UpperLeft:
+        return { 0, 114, 178 };
+    case Quadrant::LowerRight:
+        return { 0, 158, 115 };
+    case Quadrant::LowerLeft:
+        break;
+    }
+    return { 150, 150, 150 };
+}
+
+std::vector<int> clusterDocumentCounts(const TViewerPeriod &period)
+{
+    std::vector<int> counts(period.clusters.size(), 0);
+    if (period.images.count() <= 0)
+        return counts;
+    const std::vector<std::vector<int32_t>> documents = clusterDocuments(period.clusters, period.images);
+    for (std::size_t k = 0; k < counts.size() && k < documents.size(); ++k)
+        counts[k] = int(documents[k].size());
+    return counts;
+}
+
+std::vector<LabelSpot> placeLabelsAroundDiscs(const std::vector<LabelRequest> &requests, const QRectF &bounds,
+                                              const std::vector<QRectF> &obstacles, QPointF axesCrossing)
+{
+    std::vector<std::size_t> order(requests.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return requests[a].radius > requests[b].radius; });
+
+    std::vector<QRectF> placed;
+    std::vector<LabelSpot> spots(requests.size());
+    const double farthest = std::hypot(bounds.width(), bounds.height());
+    for (std::size_t own : order) {
+        const SpotSearch search { bounds, obstacles, requests, placed };
+        std::optional<QRectF> rect = search.find(own, axesCrossing, kNearSearch, true);
+        if (!rect)
+            rect = search.find(own, axesCrossing, farthest, false);
+        const LabelRequest &request = requests[own];
+        // No room anywhere (a map far too small for its names): beside the disc, kept inside.
+        QRectF spot = rect ? *rect : labelAt(request.centre, request.radius + kLabelGap, 0, request.size);
+        if (!rect)
+            spot.moveTo(std::clamp(spot.left(), bounds.left(), std::max(bounds.left(), bounds.right() - spot.width())),
+                        std::clamp(spot.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - spot.height())));
+        spots[own] = { spot, distanceToRect(request.centre, spot) - request.radius > kLeaderMinimum };
+        placed.push_back(spot);
+    }
+    return spots;
+}
+
+// Layout ---------------------------------------------------------------------------------------
+
+namespace {
+
+QFont boldOf(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+// The documents shown in the legend's size key: the largest count and two rounder, smaller ones.
+std::vector<int> sizeKeyCounts(int largest)
+{
+    std::vector<int> counts { largest };
+    for (int divisor : { 4, 16 }) {
+        const int value = largest / divisor;
+        if (value < 1)
+            break;
+        const int magnitude = int(std::pow(10.0, std::floor(std::log10(double(value)))));
+        const int round = std::max(1, value / magnitude * magnitude);
+        if (round < counts.back())
+            counts.push_back(round);
+    }
+    return counts;
+}
+
+double discRadius(int documents, int largestDocuments, double largestRadius)
+{
+    if (largestDocuments <= 0)
+        return largestRadius * 0.5;
+    // Area in proportion to the documents; the smallest clusters stay visible.
+    return std::max(2.5, largestRadius * std::sqrt(double(documents) / largestDocuments));
+}
+
+enum class LegendRowKind { Heading, Quadrant, StrongLink, WeakLink, Size };
+
+struct LegendRow
+{
+    LegendRowKind kind;
+    QString text;
+    double top = 0;
+    double height = 0;
+    Quadrant quadrant = Quadrant::UpperRight;
+    double radius = 0;
+};
+
+std::vector<LegendRow> legendRows(const QFont &font, int largestDocuments, double largestRadius)
+{
+    const double line = QFontMetricsF(font).height();
+    std::vector<LegendRow> rows;
+    double top = 6;
+    const auto add = [&](LegendRowKind kind, const QString &text, double height = 0) -> LegendRow & {
+        rows.push_back({ kind, text, top, std::max(line, height) });
+        top += rows.back().height + 2;
+        return rows.back();
+    };
+    add(LegendRowKind::Heading, translateText(QStringLiteral("Quadrants")));
+    const std::pair<Quadrant, const char16_t *> quadrants[] = {
+        { Quadrant::UpperRight, u"centraux et développés" },
+        { Quadrant::UpperLeft, u"développés mais périphériques" },
+        { Quadrant::LowerRight, u"centraux mais peu développés" },
+        { Quadrant::LowerLeft, u"périphériques et peu développés" },
+    };
+    for (const auto &[quadrant, text] : quadrants)
+        add(LegendRowKind::Quadrant, translateText(QString::fromUtf16(text))).quadrant = quadrant;
+    top += line / 2;
+    add(LegendRowKind::Heading, translateText(QStringLiteral("Liens")));
+    add(LegendRowKind::StrongLink, translateText(QStringLiteral("lien fort")));
+    add(LegendRowKind::WeakLink, translateText(QStringLiteral("lien faible")));
+    if (largestDocuments > 0) {
+        top += line / 2;
+        add(LegendRowKind::Heading, translateText(QStringLiteral("Nombre de documents")));
+        for (int count : sizeKeyCounts(largestDocuments)) {
+            const double radius = discRadius(count, largestDocuments, largestRadius);
+            add(LegendRowKind::Size, QString::number(count), 2 * radius + 4).radius = radius;
+        }
+    }
+    return rows;
+}
+
+double legendWidth(const std::vector<LegendRow> &rows, const QFont &font, double largestRadius)
+{
+    const QFontMetricsF metrics(font), bold(boldOf(font));
+    double width = 0;
+    for (const LegendRow &row : rows)
+        width = std::max(width, row.kind == LegendRowKind::Heading ? bold.horizontalAdvance(row.text)
+                                                                    : metrics.horizontalAdvance(row.text)
+                                                                          + std::max(kLegendSwatch, 2 * largestRadius + 8));
+    return width + 16;
+}
+
+QString centralityTitle(const MapExtremes &extremes)
+{
+    return translateFormat(QStringLiteral("Centralité (médiane %d)"), extremes.medianCentrality);
+}
+
+QString densityTitle(const MapExtremes &extremes)
+{
+    return translateFormat(QStringLiteral("Densité (médiane %d)"), extremes.medianDensity);
+}
+
+} // namespace
+
+PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int periodNumber, QSize size, const QFont &font)
+{
+    PublicationMapLayout layout;
+    const QFontMetricsF metrics(font);
+    const double line = metrics.height();
+    const int count = period.clusterCount();
+    const std::vector<int> documents = clusterDocumentCounts(period);
+    for (int k = 1; k <= count; ++k)
+        layout.largestDocuments = std::max(layout.largestDocuments, documents[k]);
+    // Discs shrink as clusters grow in number, so that a crowded map keeps room for its names.
+    const double side = std::min(size.width() * 0.7, double(size.height()));
+    layout.largestRadius = std::clamp(side * 0.06 / std::sqrt(std::max(1.0, count / 12.0)), 5.0, 30.0);
+
+    const std::vector<LegendRow> rows = legendRows(font, layout.largestDocuments, layout.largestRadius);
+    const double legendW = legendWidth(rows, font, layout.largestRadius);
+    layout.legend = QRectF(size.width() - kOuterMargin - legendW, kOuterMargin, legendW, rows.back().top + rows.back().height + 6);
+    layout.plot = QRectF(QPointF(kOuterMargin + line + 6, kOuterMargin),
+                         QPointF(layout.legend.left() - 12, size.height() - kOuterMargin - line - 6));
+    if (count == 0 || layout.plot.width() < 20 || layout.plot.height() < 20)
+        return layout;
+
+    MapScale scale { int(layout.plot.width()), int(layout.plot.height()), int(std::ceil(layout.largestRadius + 6)),
+                     period.extremes };
+    const QPointF origin = layout.plot.topLeft();
+    const auto at = [&](int32_t centrality, int32_t density) {
+        return origin + QPointF(scale.x(centrality), scale.y(density));
+    };
+    const QPointF crossing = at(period.extremes.medianCentrality, period.extremes.medianDensity);
+    layout.horizontalAxis = QLineF(layout.plot.left(), crossing.y(), layout.plot.right(), crossing.y());
+    layout.verticalAxis = QLineF(crossing.x(), layout.plot.top(), crossing.x(), layout.plot.bottom());
+
+    const QString across = centralityTitle(period.extremes), up = densityTitle(period.extremes);
+    const double acrossWidth = metrics.horizontalAdvance(across), upWidth = metrics.horizontalAdvance(up);
+    layout.axisTitles = { QRectF(layout.plot.center().x() - acrossWidth / 2, layout.plot.bottom() + 4, acrossWidth, line),
+                          QRectF(kOuterMargin, layout.plot.center().y() - upWidth / 2, line, upWidth) };
+
+    std::vector<LabelRequest> requests;
+    for (int k = 1; k <= count; ++k) {
+        const TCluster &cluster = period.clusters[k];
+        PublicationDisc disc { at(cluster.centrality, cluster.density),
+                               discRadius(documents[k], layout.largestDocuments, layout.largestRadius),
+                               quadrantOf(cluster, period.extremes), documents[k] };
+        layout.discs.push_back(disc);
+        MapLabel label;
+        label.text = period.clusterName(k);
+        label.hint = translateFormat(QStringLiteral("%s {%d} [c=%d, d=%d]"), label.text, k, cluster.centrality, cluster.density);
+        label.identifier = { label.text, periodNumber, k, cluster.terms[0] };
+        layout.labels.push_back(label);
+        requests.push_back({ disc.centre, disc.radius, QSizeF(metrics.horizontalAdvance(label.text) + 6, line + 2) });
+    }
+    // The axes are kept clear with a pixel to spare on each side of their lines.
+    const std::vector<QRectF> axes { QRectF(layout.horizontalAxis.p1() - QPointF(0, 1.5), QSizeF(layout.plot.width(), 3)),
+                                     QRectF(layout.verticalAxis.p1() - QPointF(1.5, 0), QSizeF(3, layout.plot.height())) };
+    layout.labelSpots = placeLabelsAroundDiscs(requests, layout.plot.adjusted(2, 2, -2, -2), axes, crossing);
+    for (std::size_t i = 0; i < layout.labels.size(); ++i)
+        layout.labels[i].rect = layout.labelSpots[i].rect.toAlignedRect();
+    return layout;
+}
+
+// Painting -------------------------------------------------------------------------------------
+
+namespace {
+
+// A gentle arc from one disc to another; strong and weak links bend to opposite sides so that
+// both stay visible between the same two clusters.
+QPainterPath linkArc(QPointF from, QPointF to, double bend)
+{
+    const QPointF middle = (from + to) / 2;
+    const QPointF along = to - from;
+    const QPointF normal(-along.y(), along.x());
+    QPainterPath path(from);
+    path.quadTo(middle + normal * bend, to);
+    return path;
+}
+
+void paintLinks(QPainter &painter, const PublicationMapLayout &layout, const TViewerPeriod &period,
+                const PublicationMapOptions &options)
+{
+    const int selected = options.selectedCluster;
+    if (selected < 1 || selected > int(layout.discs.size()))
+        return;
+    const TCluster &cluster = period.clusters[selected];
+    const QPointF from = layout.discs[selected - 1].centre;
+    const int last = std::min(int(layout.discs.size()), kLinkSumSlots - 1);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (int j = 1; j <= last; ++j) {
+        if (j == selected)
+            continue;
+        const QPointF to = layout.discs[j - 1].centre;
+        if (cluster.strongSums[j] > 0) {
+            painter.setPen(QPen(kStrongLinkColour, linkLineWidth(cluster.strongSums[j], options.threshold, options.showStrengths)));
+            painter.drawPath(linkArc(from, to, 0.12));
+        }
+        if (cluster.weakSums[j] > 0) {
+            painter.setPen(QPen(kWeakLinkColour, linkLineWidth(cluster.weakSums[j], options.threshold, options.showStrengths),
+                                Qt::DashLine));
+            painter.drawPath(linkArc(from, to, -0.12));
+        }
+    }
+    painter.restore();
+}
+
+void paintDisc(QPainter &painter, QPointF centre, double radius, Quadrant quadrant, bool selected)
+{
+    // Opaque, so that the link lines end at the disc's edge; a smaller disc drawn later stays
+    // visible over a larger one by its outline.
+    painter.setBrush(quadrantColour(quadrant));
+    painter.setPen(selected ? QPen(Qt::black, 2) : QPen(quadrantColour(quadrant).darker(140), 1));
+    painter.drawEllipse(centre, radius, radius);
+}
+
+void paintLegend(QPainter &painter, const PublicationMapLayout &layout, const QFont &font)
+{
+    const QRectF box = layout.legend;
+    painter.save();
+    painter.setPen(kFrameColour);
+    painter.setBrush(Qt::white);
+    painter.drawRect(box);
+    const double swatchWidth = std::max(kLegendSwatch, 2 * layout.largestRadius + 8);
+    for (const LegendRow &row : legendRows(font, layout.largestDocuments, layout.largestRadius)) {
+        const QRectF rowRect(box.left() + 8, box.top() + row.top, box.width() - 16, row.height);
+        const double middle = rowRect.center().y();
+        const QPointF swatchCentre(rowRect.left() + swatchWidth / 2 - 4, middle);
+        QRectF textRect = rowRect.adjusted(swatchWidth, 0, 0, 0);
+        switch (row.kind) {
+        case LegendRowKind::Heading:
+            textRect = rowRect;
+            break;
+        case LegendRowKind::Quadrant:
+            paintDisc(painter, swatchCentre, 6, row.quadrant, false);
+            break;
+        case LegendRowKind::StrongLink:
+        case LegendRowKind::WeakLink:
+            painter.setPen(row.kind == LegendRowKind::StrongLink ? QPen(kStrongLinkColour, 2) : QPen(kWeakLinkColour, 2, Qt::DashLine));
+            painter.drawLine(QPointF(rowRect.left(), middle), QPointF(rowRect.left() + swatchWidth - 8, middle));
+            break;
+        case LegendRowKind::Size:
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(kAxisColour, 1));
+            painter.drawEllipse(swatchCentre, row.radius, row.radius);
+            break;
+        }
+        painter.setFont(row.kind == LegendRowKind::Heading ? boldOf(font) : font);
+        painter.setPen(kTextColour);
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, row.text);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+PublicationMapLayout paintPublicationMap(QPainter &painter, QSize size, const TViewerPeriod &period,
+                                         const PublicationMapOptions &options)
+{
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    PublicationMapLayout layout = layoutPublicationMap(period, options.periodNumber, size, options.font);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(options.font);
+    painter.setPen(kFrameColour);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(layout.plot);
+    if (!layout.discs.empty()) {
+        painter.setPen(QPen(kAxisColour, 1));
+        painter.drawLine(layout.horizontalAxis);
+        painter.drawLine(layout.verticalAxis);
+        painter.setPen(kTextColour);
+        painter.drawText(layout.axisTitles[0], Qt::AlignCenter, centralityTitle(period.extremes));
+        const QRectF upright = layout.axisTitles[1];
+        painter.save();
+        painter.translate(upright.center());
+        painter.rotate(-90);
+        painter.drawText(QRectF(-upright.height() / 2, -upright.width() / 2, upright.height(), upright.width()), Qt::AlignCenter,
+                         densityTitle(period.extremes));
+        painter.restore();
+
+        paintLinks(painter, layout, period, options);
+        // The largest discs first, so that none hides a smaller one.
+        std::vector<std::size_t> order(layout.discs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return layout.discs[a].radius > layout.discs[b].radius; });
+        for (std::size_t i : order)
+            paintDisc(painter, layout.discs[i].centre, layout.discs[i].radius, layout.discs[i].quadrant,
+                      int(i) + 1 == options.selectedCluster);
+
+        for (std::size_t i = 0; i < layout.labelSpots.size(); ++i) {
+            const LabelSpot &spot = layout.labelSpots[i];
+            const PublicationDisc &disc = layout.discs[i];
+            if (spot.leader) {
+                const QPointF end = nearestPointOf(spot.rect, disc.centre);
+                const QLineF toLabel(disc.centre, end);
+                const QPointF start = disc.centre + (end - disc.centre) * (disc.radius / std::max(1.0, toLabel.length()));
+                painter.setPen(QPen(kLeaderColour, 0.8));
+                painter.drawLine(start, end);
+            }
+            QColor ground(Qt::white);
+            ground.setAlpha(210);
+            painter.fillRect(spot.rect, ground);
+            painter.setPen(kTextColour);
+            painter.drawText(spot.rect, Qt::AlignCenter, layout.labels[i].text);
+        }
+    }
+    painter.restore();
+    paintLegend(painter, layout, options.font);
+    return layout;
+}

@@ -1,0 +1,270 @@
+// Figures leaving the program: the map of a period as PNG at a chosen resolution, SVG and PDF
+// files that other programs read back with every cluster name, and the publication look whose
+// names keep clear of one another and of the axes however crowded the map.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <memory>
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page.h>
+
+#include "tests/support/testsupport.h"
+#include "viewer/maprender.h"
+#include "viewer/publicationmap.h"
+#include "viewer/viewersettings.h"
+
+namespace {
+
+QFont testFont()
+{
+    QFont font(availableFontFamily(QStringLiteral("DejaVu Sans")));
+    font.setPointSize(9);
+    return font;
+}
+
+// `count` clusters of three descriptors at random places (a few piled on one point, as ties
+// of centrality and density give), with names of uneven length; cluster k has 1 + (7k mod 20)
+// documents holding its first two descriptors.
+TViewerPeriod syntheticPeriod(int count, quint32 seed)
+{
+    static const char *const kWords[] = { "graph", "solver", "memory safety", "compiler", "network protocol",
+                                          "cache", "user interface design", "parser", "storage engine", "io" };
+    QRandomGenerator random(seed);
+    TViewerPeriod period;
+    period.indexation = QStringLiteral("synthetic×kw");
+    period.descriptors.resize(1);
+    period.clusters.resize(1);
+    for (int k = 1; k <= count; ++k) {
+        TCluster cluster;
+        for (int slot = 0; slot < 3; ++slot) {
+            const QString word = QStringLiteral("%1 %2%3;").arg(QString::fromLatin1(kWords[(k + slot) % 10])).arg(k).arg(slot);
+            period.descriptors.push_back({ word, 10, k });
+            cluster.terms[slot] = int(period.descriptors.size()) - 1;
+        }
+        cluster.termCount = 3;
+        const bool piled = k % 9 == 0;
+        cluster.centrality = piled ? 50 : int(random.bounded(100));
+        cluster.density = piled ? 50 : int(random.bounded(100));
+        cluster.internalLinks = { { cluster.terms[0], cluster.terms[1], 12 } };
+        period.clusters.push_back(cluster);
+        const uint16_t image[] = { uint16_t(cluster.terms[0]), uint16_t(cluster.terms[1]) };
+        for (int d = 0; d < 1 + (7 * k) % 20; ++d)
+            period.images.append(image);
+    }
+    period.clusters[1].strongSums[2] = 40;
+    period.clusters[1].weakSums[3] = 5;
+    period.sortedWords = clusterWords(period.clusters, period.descriptors);
+    period.extremes = mapExtremes(period.clusters);
+    return period;
+}
+
+QStringList clusterNames(const TViewerPeriod &period)
+{
+    QStringList names;
+    for (int k = 1; k <= period.clusterCount(); ++k)
+        names << period.clusterName(k);
+    return names;
+}
+
+// The texts of an SVG file; empty with `error` set when it is not well-formed XML.
+QStringList svgTexts(const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    QStringList texts;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    if (xml.hasError())
+        *error = xml.errorString();
+    return texts;
+}
+
+struct PdfPage
+{
+    int pages = 0;
+    QSizeF points;
+    QString text;
+};
+
+PdfPage readPdf(const QString &fileName)
+{
+    PdfPage read;
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(fileName.toStdString()));
+    if (!document || document->is_locked())
+        return read;
+    read.pages = document->pages();
+    std::unique_ptr<poppler::page> page(document->create_page(0));
+    if (!page)
+        return read;
+    const poppler::rectf box = page->page_rect();
+    read.points = QSizeF(box.width(), box.height());
+    const poppler::byte_array utf8 = page->text().to_utf8();
+    read.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return read;
+}
+
+} // namespace
+
+TEST(FigureFileTest, MapsReadBackInEveryFormatWithEveryClusterName)
+{
+    QTemporaryDir dir;
+    const TViewerPeriod period = syntheticPeriod(12, 7);
+    const QStringList names = clusterNames(period);
+    for (const MapStyle style : { MapStyle::Screen, MapStyle::Publication }) {
+        SCOPED_TRACE(style == MapStyle::Screen ? "screen" : "publication");
+        MapPicture picture;
+        picture.style = style;
+        picture.size = QSize(960, 600);
+        picture.font = testFont();
+        const Figure figure = mapFigure(period, 0, picture);
+        QString error;
+
+        const QString svg = dir.filePath(QStringLiteral("map.svg"));
+        ASSERT_TRUE(writeFigureFile(svg, FigureFormat::Svg, kScreenDpi, figure, &error)) << error.toStdString();
+        const QStringList texts = svgTexts(svg, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        for (const QString &name : names)
+            EXPECT_TRUE(texts.contains(name)) << name.toStdString();
+
+        const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+        ASSERT_TRUE(writeFigureFile(pdf, FigureFormat::Pdf, kScreenDpi, figure, &error)) << error.toStdString();
+        const PdfPage page = readPdf(pdf);
+        ASSERT_EQ(page.pages, 1);
+        // One page the figure's size: 960 x 600 screen pixels are 10 x 6.25 inches.
+        EXPECT_NEAR(page.points.width(), 720, 1);
+        EXPECT_NEAR(page.points.height(), 450, 1);
+        const QString pageText = page.text.simplified();
+        for (const QString &name : names)
+            EXPECT_TRUE(pageText.contains(name)) << name.toStdString();
+
+        for (const int dpi : { kScreenDpi, 300, 600 }) {
+            const QString png = dir.filePath(QStringLiteral("map-%1.png").arg(dpi));
+            ASSERT_TRUE(writeFigureFile(png, FigureFormat::Png, dpi, figure, &error)) << error.toStdString();
+            const QImage image(png);
+            EXPECT_EQ(image.size(), QSize(960 * dpi / 96, 600 * dpi / 96)) << dpi;
+            EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, dpi, 0.5) << dpi;
+        }
+    }
+}
+
+TEST(FigureFileTest, RefusesWhatCannotBeWritten)
+{
+    QTemporaryDir dir;
+    const TViewerPeriod period = syntheticPeriod(3, 1);
+    const Figure figure = mapFigure(period, 0, MapPicture {});
+    QString error;
+    const struct
+    {
+        const char *name;
+        FigureFormat format;
+        int dpi;
+    } cases[] = {
+        { "missing/map.png", FigureFormat::Png, kScreenDpi },   // no such folder
+        { "missing/map.pdf", FigureFormat::Pdf, kScreenDpi },
+        { "huge.png", FigureFormat::Png, kMaxFigureDpi },       // 1200 x 700 at 1200 dpi: 131 million pixels
+        { "zero.png", FigureFormat::Png, 0 },
+    };
+    for (const auto &c : cases) {
+        error.clear();
+        EXPECT_FALSE(writeFigureFile(dir.filePath(QString::fromLatin1(c.name)), c.format, c.dpi, figure, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name)))) << c.name;
+    }
+    EXPECT_EQ(figureFormatNamed(QStringLiteral("PDF")), FigureFormat::Pdf);
+    EXPECT_EQ(figureFormatOfFile(QStringLiteral("a/map.Svg")), FigureFormat::Svg);
+    EXPECT_FALSE(figureFormatOfFile(QStringLiteral("map.jpg")));
+}
+
+// The names of a publication map lie inside the framed diagram, apart from one another and off
+// the two axes: on a roomy map of 12 clusters, on a crowded one of 60 with ties, and small.
+TEST(PublicationMapTest, NamesKeepClearOfOneAnotherAndOfTheAxes)
+{
+    const struct
+    {
+        int clusters;
+        quint32 seed;
+        QSize size;
+    } cases[] = { { 12, 3, QSize(1000, 700) }, { 60, 11, QSize(1400, 900) }, { 60, 5, QSize(1200, 800) }, { 30, 2, QSize(700, 500) } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clusters << " clusters, seed " << c.seed);
+        const TViewerPeriod period = syntheticPeriod(c.clusters, c.seed);
+        const PublicationMapLayout layout = layoutPublicationMap(period, 0, c.size, testFont());
+        ASSERT_EQ(int(layout.labelSpots.size()), c.clusters);
+        const QRectF horizontal(layout.horizontalAxis.p1() - QPointF(0, 0.5), QSizeF(layout.plot.width(), 1));
+        const QRectF vertical(layout.verticalAxis.p1() - QPointF(0.5, 0), QSizeF(1, layout.plot.height()));
+        int leaders = 0;
+        for (std::size_t i = 0; i < layout.labelSpots.size(); ++i) {
+            const QRectF rect = layout.labelSpots[i].rect;
+            const std::string name = layout.labels[i].text.toStdString();
+            EXPECT_TRUE(layout.plot.contains(rect)) << name;
+            EXPECT_FALSE(rect.intersects(horizontal)) << name;
+            EXPECT_FALSE(rect.intersects(vertical)) << name;
+            EXPECT_FALSE(rect.intersects(layout.legend)) << name;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(rect.intersects(layout.labelSpots[j].rect)) << name << " / " << layout.labels[j].text.toStdString();
+            leaders += layout.labelSpots[i].leader ? 1 : 0;
+        }
+        // The clusters piled on one point cannot all sit beside their disc.
+        if (c.clusters >= 60) {
+            EXPECT_GT(leaders, 0);
+        }
+    }
+}
+
+TEST(PublicationMapTest, DiscAreaFollowsDocumentsAndColourTheQuadrant)
+{
+    const TViewerPeriod period = syntheticPeriod(20, 4);
+    const std::vector<int> documents = clusterDocumentCounts(period);
+    const PublicationMapLayout layout = layoutPublicationMap(period, 0, QSize(1000, 700), testFont());
+    ASSERT_EQ(layout.discs.size(), 20u);
+    for (int k = 1; k <= 20; ++k) {
+        EXPECT_EQ(documents[k], 1 + (7 * k) % 20) << k;
+        const PublicationDisc &disc = layout.discs[k - 1];
+        EXPECT_EQ(disc.documents, documents[k]);
+        if (disc.radius > 2.5) {   // the smallest discs keep a visible size
+            EXPECT_NEAR(disc.radius * disc.radius / (layout.largestRadius * layout.largestRadius),
+                        double(documents[k]) / layout.largestDocuments, 1e-9) << k;
+        }
+        EXPECT_EQ(disc.quadrant, quadrantOf(period.clusters[k], period.extremes)) << k;
+    }
+    // At the medians a cluster counts as upper and right.
+    MapExtremes extremes;
+    extremes.medianCentrality = 10;
+    extremes.medianDensity = 20;
+    const struct
+    {
+        int centrality, density;
+        Quadrant quadrant;
+    } quadrants[] = { { 10, 20, Quadrant::UpperRight }, { 9, 20, Quadrant::UpperLeft }, { 10, 19, Quadrant::LowerRight },
+                      { 9, 19, Quadrant::LowerLeft } };
+    for (const auto &q : quadrants) {
+        TCluster cluster;
+        cluster.centrality = q.centrality;
+        cluster.density = q.density;
+        EXPECT_EQ(quadrantOf(cluster, extremes), q.quadrant) << q.centrality << ", " << q.density;
+    }
+
+    // Drawn: a disc's middle takes its quadrant's colour over the white ground.
+    QImage image(1000, 700, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    PublicationMapOptions options;
+    options.font = testFont();
+    paintPublicationMap(painter, image.size(), period, options);
+    painter.end();
+    EXPECT_EQ(QColor(image.pixel(3, 3)), QColor(Qt::white));
+    int largest = 0;
+    for (int k = 1; k < 20; ++k)
+        if (layout.discs[k].radius > layout.discs[largest].radius)
+            largest = k;
+    const PublicationDisc &disc = layout.discs[largest];
+    const QColor middle(image.pixel(disc.centre.toPoint()));
+    EXPECT_EQ(middle, quadrantColour(disc.quadrant));
+}
