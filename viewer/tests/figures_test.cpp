@@ -6,11 +6,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
-#include <memory>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
 
+#include "tests/support/figurereading.h"
 #include "tests/support/testsupport.h"
 #include "viewer/maprender.h"
 #include "viewer/publicationmap.h"
@@ -69,48 +66,6 @@ QStringList clusterNames(const TViewerPeriod &period)
     return names;
 }
 
-// The texts of an SVG file; empty with `error` set when it is not well-formed XML.
-QStringList svgTexts(const QString &fileName, QString *error)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return {};
-    }
-    QStringList texts;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
-            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
-    if (xml.hasError())
-        *error = xml.errorString();
-    return texts;
-}
-
-struct PdfPage
-{
-    int pages = 0;
-    QSizeF points;
-    QString text;
-};
-
-PdfPage readPdf(const QString &fileName)
-{
-    PdfPage read;
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(fileName.toStdString()));
-    if (!document || document->is_locked())
-        return read;
-    read.pages = document->pages();
-    std::unique_ptr<poppler::page> page(document->create_page(0));
-    if (!page)
-        return read;
-    const poppler::rectf box = page->page_rect();
-    read.points = QSizeF(box.width(), box.height());
-    const poppler::byte_array utf8 = page->text().to_utf8();
-    read.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    return read;
-}
-
 } // namespace
 
 TEST(FigureFileTest, MapsReadBackInEveryFormatWithEveryClusterName)
@@ -136,14 +91,13 @@ TEST(FigureFileTest, MapsReadBackInEveryFormatWithEveryClusterName)
 
         const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
         ASSERT_TRUE(writeFigureFile(pdf, FigureFormat::Pdf, kScreenDpi, figure, &error)) << error.toStdString();
-        const PdfPage page = readPdf(pdf);
+        const PdfFirstPage page = readPdfFirstPage(pdf);
         ASSERT_EQ(page.pages, 1);
         // One page the figure's size: 960 x 600 screen pixels are 10 x 6.25 inches.
         EXPECT_NEAR(page.points.width(), 720, 1);
         EXPECT_NEAR(page.points.height(), 450, 1);
-        const QString pageText = page.text.simplified();
         for (const QString &name : names)
-            EXPECT_TRUE(pageText.contains(name)) << name.toStdString();
+            EXPECT_TRUE(page.text.contains(name)) << name.toStdString();
 
         for (const int dpi : { kScreenDpi, 300, 600 }) {
             const QString png = dir.filePath(QStringLiteral("map-%1.png").arg(dpi));

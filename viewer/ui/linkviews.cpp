@@ -27,6 +27,7 @@
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
 #include "viewer/strategicmap.h"
+#include "viewer/ui/figuresave.h"
 #include "viewer/ui/viewerservices.h"
 
 namespace {
@@ -157,10 +158,21 @@ void FieldBarChart::redraw()
     m_picture.fill(Qt::white);
     QPainter painter(&m_picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintFieldBarChart(painter, m_picture.size(), m_header, m_selected, m_documents, font(),
-                       *QRandomGenerator::global());
+    m_seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(m_seed);
+    paintFieldBarChart(painter, m_picture.size(), m_header, m_selected, m_documents, font(), random);
     painter.end();
     update();
+}
+
+Figure FieldBarChart::figure() const
+{
+    return { m_picture.size(),
+             [this](QPainter &painter, QSize size) {
+                 QRandomGenerator random(m_seed);
+                 paintFieldBarChart(painter, size, m_header, m_selected, m_documents, font(), random);
+             },
+             m_header };
 }
 
 void FieldBarChart::paintEvent(QPaintEvent *)
@@ -249,11 +261,23 @@ TFormViewerLienChamp::TFormViewerLienChamp(UserMessages *messages, QWidget *pare
     auto *copyPopulation = toolButton(QStringLiteral("copyPopulation"), QStringLiteral("Copier population"),
                                       QStringLiteral("Copier le graphe de population dans le presse-papiers"));
     connect(copyPopulation, &QToolButton::clicked, this, [this] { emit copyImageRequested(populationChartCopy()); });
+    auto *saveBars = toolButton(QStringLiteral("saveBarChart"), QStringLiteral("Enregistrer"),
+                                QStringLiteral("enregistrer le graphe principal en PNG, SVG ou PDF"));
+    connect(saveBars, &QToolButton::clicked, this,
+            [this] { saveFigureFromWindow(this, m_barChart->figure(), QStringLiteral("termes-lies")); });
+    auto *savePopulation = toolButton(QStringLiteral("savePopulation"), QStringLiteral("Enregistrer population"),
+                                      QStringLiteral("enregistrer le graphe de population en PNG, SVG ou PDF"));
+    connect(savePopulation, &QToolButton::clicked, this, [this] {
+        saveFigureFromWindow(this, chartViewFigure(m_population, translateText(QStringLiteral("Population vs fréquence"))),
+                             QStringLiteral("population"));
+    });
     m_statusLabel = new QLabel;
     m_statusLabel->setObjectName(QStringLiteral("status"));
     auto *chartTools = new QHBoxLayout;
     chartTools->addWidget(copyBars);
     chartTools->addWidget(copyPopulation);
+    chartTools->addWidget(saveBars);
+    chartTools->addWidget(savePopulation);
     chartTools->addStretch(1);
     chartTools->addWidget(m_statusLabel);
     auto *middle = new QWidget;

@@ -12,6 +12,7 @@
 
 #include "app/projet.h"
 #include "viewer/fieldlinks.h"
+#include "viewer/figurefile.h"
 
 class QChart;
 class QChartView;
@@ -60,6 +61,8 @@ public:
     explicit FieldBarChart(QWidget *parent = nullptr);
     void setChart(const QString &header, const std::vector<TAterme> &selected, int documents);
     const QImage &picture() const { return m_picture; }
+    // The chart as last drawn (same colours), to be painted on any device.
+    Figure figure() const;
     static QString snapshotMimeType();
 
 protected:
@@ -74,6 +77,7 @@ private:
     std::vector<TAterme> m_selected;
     int m_documents = 0;
     QImage m_picture;
+    quint32 m_seed = 1;   // of the bar colours as last drawn
     QPoint m_pressPosition;
     bool m_pressed = false;
 };

@@ -1,3 +1,4 @@
+#include "viewer/ui/figuresave.h"
 #include "viewer/ui/mainformviewer.h"
 
 #include <QApplication>
@@ -209,6 +210,7 @@ void TMainFormViewer::openDataSet(const TProjet &project, const QString &dataSet
 {
     release();
     m_project = project;
+    setFigureFolder(project.folderRoot);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool opened = false;
     try {

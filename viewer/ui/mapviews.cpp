@@ -4,9 +4,11 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QToolTip>
 
 #include "app/vxglobal.h"
+#include "viewer/publicationmap.h"
 #include "viewer/ui/viewerservices.h"
 
 MapCanvas::MapCanvas(QWidget *parent) : QWidget(parent)
@@ -24,9 +26,21 @@ void MapCanvas::redraw()
     QPainter painter(&m_picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    m_labels = drawPicture(painter, area);
+    m_seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(m_seed);
+    m_labels = drawPicture(painter, area, random);
     painter.end();
     update();
+}
+
+Figure MapCanvas::figure(const QString &title)
+{
+    return { m_picture.size(),
+             [this](QPainter &painter, QSize size) {
+                 QRandomGenerator random(m_seed);
+                 drawPicture(painter, size, random);
+             },
+             title };
 }
 
 QImage MapCanvas::signedPicture() const
@@ -54,6 +68,11 @@ void MapCanvas::setMapFont(const QFont &font, const QColor &colour)
 void MapCanvas::setPlainBackground(bool plain)
 {
     m_plainBackground = plain;
+}
+
+void MapCanvas::setPublicationStyle(bool publication)
+{
+    m_publicationStyle = publication;
 }
 
 void MapCanvas::paintEvent(QPaintEvent *)
@@ -130,13 +149,24 @@ StrategicDiagramView::StrategicDiagramView(const TViewerPeriod &period, int peri
     m_options.periodNumber = periodNumber;
 }
 
-std::vector<MapLabel> StrategicDiagramView::drawPicture(QPainter &painter, QSize size)
+std::vector<MapLabel> StrategicDiagramView::drawPicture(QPainter &painter, QSize size, QRandomGenerator &random)
 {
-    m_options.font = m_font;
-    m_options.textColour = m_textColour;
-    m_options.plainBackground = m_plainBackground;
-    m_options.windowColour = palette().color(QPalette::Window);
-    return paintStrategicDiagram(painter, size, m_period, m_options).labels;
+    if (m_publicationStyle) {
+        PublicationMapOptions publication;
+        publication.selectedCluster = m_options.selectedCluster;
+        publication.threshold = m_options.threshold;
+        publication.showStrengths = m_options.showStrengths;
+        publication.periodNumber = m_options.periodNumber;
+        publication.font = m_font;
+        return paintPublicationMap(painter, size, m_period, publication).labels;
+    }
+    StrategicMapOptions options = m_options;
+    options.random = &random;
+    options.font = m_font;
+    options.textColour = m_textColour;
+    options.plainBackground = m_plainBackground;
+    options.windowColour = palette().color(QPalette::Window);
+    return paintStrategicDiagram(painter, size, m_period, options).labels;
 }
 
 InternalMapView::InternalMapView(const TViewerPeriod &period, int periodNumber, InternalMapLook look, QWidget *parent)
@@ -157,12 +187,14 @@ void InternalMapView::setThreshold(int threshold)
     m_options.threshold = threshold;
 }
 
-std::vector<MapLabel> InternalMapView::drawPicture(QPainter &painter, QSize size)
+std::vector<MapLabel> InternalMapView::drawPicture(QPainter &painter, QSize size, QRandomGenerator &random)
 {
-    m_options.font = m_font;
-    m_options.textColour = m_textColour;
-    m_options.plainBackground = m_plainBackground;
-    std::vector<MapLabel> labels = paintInternalLinkMap(painter, size, m_period, m_cluster, m_options).labels;
+    InternalMapOptions options = m_options;
+    options.random = &random;
+    options.font = m_font;
+    options.textColour = m_textColour;
+    options.plainBackground = m_plainBackground || m_publicationStyle;
+    std::vector<MapLabel> labels = paintInternalLinkMap(painter, size, m_period, m_cluster, options).labels;
     if (labels.empty()) {
         // Before any choice the map is empty: say how to fill it.
         const QString hint = m_options.look == InternalMapLook::Upper

@@ -10,7 +10,10 @@
 #include <QWidget>
 #include <vector>
 
+#include "viewer/figurefile.h"
 #include "viewer/strategicmap.h"
+
+class QRandomGenerator;
 
 class MapCanvas : public QWidget
 {
@@ -25,12 +28,16 @@ public:
     const QImage &picture() const { return m_picture; }
     // The picture with "Tavirene" at its bottom right, as it is copied.
     QImage signedPicture() const;
+    // The picture as last drawn (same colours and curves), to be painted on any device.
+    Figure figure(const QString &title);
     const std::vector<MapLabel> &labels() const { return m_labels; }
     // The label under `point` (the last drawn wins), -1 when none.
     int labelAt(QPoint point) const;
 
     void setMapFont(const QFont &font, const QColor &colour);
     void setPlainBackground(bool plain);
+    // The look for a paper: white ground, and on the diagram discs with a legend.
+    void setPublicationStyle(bool publication);
 
 signals:
     // A left click (press and release without a drag) on label `index`.
@@ -39,8 +46,8 @@ signals:
     void backgroundClicked();
 
 protected:
-    // Draws the whole picture and returns its labels.
-    virtual std::vector<MapLabel> drawPicture(QPainter &painter, QSize size) = 0;
+    // Draws the whole picture and returns its labels; random colours and bends come from `random`.
+    virtual std::vector<MapLabel> drawPicture(QPainter &painter, QSize size, QRandomGenerator &random) = 0;
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -52,9 +59,11 @@ protected:
     QFont m_font;
     QColor m_textColour = Qt::black;
     bool m_plainBackground = false;
+    bool m_publicationStyle = false;
 
 private:
     QImage m_picture;
+    quint32 m_seed = 1;   // of the picture as last drawn
     std::vector<MapLabel> m_labels;
     int m_pressedLabel = -1;
     QPoint m_pressPosition;
@@ -72,7 +81,7 @@ public:
     const StrategicMapOptions &options() const { return m_options; }
 
 protected:
-    std::vector<MapLabel> drawPicture(QPainter &painter, QSize size) override;
+    std::vector<MapLabel> drawPicture(QPainter &painter, QSize size, QRandomGenerator &random) override;
 
 private:
     const TViewerPeriod &m_period;
@@ -94,7 +103,7 @@ public:
     void setThreshold(int threshold);
 
 protected:
-    std::vector<MapLabel> drawPicture(QPainter &painter, QSize size) override;
+    std::vector<MapLabel> drawPicture(QPainter &painter, QSize size, QRandomGenerator &random) override;
 
 private:
     const TViewerPeriod &m_period;

@@ -238,11 +238,24 @@ void TrendPictureView::redraw()
     const QSize size = this->size().expandedTo(QSize(1, 1));
     m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_picture.fill(Qt::white);
+    m_seed = QRandomGenerator::global()->generate();
     if (m_painter) {
         QPainter painter(&m_picture);
-        m_painter(painter, size);
+        QRandomGenerator random(m_seed);
+        m_painter(painter, size, random);
     }
     update();
+}
+
+Figure TrendPictureView::figure(const QString &title) const
+{
+    return { m_picture.size(),
+             [this](QPainter &painter, QSize size) {
+                 QRandomGenerator random(m_seed);
+                 if (m_painter)
+                     m_painter(painter, size, random);
+             },
+             title };
 }
 
 void TrendPictureView::paintEvent(QPaintEvent *)

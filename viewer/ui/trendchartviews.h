@@ -10,9 +10,11 @@
 #include <QtCharts/QChartView>
 #include <functional>
 
+#include "viewer/figurefile.h"
 #include "viewer/trendcharts.h"
 
 class QChart;
+class QRandomGenerator;
 
 // A chart view that can write a footer in its bottom right corner.
 class FooterChartView : public QChartView
@@ -47,12 +49,15 @@ void replaceChart(QChartView *view, QChart *chart);
 class TrendPictureView : public QWidget
 {
 public:
-    using Painter = std::function<void(QPainter &, QSize)>;
+    // Random colours come from the generator it is given, so that a saved figure repeats them.
+    using Painter = std::function<void(QPainter &, QSize, QRandomGenerator &)>;
     explicit TrendPictureView(QWidget *parent = nullptr);
     void setPainter(Painter painter);
     // Draws the picture again and repaints.
     void redraw();
     const QImage &picture() const { return m_picture; }
+    // The picture as last drawn, to be painted on any device.
+    Figure figure(const QString &title) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,6 +66,7 @@ protected:
 private:
     Painter m_painter;
     QImage m_picture;
+    quint32 m_seed = 1;   // of the picture as last drawn
 };
 
 // A light pink panel showing one selected word in its chart colour: a click asks for its map,

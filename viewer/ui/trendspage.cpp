@@ -33,6 +33,7 @@
 #include "viewer/strategicmap.h"
 #include "viewer/trendcharts.h"
 #include "viewer/trends.h"
+#include "viewer/ui/figuresave.h"
 #include "viewer/ui/trendchartviews.h"
 #include "viewer/ui/trendlistmodel.h"
 
@@ -125,7 +126,7 @@ struct TrendsPage::Private
     TrendChartData chartData(const std::vector<int> &rows) const;
     void redrawCharts();
     void drawTrajectories();
-    void paintRadar(QPainter &painter, QSize size);
+    void paintRadar(QPainter &painter, QSize size, QRandomGenerator &random);
     void paintBars(QPainter &painter, QSize size);
     void copyTrajectories();
     void copyPicture(TrendPictureView *view, bool signature);
@@ -342,6 +343,13 @@ QWidget *TrendsPage::Private::buildChartPanel()
         button->setToolTip(translated("copier l'image dans le presse-papiers"));
         return button;
     };
+    const auto saveButton = [panel](const char *name) {
+        auto *button = new QToolButton(panel);
+        button->setObjectName(QLatin1String(name));
+        button->setText(translated("enregistrer"));
+        button->setToolTip(translated("enregistrer le graphe en PNG, SVG ou PDF"));
+        return button;
+    };
     const auto toggle = [panel](const char *name, const char *caption, bool checked) {
         auto *box = new QCheckBox(translated(caption), panel);
         box->setObjectName(QLatin1String(name));
@@ -351,13 +359,15 @@ QWidget *TrendsPage::Private::buildChartPanel()
 
     trajectoryView = new FooterChartView(panel);
     auto *trajectoryCopy = copyButton("copyTrajectories");
+    auto *trajectorySave = saveButton("saveTrajectories");
     fullScale = toggle("fullScale", "pleine échelle", false);
     markers = toggle("markers", "marqueurs", true);
     trajectoryPlain = toggle("trajectoryPlainBackground", "fond blanc ou coloré", true);
 
     radarView = new TrendPictureView(panel);
-    radarView->setPainter([this](QPainter &painter, QSize size) { paintRadar(painter, size); });
+    radarView->setPainter([this](QPainter &painter, QSize size, QRandomGenerator &random) { paintRadar(painter, size, random); });
     auto *radarCopy = copyButton("copyRadar");
+    auto *radarSave = saveButton("saveRadar");
     radarPlain = toggle("radarPlainBackground", "fond blanc ou coloré", true);
     zoom = new QSlider(Qt::Horizontal, panel);
     zoom->setObjectName(QStringLiteral("radarZoom"));
@@ -376,8 +386,9 @@ QWidget *TrendsPage::Private::buildChartPanel()
     rotation->setMaximumWidth(120);
 
     barView = new TrendPictureView(panel);
-    barView->setPainter([this](QPainter &painter, QSize size) { paintBars(painter, size); });
+    barView->setPainter([this](QPainter &painter, QSize size, QRandomGenerator &) { paintBars(painter, size); });
     auto *barCopy = copyButton("copyBars");
+    auto *barSave = saveButton("saveBars");
     barValues = toggle("barValues", "valeurs", false);
     bar3d = toggle("bars3d", "3D", false);
     fixedScale = toggle("fixedScale", "échelle 0 - 1000", false);
@@ -393,12 +404,12 @@ QWidget *TrendsPage::Private::buildChartPanel()
     }
 
     auto *bottom = new QSplitter(Qt::Horizontal, panel);
-    bottom->addWidget(chartBox(radarView, { { radarCopy, radarPlain },
+    bottom->addWidget(chartBox(radarView, { { radarCopy, radarSave, radarPlain },
                                             { new QLabel(translated("zoom"), panel), zoom, new QLabel(translated("rotation"), panel),
                                               rotation } }));
-    bottom->addWidget(chartBox(barView, { { barCopy, barValues, bar3d }, { fixedScale } }));
+    bottom->addWidget(chartBox(barView, { { barCopy, barSave, barValues, bar3d }, { fixedScale } }));
     auto *vertical = new QSplitter(Qt::Vertical, panel);
-    vertical->addWidget(chartBox(trajectoryView, { { trajectoryCopy, fullScale, markers, trajectoryPlain } }));
+    vertical->addWidget(chartBox(trajectoryView, { { trajectoryCopy, trajectorySave, fullScale, markers, trajectoryPlain } }));
     vertical->addWidget(bottom);
     vertical->setStretchFactor(0, 3);
     vertical->setStretchFactor(1, 2);
@@ -418,6 +429,14 @@ QWidget *TrendsPage::Private::buildChartPanel()
     QObject::connect(trajectoryCopy, &QToolButton::clicked, page, [this] { copyTrajectories(); });
     QObject::connect(radarCopy, &QToolButton::clicked, page, [this] { copyPicture(radarView, true); });
     QObject::connect(barCopy, &QToolButton::clicked, page, [this] { copyPicture(barView, false); });
+    QObject::connect(trajectorySave, &QToolButton::clicked, page, [this] {
+        saveFigureFromWindow(page, chartViewFigure(trajectoryView, translated("Pouvoir d'attraction vs périodes")),
+                             QStringLiteral("trajectoires"));
+    });
+    QObject::connect(radarSave, &QToolButton::clicked, page,
+                     [this] { saveFigureFromWindow(page, radarView->figure(translated("radar")), QStringLiteral("radar")); });
+    QObject::connect(barSave, &QToolButton::clicked, page,
+                     [this] { saveFigureFromWindow(page, barView->figure(translated("barres")), QStringLiteral("barres")); });
 
     trajectoryView->setObjectName(QStringLiteral("trajectoryChart"));
     radarView->setObjectName(QStringLiteral("radarChart"));
@@ -697,9 +716,10 @@ void TrendsPage::Private::drawTrajectories()
     replaceChart(trajectoryView, buildTrajectoryChart(shown, options, trajectoryView->size()));
 }
 
-void TrendsPage::Private::paintRadar(QPainter &painter, QSize size)
+void TrendsPage::Private::paintRadar(QPainter &painter, QSize size, QRandomGenerator &random)
 {
     RadarOptions options;
+    options.random = &random;
     options.zoom = zoom->value();
     options.rotation = rotation->value();
     options.plainBackground = radarPlain->isChecked();

@@ -13,6 +13,7 @@
 #include "app/ui/helpclient.h"
 #include "app/vxglobal.h"
 #include "viewer/fieldlinks.h"
+#include "viewer/ui/figuresave.h"
 #include "viewer/ui/mapviews.h"
 #include "viewer/viewersettings.h"
 
@@ -91,7 +92,7 @@ QToolButton *TFormViewerChild::addToggle(QToolBar *tools, const QString &name, c
     toggle->setCheckable(true);
     connect(toggle, &QToolButton::toggled, this, [this, toggle] {
         redrawDiagram();
-        if (toggle == m_plain)
+        if (toggle == m_plain || toggle == m_publication)
             redrawInternalMaps();
     });
     return toggle;
@@ -117,6 +118,9 @@ QWidget *TFormViewerChild::createDiagramPanel()
                             QStringLiteral("coloration des quadrants"));
     m_plain = addToggle(tools, QStringLiteral("plainBackground"), QStringLiteral("Fond"),
                         QStringLiteral("fond coloré ou blanc"));
+    m_publication = addToggle(tools, QStringLiteral("publicationStyle"), QStringLiteral("Publication"),
+                              QStringLiteral("style publication : fond blanc, disques proportionnels aux documents, "
+                                             "couleur du quadrant, légende"));
     tools->addWidget(stretch());
     connect(addButton(tools, QStringLiteral("otherMaps"), QStringLiteral("Autres cartes"),
                       QStringLiteral("réafficher les autres cartes")),
@@ -124,6 +128,12 @@ QWidget *TFormViewerChild::createDiagramPanel()
     connect(addButton(tools, QStringLiteral("copyDiagram"), QStringLiteral("Copier"),
                       QStringLiteral("copier diagramme dans presse-papiers")),
             &QToolButton::clicked, this, [this] { emit copyImageRequested(diagramCopy()); });
+    connect(addButton(tools, QStringLiteral("saveDiagram"), QStringLiteral("Enregistrer"),
+                      QStringLiteral("enregistrer le diagramme en PNG, SVG ou PDF")),
+            &QToolButton::clicked, this, [this] {
+                saveFigureFromWindow(this, m_diagram->figure(windowTitle()),
+                                     QStringLiteral("diagramme-%1-%2").arg(m_period.corpusName, m_period.fieldName));
+            });
     connect(addButton(tools, QStringLiteral("diagramHelp"), QStringLiteral("?"), QStringLiteral("Aide")),
             &QToolButton::clicked, this, [this] { showHelpTopic(kDiagramHelpTopic, this); });
 
@@ -170,6 +180,13 @@ QWidget *TFormViewerChild::createMapsPanel()
     connect(addButton(tools, QStringLiteral("copyMap"), QStringLiteral("Copier"),
                       QStringLiteral("copier carte dans presse-papiers")),
             &QToolButton::clicked, this, [this] { emit copyImageRequested(mapCopy()); });
+    connect(addButton(tools, QStringLiteral("saveMap"), QStringLiteral("Enregistrer"),
+                      QStringLiteral("enregistrer la carte en PNG, SVG ou PDF")),
+            &QToolButton::clicked, this, [this] {
+                const QString name = m_period.clusterName(m_upperMap->cluster());
+                saveFigureFromWindow(this, m_upperMap->figure(translateFormat(QStringLiteral("Liens internes de %s"), name)),
+                                     QStringLiteral("liens-internes-%1").arg(name));
+            });
     connect(addButton(tools, QStringLiteral("mapHelp"), QStringLiteral("?"), QStringLiteral("Aide")),
             &QToolButton::clicked, this, [this] { showHelpTopic(kInternalMapHelpTopic, this); });
 
@@ -284,6 +301,7 @@ void TFormViewerChild::redrawDiagram()
     options.colourQuadrants = m_quadrants->isChecked();
     options.threshold = m_threshold->value();
     m_diagram->setPlainBackground(m_plain->isChecked());
+    m_diagram->setPublicationStyle(m_publication->isChecked());
     m_diagram->redraw();
 }
 
@@ -292,6 +310,7 @@ void TFormViewerChild::redrawInternalMaps()
     for (InternalMapView *map : {m_upperMap, m_lowerMap}) {
         map->setThreshold(m_threshold->value());
         map->setPlainBackground(m_plain->isChecked());
+        map->setPublicationStyle(m_publication->isChecked());
         map->redraw();
     }
 }

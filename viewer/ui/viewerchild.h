@@ -97,6 +97,7 @@ private:
     QToolButton *m_strengths = nullptr;
     QToolButton *m_quadrants = nullptr;
     QToolButton *m_plain = nullptr;
+    QToolButton *m_publication = nullptr;
     QSlider *m_threshold = nullptr;
     QLabel *m_thresholdValue = nullptr;
     QList<QLabel *> m_status;
