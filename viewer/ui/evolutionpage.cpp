@@ -1,12 +1,9 @@
 #include "viewer/ui/evolutionpage.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -15,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/vxglobal.h"
+#include "viewer/ui/figuresave.h"
 
 namespace {
 
@@ -195,24 +193,9 @@ void EvolutionPage::saveFigure()
 {
     if (m_chart->evolution().periods.empty())
         return;
-    QString filter;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, translateText(QStringLiteral("Enregistrer la figure")), m_project.folderRoot + QStringLiteral("evolution.png"),
-        QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"), &filter);
-    if (fileName.isEmpty())
-        return;
-    int dpi = 0;
-    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        const QStringList choices { translateText(QStringLiteral("écran")), QStringLiteral("300 dpi"), QStringLiteral("600 dpi") };
-        bool chosen = false;
-        const QString choice = QInputDialog::getItem(this, translateText(QStringLiteral("Résolution")),
-                                                     translateText(QStringLiteral("Résolution de l'image :")), choices, 1, false,
-                                                     &chosen);
-        if (!chosen)
-            return;
-        dpi = choice == choices[0] ? 0 : choice.left(3).toInt();
-    }
-    QString error;
-    if (!writeEvolutionChart(fileName, m_chart->evolution(), m_chart->size(), dpi, &error))
-        QMessageBox::warning(this, windowTitle(), translateFormat(QStringLiteral("Impossible d'écrire %s : %s"), fileName, error));
+    const ThemeEvolution &evolution = m_chart->evolution();
+    const Figure figure { m_chart->size(),
+                          [&evolution](QPainter &painter, QSize area) { paintEvolutionChart(painter, area, evolution); },
+                          QStringLiteral("evolution") };
+    saveFigureFromWindow(this, figure, QStringLiteral("evolution"));
 }

@@ -346,7 +346,7 @@ QWidget *TrendsPage::Private::buildChartPanel()
     const auto saveButton = [panel](const char *name) {
         auto *button = new QToolButton(panel);
         button->setObjectName(QLatin1String(name));
-        button->setText(translated("enregistrer"));
+        button->setText(translated("Enregistrer"));
         button->setToolTip(translated("enregistrer le graphe en PNG, SVG ou PDF"));
         return button;
     };
