@@ -305,8 +305,8 @@ bool isSymbolsAlone(const QString &word)
 }
 
 // The symbols that text puts between words ("#", "$", "%", "&", "**", "_", "/" and their runs)
-// cut it like punctuation instead of becoming candidates: none of them is among the first 100
-// candidates by count, nor met three times, which only stray symbols stay below.
+// cut it like punctuation instead of becoming candidates: no candidate made of symbols alone is
+// met three times or more (a stray one may stay), so none is among the first 100 by count.
 TEST_P(RealCorpusCandidates, NoCandidateIsMadeOfSymbolsAlone)
 {
     QList<TGroupe> byCount = candidates();
@@ -323,7 +323,7 @@ TEST_P(RealCorpusCandidates, NoCandidateIsMadeOfSymbolsAlone)
             symbols << groupText(group) + u'/' + QString::number(group.occ);
     }
     EXPECT_TRUE(symbols.isEmpty()) << corpus().name << ": " << qPrintable(symbols.join(u"  "));
-    EXPECT_GE(byCount[99].occ, 3) << "the first 100 candidates are all met three times";
+    EXPECT_GE(byCount[99].occ, 3) << "the first 100 candidates are not all met three times: look at them too";
 }
 
 // A two-word term is one candidate whether its last word is singular or plural (FILE NAME and
