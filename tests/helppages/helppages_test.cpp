@@ -47,11 +47,12 @@ QSet<int> topicsReturnedByFunctions(const QString &code)
     return topics;
 }
 
-// Every help topic number the program's windows use: calls with a literal number, constants
-// named ...HelpTopic..., and the numbers returned by helpTopic() functions. Tests are left out.
+// Every help topic number the program's windows use: calls with a literal number (showing a
+// topic, or giving one to a window for its F1 key), constants named ...HelpTopic..., and the
+// numbers returned by helpTopic() functions. Tests are left out.
 QSet<int> topicsUsedInCode()
 {
-    static const QRegularExpression called(QStringLiteral(R"re(showHelpTopic\s*\(\s*(\d+))re"));
+    static const QRegularExpression called(QStringLiteral(R"re((?:showHelpTopic\s*\(|setHelpTopic\s*\([^,()]+,)\s*(\d+))re"));
     static const QRegularExpression constant(QStringLiteral(R"re(\w*[Hh]elpTopic\w*\s*=\s*(\d+))re"));
     QSet<int> topics;
     for (const char *subsystem : {"app", "corpus", "extract", "process", "viewer", "help", "cli"}) {
