@@ -38,6 +38,7 @@
 #include "process/occurrences.h"
 #include "process/periods.h"
 #include "process/ui/descowordspanel.h"
+#include "process/ui/graphexportpage.h"
 #include "process/ui/textrowsmodel.h"
 
 namespace {
@@ -316,13 +317,9 @@ QWidget *TMainFormProcess::createOutputPage()
 
 QWidget *TMainFormProcess::createGraphPage()
 {
-    auto *page = named<QWidget>(this, "PageGraph");
-    auto *note = named<QLabel>(page, "LabelGraph");
-    note->setWordWrap(true);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(note);
-    layout->addStretch();
-    return page;
+    m_graphPage = new GraphExportPage(*m_messages, this);
+    connect(m_graphPage, &GraphExportPage::filesWritten, this, &TMainFormProcess::resultsChanged);
+    return m_graphPage;
 }
 
 void TMainFormProcess::createMenuTree()
@@ -579,6 +576,8 @@ void TMainFormProcess::showPage(Page page)
         m_pages->setTabVisible(p, p == page);
     m_pages->setCurrentIndex(page);
     m_pages->setVisible(true);
+    if (page == GraphPage)
+        m_graphPage->showCorpus(m_project, m_corpusPath);
 }
 
 void TMainFormProcess::fillDescowords()

@@ -1,7 +1,7 @@
 // The Process window: from an annotated corpus chosen on the project dashboard and one of its
 // index fields, the co-word analysis run with its thresholds, the progress of its stages and
 // its logbook; the descriptors and pairs of the current indexation; the compilation of
-// analysed corpora as the periods of a viewer data set.
+// analysed corpora as the periods of a viewer data set; the graph export page.
 #pragma once
 
 #include <QList>
@@ -28,6 +28,7 @@ class QSlider;
 class QTabWidget;
 class QTableView;
 class QTreeWidget;
+class GraphExportPage;
 class TProgres;
 class UserMessages;
 
@@ -90,6 +91,7 @@ public:
     QTreeWidget *menuTree() const { return m_menu; }
     TProgres *runProgress() const { return m_runProgress; }
     TProgres *outputProgress() const { return m_outputProgress; }
+    GraphExportPage *graphPage() const { return m_graphPage; }
     // The four status bar panels: file, field, mode, clusters.
     QString statusPanel(int index) const;
     // Whether a slider's row shows in the current mode.
@@ -154,5 +156,6 @@ private:
     QListWidget *m_periods = nullptr;
     QPushButton *m_compile = nullptr;
     TProgres *m_outputProgress = nullptr;
+    GraphExportPage *m_graphPage = nullptr;
     QLabel *m_statusPanels[4] = {};
 };
