@@ -24,6 +24,7 @@
 #include "extract/lexiconedit.h"
 #include "extract/normalise.h"
 #include "extract/termlists.h"
+#include "extract/bulkvalidation.h"
 #include "extract/workbench.h"
 #include "process/periods.h"
 #include "process/processrun.h"
@@ -233,7 +234,10 @@ void validateTerminology(const TProjet &project, const DemoSettings &settings, c
     for (const QString &corpus : corpora) {
         TWorkbench bench;
         bench.open(project.folderLexiques, corpusKeyOf(corpus), silentProgress(), messages);
-        validateCandidates(bench, settings.minOcc, {2, 3});
+        TBulkSelection candidates;
+        candidates.sizes = {2, 3};
+        candidates.minOcc = settings.minOcc;
+        validateCandidates(bench, candidates);
         if (!bench.save(messages))
             throw DemoFailure(QStringLiteral("validation of ") + corpus, QString());
     }

@@ -9,6 +9,7 @@
 #include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "extract/annotation.h"
+#include "extract/bulkvalidation.h"
 #include "extract/combinations.h"
 #include "extract/termlists.h"
 #include "extract/workbench.h"
@@ -22,7 +23,7 @@ public:
     void status(const QString &) override {}
 };
 
-const QString kValidateUsage = QStringLiteral("terms validate PROJECT CORPUS.xml [--min-occ N] [--sizes 1,2,3,4]");
+const QString kValidateUsage = QStringLiteral("terms validate PROJECT CORPUS.xml [--min-occ N] [--sizes 1,2,3,4] [--contains TEXT]");
 const QString kImportUsage = QStringLiteral("terms import PROJECT FILE [--report] [--encoding default|ANSI|ASCII|UTF-16|Unicode|UTF-7|UTF-8]");
 const QString kExportUsage = QStringLiteral("terms export PROJECT --reference|--report FILE");
 const QString kCombinationsUsage =
@@ -33,13 +34,16 @@ int validate(const QStringList &words)
 {
     const CliArgs args(words, {});
     bool ok = true;
-    const int minOcc = args.value(QStringLiteral("min-occ"), QStringLiteral("1")).toInt(&ok);
-    QSet<int> sizes;
-    for (const QString &size : args.has(QStringLiteral("sizes")) ? args.values(QStringLiteral("sizes"))
-                                                                  : QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}) {
-        const int value = size.toInt();
-        ok = ok && value >= 1 && value <= 4;
-        sizes.insert(value);
+    TBulkSelection candidates;
+    candidates.minOcc = args.value(QStringLiteral("min-occ"), QStringLiteral("1")).toInt(&ok);
+    candidates.text = args.value(QStringLiteral("contains"));
+    if (args.has(QStringLiteral("sizes"))) {
+        candidates.sizes.clear();
+        for (const QString &size : args.values(QStringLiteral("sizes"))) {
+            const int value = size.toInt();
+            ok = ok && value >= 1 && value <= 4;
+            candidates.sizes.insert(value);
+        }
     }
     if (!args.error().isEmpty() || args.positional().size() != 2 || !ok)
         return cliFail(QStringLiteral("usage: ") + kValidateUsage);
@@ -52,7 +56,7 @@ int validate(const QStringList &words)
         StepProgress progress;
         TWorkbench bench;
         bench.open(project->folderLexiques, QFileInfo(corpusPath).completeBaseName(), progress, messages);
-        const int validated = validateCandidates(bench, minOcc, sizes);
+        const int validated = validateCandidates(bench, candidates);
         if (!bench.save(messages))
             return 1;
         cliOut() << validated << " candidates validated\n";

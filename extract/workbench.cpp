@@ -521,18 +521,6 @@ bool TWorkbench::close(UserMessages &messages)
     return saved;
 }
 
-int validateCandidates(TWorkbench &bench, int minOcc, const QSet<int> &sizes)
-{
-    QList<int> rows;
-    for (int row = 0; row < bench.workList().size(); ++row) {
-        const TGroupe &group = bench.workList()[row];
-        if (!group.valide && !group.vu && group.occ >= minOcc && sizes.contains(group.taille))
-            rows << row;
-    }
-    bench.toggleValidated(TWorkbench::List::Work, rows);
-    return int(rows.size());
-}
-
 // Editing helpers ----------------------------------------------------------------------------
 
 void TGroupEditor::eraseLeft()

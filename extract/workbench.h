@@ -157,10 +157,6 @@ private:
     TSearchMode m_searchMode = TSearchMode::SousChaine;
 };
 
-// Validates, as the validate key would, every candidate of the work list (neither validated nor
-// seen) whose occ reaches `minOcc` and whose size is in `sizes`; returns their number.
-int validateCandidates(TWorkbench &bench, int minOcc, const QSet<int> &sizes);
-
 // The edit dialog's erasers on one group.
 class TGroupEditor
 {
