@@ -511,6 +511,7 @@ bool TFormAnnotate::openCorpus(const TProjet &project, const QString &corpusPath
     const QString fileName = QFileInfo(corpusPath).fileName();
     m_corpusLabel->setText(translateFormat(QStringLiteral("Corpus %s"), fileName));
     m_workbench->setDialogFolder(project.folderCorpusXML);
+    m_workbench->setCorpusPath(corpusPath);
     m_statusPanels[0]->setText(translateFormat(QStringLiteral("Projet %s"), project.nom) + QStringLiteral(" [")
                                + project.langue + u']');
     m_statusPanels[1]->setText(translateFormat(QStringLiteral("Corpus %s"), fileName));

@@ -35,6 +35,8 @@
 #include "app/ui/translateform.h"
 #include "app/vxglobal.h"
 #include "extract/groupstore.h"
+#include "extract/ui/bulkpanel.h"
+#include "extract/ui/formcombinaisons.h"
 #include "extract/ui/grouplistmodel.h"
 #include "extract/ui/lexiconmenu.h"
 #include "extract/ui/reporttree.h"
@@ -69,12 +71,17 @@ TWorkbenchPage::TWorkbenchPage(UserMessages &messages, QWidget *parent)
     m_legend->setTextFormat(Qt::RichText);
     m_legend->setWordWrap(true);
     m_retrieval = new QLabel(this);
+    m_bulk = new TBulkPanel(m_bench, this);
+    m_bulk->hide();
+    connect(m_bulk, &TBulkPanel::listsChanged, this, [this] { refresh(); });
+    connect(m_bulk, &TBulkPanel::rowsToSelect, this, [this](const QList<int> &rows) { selectRows(Source::Work, rows); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(createToolbar());
     layout->addWidget(m_legend);
     layout->addWidget(panes, 1);
+    layout->addWidget(m_bulk);
     layout->addWidget(m_retrieval);
     applyFont();
     updateLegend();
@@ -153,6 +160,11 @@ QWidget *TWorkbenchPage::createToolbar()
     exportEntry(u"exporte la sélection", TLexiconExport::Selection, u"fichier liste", u"presse-papiers");
     exportEntry(u"exporter le lexique de report", TLexiconExport::Report, u"texte tabulé", u"presse-papier");
     exports->setMenu(menu);
+    connect(button(u"tri en masse", QStyle::SP_FileDialogListView,
+                   u"valider, marquer vus ou supprimer d'un coup les candidats choisis par taille, fréquence et texte"),
+            &QPushButton::clicked, this, [this] { m_bulk->setVisible(!m_bulk->isVisible()); });
+    connect(button(u"combinaisons", QStyle::SP_FileDialogContentsView, u"analyse des combinaisons des groupes"),
+            &QPushButton::clicked, this, [this] { showCombinations(); });
     layout->addStretch();
     auto *help = new QToolButton(bar);
     help->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
@@ -339,6 +351,7 @@ bool TWorkbenchPage::openWorkbench(const QString &lexiconFolder, const QString &
     }
     m_open = true;
     m_reportFiltered = false;
+    m_bulk->forgetUndo();
     m_searchBox->setEditText(QString());
     m_filter = TWorkFilter::Tous;
     m_filterBox->setCurrentIndex(0);
@@ -369,6 +382,7 @@ void TWorkbenchPage::closeWorkbench()
     if (!m_open)
         return;
     m_bench = TWorkbench();
+    m_bulk->forgetUndo();
     m_open = false;
     m_reportFiltered = false;
     refresh();
@@ -379,6 +393,8 @@ bool TWorkbenchPage::save()
     if (!m_open)
         return false;
     const bool saved = m_bench.save(m_messages);
+    if (saved)
+        m_bulk->forgetUndo();
     refresh();
     return saved;
 }
@@ -392,6 +408,13 @@ void TWorkbenchPage::setRetrievalField(const QString &field)
 void TWorkbenchPage::storeSettings()
 {
     writeWorkbenchSettings(m_settings);
+}
+
+TFormAnnotateCombinaisons *TWorkbenchPage::showCombinations()
+{
+    if (m_corpusPath.isEmpty())
+        return nullptr;
+    return TFormAnnotateCombinaisons::showFor(this, m_corpusPath, m_dialogFolder, m_messages);
 }
 
 void TWorkbenchPage::showStatus()
@@ -435,6 +458,7 @@ void TWorkbenchPage::refresh()
     else
         m_reportLabel->setText(m_open ? m_bench.reportLabel() : QString());
     m_refreshReport->setEnabled(m_reportFiltered);
+    m_bulk->updateCount();
 }
 
 void TWorkbenchPage::fillReportTree()

@@ -19,6 +19,8 @@ class QPushButton;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TBulkPanel;
+class TFormAnnotateCombinaisons;
 class TGroupListModel;
 class UserMessages;
 
@@ -46,6 +48,8 @@ public:
     void closeWorkbench();
     // Where the file dialogs start (the project's corpus folder).
     void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
+    // The corpus whose candidates are on show (the combinations window works on it).
+    void setCorpusPath(const QString &path) { m_corpusPath = path; }
     // Shows which field finds the documents of a group.
     void setRetrievalField(const QString &field);
     // Writes the key assignments and the list font to the settings file.
@@ -80,6 +84,11 @@ public:
     QTreeWidget *reportTree() const { return m_reportTree; }
     QComboBox *searchBox() const { return m_searchBox; }
     QPushButton *saveButton() const { return m_save; }
+    // The bulk panel, shown and hidden by the "tri en masse" button.
+    TBulkPanel *bulkPanel() const { return m_bulk; }
+    // The combinations button: the combinations window on the corpus (nullptr when the corpus
+    // is not annotated).
+    TFormAnnotateCombinaisons *showCombinations();
     QString workTitle() const;
     QString filterLabel() const;
     QString searchLabel() const;
@@ -122,6 +131,7 @@ private:
     bool m_open = false;
     QString m_logFolder;
     QString m_dialogFolder;
+    QString m_corpusPath;
     TWorkFilter m_filter = TWorkFilter::Tous;
     bool m_reportFiltered = false;
 
@@ -141,4 +151,5 @@ private:
     QTreeWidget *m_reportTree = nullptr;
     QPushButton *m_refreshReport = nullptr;
     QLabel *m_retrieval = nullptr;
+    TBulkPanel *m_bulk = nullptr;
 };
