@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "help/helppage.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -224,6 +225,38 @@ TEST(HelpPages, EnglishFilesHoldNoFrench)
             EXPECT_FALSE(match.hasMatch()) << "en-" << name.toStdString() << ": \"" << match.captured(0).toStdString() << "\" in: "
                                            << line.trimmed().left(120).toStdString();
         }
+    }
+}
+
+TEST(HelpPages, ThePlainViewReadsEveryChapterAndTheSearchFindsItsWords)
+{
+    for (const QString &language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        const QString html = helpFile(language, QStringLiteral("help.html"));
+        const THelpPage page = parseHelpPage(html);
+        // A section left open or nested would merge chapters: each one must come out whole.
+        EXPECT_EQ(page.chapters.size(), pageChapters(html).size());
+        for (const THelpChapter &chapter : page.chapters)
+            EXPECT_FALSE(chapter.title.trimmed().isEmpty()) << "chapter " << chapter.number << " has no title";
+    }
+    // Words a reader types, found in the body of the chapter that explains them; accents and
+    // letter case do not count.
+    const struct
+    {
+        const char *language;
+        const char16_t *words;
+        int chapter;
+    } searches[] = {
+        {"en", u"noisy documents", 409},     {"en", u"ELEMENTTREE eij", 402},  {"en", u"motor themes", 406},
+        {"en", u"attraction norm", 407},     {"en", u"uniterms", 50},          {"en", u"basket", 115},
+        {"fr", u"documents bruyants", 409},  {"fr", u"densite mediane", 405},  {"fr", u"THEMES MOTEURS", 406},
+        {"fr", u"pouvoir d'attraction", 407}, {"fr", u"unitermes", 50},        {"fr", u"caddie", 115},
+    };
+    for (const auto &search : searches) {
+        const THelpPage page = parseHelpPage(helpFile(QLatin1String(search.language), QStringLiteral("help.html")));
+        const QString words = QString::fromUtf16(search.words);
+        EXPECT_TRUE(page.search(words).contains(search.chapter))
+            << search.language << ": \"" << words.toStdString() << "\" does not find chapter " << search.chapter;
     }
 }
 
