@@ -6,12 +6,14 @@
 #include <QVBoxLayout>
 
 #include "app/dashboard.h"
+#include "app/ui/helpclient.h"
 #include "app/ui/windowstate.h"
 #include "app/vxglobal.h"
 
 TFormAnalyseCorpus::TFormAnalyseCorpus(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormAnalyseCorpus"));
+    setHelpTopic(this, 226);
     setMinimumSize(420, 240);
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);

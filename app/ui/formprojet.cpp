@@ -126,7 +126,6 @@ TFormProjet::~TFormProjet()
     for (int column = 0; column < projectColumnCount; ++column)
         settings.writeInteger(QStringLiteral("Tavirene"), QStringLiteral("vstp%1").arg(column), m_projectList->columnWidth(column));
     settings.updateFile();
-    delete m_logViewer;
     delete m_corpusSummary;
 }
 
@@ -771,9 +770,7 @@ void TFormProjet::showLogbook(const QString &fileName)
 
 TFormLogViewer *TFormProjet::logViewer()
 {
-    if (!m_logViewer)
-        m_logViewer = new TFormLogViewer;
-    return m_logViewer;
+    return logViewerWindow();
 }
 
 TFormAnalyseCorpus *TFormProjet::corpusSummary()

@@ -197,7 +197,6 @@ private:
     QPushButton *m_saveNotes = nullptr;
     QTreeWidget *m_fileLists[FileListCount] = {};
     QMenu *m_mainMenu = nullptr;
-    TFormLogViewer *m_logViewer = nullptr;
     TFormAnalyseCorpus *m_corpusSummary = nullptr;
     TFormSplashSkin *m_about = nullptr;
 };

@@ -1,12 +1,15 @@
 #include "app/ui/helpclient.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
+#include <QWidget>
 
 #include "app/helpmessages.h"
 #include "app/vxglobal.h"
@@ -64,7 +67,51 @@ bool helpWindowFound(const QString &title)
     return sendToHelp({HelpCode::probe, title, {}}).has_value();
 }
 
+const char helpTopicProperty[] = "tavireneHelpTopic";
+
+class HelpKey : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1
+            || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const int topic = helpTopicOf(widget);
+        if (topic < 0)
+            return false;
+        showHelpTopic(topic, widget->window());
+        return true;
+    }
+};
+
 } // namespace
+
+void setHelpTopic(QWidget *widget, int topic)
+{
+    widget->setProperty(helpTopicProperty, topic);
+}
+
+int helpTopicOf(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        const QVariant topic = widget->property(helpTopicProperty);
+        if (topic.isValid())
+            return topic.toInt();
+    }
+    return -1;
+}
+
+void installHelpKey()
+{
+    static HelpKey *key = nullptr;
+    if (!key) {
+        key = new HelpKey(qApp);
+        qApp->installEventFilter(key);
+    }
+}
 
 QString helpProgramFile()
 {

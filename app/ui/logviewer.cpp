@@ -1,8 +1,11 @@
 #include "app/ui/logviewer.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -12,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/fileutil.h"
+#include "app/ui/helpclient.h"
 #include "app/ui/windowstate.h"
 #include "app/vxglobal.h"
 
@@ -64,6 +68,20 @@ void keepStyledHeadingSizes(QTextDocument *document)
 
 } // namespace
 
+QString folderListingHtml(const QString &folder)
+{
+    const QDir dir(folder);
+    QString html = QStringLiteral("<h1>") + QDir::toNativeSeparators(dir.absolutePath()).toHtmlEscaped() + QStringLiteral("</h1><ul>");
+    if (!dir.isRoot())
+        html += QStringLiteral("<li><a href=\"%1\">..</a></li>").arg(QUrl::fromLocalFile(QFileInfo(dir.absolutePath()).absolutePath()).toString());
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName() + (entry.isDir() ? QStringLiteral("/") : QString());
+        html += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(QUrl::fromLocalFile(entry.absoluteFilePath()).toString(), name.toHtmlEscaped());
+    }
+    return html + QStringLiteral("</ul>");
+}
+
 QString foldedLogbookHtml(const QString &page, const QSet<QString> &unfolded, QStringList *entries)
 {
     QStringList ids;
@@ -91,6 +109,7 @@ QString foldedLogbookHtml(const QString &page, const QSet<QString> &unfolded, QS
 TFormLogViewer::TFormLogViewer(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormLogViewer"));
+    setHelpTopic(this, 0);
     setMinimumSize(480, 360);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("Navigateur"));
@@ -98,6 +117,12 @@ TFormLogViewer::TFormLogViewer(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
+    m_linkTarget = new QLabel(this);
+    m_linkTarget->setObjectName(QStringLiteral("CibleLien"));
+    m_linkTarget->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_linkTarget->setContentsMargins(6, 2, 6, 2);
+    m_linkTarget->hide();
+    layout->addWidget(m_linkTarget);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &TFormLogViewer::followLink);
     m_windowState.Open(objectName(), iniFileName());
 }
@@ -112,20 +137,36 @@ bool TFormLogViewer::showLogbook(const QString &path)
     QString page = QString::fromUtf8(file.readAll());
     if (page.startsWith(QChar(0xFEFF)))
         page.remove(0, 1);
-    m_path = path;
     m_page = remAsPoints(page, m_browser->font().pointSizeF() > 0 ? m_browser->font().pointSizeF() : 10);
     QStringList entries;
     foldedLogbookHtml(m_page, {}, &entries);
     m_unfolded.clear();
     if (!entries.isEmpty())
         m_unfolded.insert(entries.first());
+    showPage(path, translateFormat(QStringLiteral("Logbook %s"), path));
+    return true;
+}
+
+bool TFormLogViewer::showFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    m_page = folderListingHtml(folder);
+    m_unfolded.clear();
+    showPage(QDir(folder).absolutePath() + u'/', translateFormat(QStringLiteral("Dossier %s"), folder));
+    return true;
+}
+
+void TFormLogViewer::showPage(const QString &path, const QString &title)
+{
+    m_path = path;
+    m_linkTarget->hide();
     m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
     render();
-    setWindowTitle(translateFormat(QStringLiteral("Logbook %s"), path));
+    setWindowTitle(title);
     show();
     raise();
     activateWindow();
-    return true;
 }
 
 void TFormLogViewer::render()
@@ -150,15 +191,25 @@ void TFormLogViewer::followLink(const QUrl &link)
         m_browser->scrollToAnchor(fragment);
         return;
     }
-    if (link.isRelative()) {
-        const QString target = QFileInfo(QFileInfo(m_path).absolutePath() + u'/' + link.path()).absoluteFilePath();
-        if (target.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) || target.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
-            showLogbook(target);
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+    if (!link.isRelative() && !link.isLocalFile()) {
+        // A web address is shown, not opened: the logbooks are read inside the program.
+        showLinkTarget(link.toString());
         return;
     }
-    QDesktopServices::openUrl(link);   // web pages and files named by their full address
+    const QString base = QFileInfo(m_path).absolutePath();
+    const QString target = link.isLocalFile() ? link.toLocalFile() : QDir(base).absoluteFilePath(link.path());
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    if (showFolder(target))
+        return;
+    if ((suffix == QLatin1String("html") || suffix == QLatin1String("htm")) && showLogbook(target))
+        return;
+    showLinkTarget(QDir::toNativeSeparators(target));
+}
+
+void TFormLogViewer::showLinkTarget(const QString &target)
+{
+    m_linkTarget->setText(translateFormat(QStringLiteral(u"Ce lien mène à %s"), target));
+    m_linkTarget->show();
 }
 
 void TFormLogViewer::showEvent(QShowEvent *event)
@@ -175,3 +226,19 @@ void TFormLogViewer::closeEvent(QCloseEvent *event)
     storeForm(this, m_windowState);
     QWidget::closeEvent(event);
 }
+
+TFormLogViewer *logViewerWindow()
+{
+    static QPointer<TFormLogViewer> window;
+    if (!window) {
+        window = new TFormLogViewer;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    }
+    return window;
+}
+
+bool showLogbookWindow(const QString &path)
+{
+    return logViewerWindow()->showLogbook(path);
+}
+

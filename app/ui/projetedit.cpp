@@ -77,6 +77,7 @@ TFormProjetEdit::TFormProjetEdit(const std::optional<TProjet> &existing, QWidget
         m_messages = m_ownMessages.get();
     }
     setObjectName(QStringLiteral("FormProjetEdit"));
+    setHelpTopic(this, projectDialogHelpTopic);
     setMinimumWidth(560);
 
     m_name = named<QLineEdit>(this, "EditNom");

@@ -99,6 +99,7 @@ private:
 TFormPDF2XML::TFormPDF2XML(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormPDF2XML"));
+    setHelpTopic(this, kHelpTopic);
     setWindowFlag(Qt::Window);
     setMinimumSize(720, 480);
 

@@ -59,6 +59,7 @@ QGroupBox *groupOf(const char *name, const char16_t *title, QWidget *parent)
 TFormPreformat::TFormPreformat(UserMessages *messages, QWidget *parent) : QWidget(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormPreformat"));
+    setHelpTopic(this, kHelpTopic);
     setWindowFlag(Qt::Window);
     if (!m_messages) {
         m_ownMessages = messageBoxMessages(this);
@@ -620,10 +621,7 @@ void TFormPreformat::showLogbook()
         m_messages->message(UserMessages::Kind::Warning, preformatText(u"Le fichier est inaccessible.") + u'\n' + kLogbook);
         return;
     }
-    if (!m_logViewer)
-        m_logViewer = new TFormLogViewer(this);
-    m_logViewer->setWindowFlag(Qt::Window);
-    m_logViewer->showLogbook(path);
+    showLogbookWindow(path);
 }
 
 // Window ----------------------------------------------------------------------------------------

@@ -23,7 +23,6 @@ class QRadioButton;
 class QStackedWidget;
 class QTableWidget;
 class TFieldList;
-class TFormLogViewer;
 class TProgres;
 class TXMLGridDisplay;
 class UserMessages;
@@ -146,5 +145,4 @@ private:
     QPushButton *m_convert = nullptr;
     TProgres *m_progress = nullptr;
     TXMLGridDisplay *m_result = nullptr;
-    TFormLogViewer *m_logViewer = nullptr;
 };

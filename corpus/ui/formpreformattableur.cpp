@@ -32,6 +32,7 @@ TFormPreformatTableur::TFormPreformatTableur(UserMessages *messages, QWidget *pa
     : QDialog(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormPreformatTableur"));
+    setHelpTopic(this, kHelpTopic);
     if (!m_messages) {
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();

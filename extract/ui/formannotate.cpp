@@ -35,6 +35,7 @@
 
 #include "app/feedback.h"
 #include "app/ui/helpclient.h"
+#include "app/ui/logviewer.h"
 #include "app/ui/progrespanel.h"
 #include "app/ui/titledquestion.h"
 #include "app/ui/translateform.h"
@@ -470,7 +471,7 @@ QString TFormAnnotate::statusPanel(int index) const
 void TFormAnnotate::openLogbook(const QString &fileName)
 {
     const QString path = m_project.folderLog + fileName;
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!QFileInfo::exists(path) || !showLogbookWindow(path))
         m_messages->message(UserMessages::Kind::Warning, translateFormat(QStringLiteral("Je peux pas lancer %s"), fileName));
 }
 

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -25,12 +24,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
 #include "app/ui/helpclient.h"
+#include "app/ui/logviewer.h"
 #include "app/ui/titledquestion.h"
 #include "app/ui/translateform.h"
 #include "app/vxglobal.h"
@@ -889,7 +888,7 @@ void TWorkbenchPage::chooseListToImport(bool reportList)
     // The report import writes its logbook, which the user reads next.
     if (reportList) {
         const QString logbook = m_logFolder + QStringLiteral("logbook-extract.html");
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(logbook)))
+        if (!showLogbookWindow(logbook))
             m_messages.message(UserMessages::Kind::Warning, translated(u"Je peux pas lancer logbook-extract.html"));
     }
 }

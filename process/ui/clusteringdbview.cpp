@@ -25,6 +25,7 @@
 
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
+#include "app/ui/helpclient.h"
 #include "app/ui/projetedit.h"
 #include "app/ui/translateform.h"
 #include "app/ui/windowstate.h"
@@ -96,6 +97,7 @@ private:
 TFormProcessDB::TFormProcessDB(UserMessages *messages, QWidget *parent) : QWidget(parent, Qt::Window), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormProcessDB"));
+    setHelpTopic(this, 109);
     if (!m_messages) {
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();

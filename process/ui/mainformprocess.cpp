@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,12 +22,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
 #include "app/inifile.h"
 #include "app/sqlitedb.h"
+#include "app/ui/helpclient.h"
+#include "app/ui/logviewer.h"
 #include "app/ui/progrespanel.h"
 #include "app/ui/projetedit.h"
 #include "app/ui/translateform.h"
@@ -100,6 +100,7 @@ QString oneLine(QString text)
 TMainFormProcess::TMainFormProcess(UserMessages *messages, QWidget *parent) : QMainWindow(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("MainFormProcess"));
+    setHelpTopic(this, 195);
     if (!m_messages) {
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();
@@ -716,7 +717,7 @@ bool TMainFormProcess::compileSelectedPeriods()
 void TMainFormProcess::openLogbook()
 {
     const QString path = m_project.folderLog + kLogbook;
-    if (m_project.folderLog.isEmpty() || !QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (m_project.folderLog.isEmpty() || !QFileInfo::exists(path) || !showLogbookWindow(path))
         m_messages->message(UserMessages::Kind::Warning, translated(u"Le fichier est inaccessible.") + u'\n' + kLogbook);
 }
 

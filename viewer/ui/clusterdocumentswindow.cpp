@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "app/feedback.h"
+#include "app/ui/helpclient.h"
 #include "app/vxglobal.h"
 #include "viewer/ui/viewerservices.h"
 #include "viewer/viewerdataset.h"
@@ -173,6 +174,7 @@ TFormDocumentsCluster::TFormDocumentsCluster(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TFormDocumentsCluster"));
+    setHelpTopic(this, 109);   // the results and the Viewer
     resize(1000, 640);
     auto *layout = new QVBoxLayout(this);
     m_corpusLine = new QLabel(this);

@@ -24,6 +24,7 @@
 #include <QValueAxis>
 
 #include "app/feedback.h"
+#include "app/ui/helpclient.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
 #include "viewer/strategicmap.h"
@@ -79,6 +80,7 @@ QMimeData *ExternalLinksTree::mimeData(const QList<QTreeWidgetItem *> &items) co
 TFormViewerLienExterne::TFormViewerLienExterne(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TFormViewerLienExterne"));
+    setHelpTopic(this, 109);   // the results and the Viewer
     m_tree = new ExternalLinksTree;
     m_tree->setObjectName(QStringLiteral("tree"));
 
@@ -223,6 +225,7 @@ TFormViewerLienChamp::TFormViewerLienChamp(UserMessages *messages, QWidget *pare
     : QWidget(parent, Qt::Window), m_messages(messages)
 {
     setObjectName(QStringLiteral("TFormViewerLienChamp"));
+    setHelpTopic(this, 109);   // the results and the Viewer
     setWindowTitle(translateText(QStringLiteral("Tavirene Viewer - Liens entre champs")));
 
     // Left: the term list, its sort button and the table copy.

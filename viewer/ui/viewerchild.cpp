@@ -46,6 +46,7 @@ TFormViewerChild::TFormViewerChild(const TViewerPeriod &period, int periodNumber
     : QWidget(parent, Qt::Window), m_period(period), m_periodNumber(periodNumber), m_indexFields(indexFields)
 {
     setObjectName(QStringLiteral("TFormViewerChild"));
+    setHelpTopic(this, kDiagramHelpTopic);
     setWindowTitle(translateFormat(QStringLiteral("Diagramme stratégique %s / %s"), period.fieldName, period.corpusName));
 
     m_splitter = new QSplitter(Qt::Horizontal);

@@ -17,6 +17,7 @@
 #include "app/installation.h"
 #include "app/sqlitedb.h"
 #include "app/ui/formprojet.h"
+#include "app/ui/helpclient.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/program/modulewindows.h"
 #include "app/vxglobal.h"
@@ -131,6 +132,7 @@ int main(int argc, char *argv[])
     if (languageFlag() == 0 && toolkitWords.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&toolkitWords);
+    installHelpKey();
     ModuleWindows windows;
     TFormMain shell;
     auto *dashboard = new TFormProjet(&shell);

@@ -1,6 +1,9 @@
 // The exchange with the Help program, against a stand-in Help window in this process.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -91,6 +94,37 @@ TEST_F(HelpClient, AHelpThatCannotStartGivesFalse)
 {
     setHelpProgramStarter([] { return false; });
     EXPECT_FALSE(showHelpTopic(0));
+}
+
+TEST_F(HelpClient, F1ShowsTheTopicOfTheNearestWidgetThatHasOne)
+{
+    std::unique_ptr<FakeHelp> help;
+    setHelpProgramStarter([&] {
+        help = std::make_unique<FakeHelp>(QStringLiteral("Aide de Tavirene"));
+        return true;
+    });
+    installHelpKey();
+    QWidget window;
+    setHelpTopic(&window, 175);
+    auto *page = new QWidget(&window);
+    setHelpTopic(page, 50);
+    auto *onPage = new QLineEdit(page);
+    auto *onWindow = new QLineEdit(&window);
+    QWidget withoutTopic;
+    auto *elsewhere = new QLineEdit(&withoutTopic);
+
+    const struct
+    {
+        QWidget *focus;
+        QString topic;   // the chapter request Help receives; empty: F1 is not taken
+    } cases[] = {{onPage, QStringLiteral("1:50")}, {onWindow, QStringLiteral("1:175")}, {elsewhere, QString()}};
+    for (const auto &test : cases) {
+        if (help)
+            help->received.clear();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(test.focus, &f1);
+        EXPECT_EQ(help ? help->received.value(help->received.size() - 1) : QString(), test.topic);
+    }
 }
 
 TEST(HelpMessages, FramesCarryCodeTitleAndZeroTerminatedSingleByteText)
