@@ -27,5 +27,6 @@ void addProcessCommands(CommandTable &table);   // process, compile, results, gr
 void addDemoCommands(CommandTable &table);      // demo
 void addViewerCommands(CommandTable &table);    // map
 void addExportCommands(CommandTable &table);    // export graph, export gexf, ...
-// Whether a command draws (it then needs a GUI application, on the offscreen platform).
-bool commandDrawsMaps(const QString &command);
+// Whether the command of these words draws (it then needs a GUI application, on the offscreen
+// platform).
+bool commandDrawsMaps(const QStringList &words);

@@ -15,6 +15,7 @@ struct ExportSubcommand
 const ExportSubcommand kExportSubcommands[] = {
     {"graph", exportGraphUsage, exportGraph},
     {"gexf", exportGexfUsage, exportGexf},
+    {"figure", exportFigureUsage, exportFigure},
 };
 
 } // namespace

@@ -11,3 +11,6 @@ int exportGraph(const QStringList &words);
 // export gexf (cli/export_graph.cpp)
 QString exportGexfUsage();
 int exportGexf(const QStringList &words);
+// export figure radar|bars (cli/export_figure.cpp)
+QString exportFigureUsage();
+int exportFigure(const QStringList &words);

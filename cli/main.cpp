@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
     // Drawing a map needs the fonts of a GUI application; the offscreen platform needs no display.
-    const bool drawsMaps = argc > 1 && commandDrawsMaps(QString::fromLocal8Bit(argv[1]));
+    const bool drawsMaps = commandDrawsMaps(words);
     if (drawsMaps && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> application =

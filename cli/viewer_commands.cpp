@@ -11,6 +11,7 @@
 #include "cli/batchproject.h"
 #include "cli/commandtable.h"
 #include "cli/figureoptions.h"
+#include "cli/viewerbatch.h"
 #include "viewer/evolutionchart.h"
 #include "viewer/maprender.h"
 #include "viewer/viewerdataset.h"
@@ -18,67 +19,10 @@
 
 namespace {
 
-// Beyond this a picture would take gigabytes of memory (4 bytes a pixel) for nothing a screen
-// or a page can show.
-constexpr int kMinMapSide = 100;
-constexpr int kMaxMapSide = 10000;
-
 const QString kMapUsage = QStringLiteral(
     "map PROJECT [DATASET.tavviewer] [--period N] [--cluster K] [--out FILE] [--format png|svg|pdf] [--dpi N]"
     " [--style screen|publication] [--width W] [--height H] [--seed S] [--threshold T] [--overlap] [--strengths]"
     " [--quadrants] [--plain]");
-
-// A positive integer option; `value` keeps its default when the option is absent.
-bool positiveOption(const CliArgs &args, const QString &name, int *value)
-{
-    if (!args.has(name))
-        return true;
-    bool ok = false;
-    const int given = args.value(name).toInt(&ok);
-    if (!ok || given < 0)
-        return false;
-    *value = given;
-    return true;
-}
-
-// The texts drawn on the map ("Liens internes de ...") in the project's language, when the
-// translation table can be read; French otherwise.
-void useProjectLanguage(const TProjet &project)
-{
-    setLanguageFlag(languageFlagFromSetting(project.langue));
-    try {
-        loadTranslationTable();
-    } catch (const std::exception &) {
-        setLanguageFlag(0);
-    }
-}
-
-// The data set file named on the command line (default: the project's first), checked with the
-// clustering database it needs; empty after saying why.
-QString dataSetPath(const TProjet &project, const QString &given)
-{
-    QString dataSet = given;
-    if (dataSet.isEmpty()) {
-        const QList<FileEntry> dataSets = listViewerDataSets(project);
-        if (dataSets.isEmpty()) {
-            cliFail(QStringLiteral("no viewer data set in %1").arg(project.folderClustering));
-            return {};
-        }
-        dataSet = dataSets.first().name;
-    }
-    dataSet = projectFilePath(project.folderClustering, dataSet);
-    if (!QFileInfo::exists(dataSet)) {
-        cliFail(QStringLiteral("no viewer data set %1").arg(dataSet));
-        return {};
-    }
-    // Opening the database would create an empty one and draw a map without names.
-    const QString database = databaseFileName(dbClustering, project);
-    if (!QFileInfo::exists(database)) {
-        cliFail(QStringLiteral("no clustering database %1: run process first").arg(database));
-        return {};
-    }
-    return dataSet;
-}
 
 int map(const QStringList &words)
 {
@@ -106,7 +50,7 @@ int map(const QStringList &words)
         const auto project = projectNamed(args.positional(0));
         if (!project)
             return 2;
-        const QString dataSet = dataSetPath(*project, args.positional(1));
+        const QString dataSet = viewerDataSetPath(*project, args.positional(1));
         if (dataSet.isEmpty())
             return 2;
         const QString database = databaseFileName(dbClustering, *project);
@@ -172,7 +116,7 @@ int evolution(const QStringList &words)
         const auto project = projectNamed(args.positional(0));
         if (!project)
             return 2;
-        const QString dataSet = dataSetPath(*project, args.positional(1));
+        const QString dataSet = viewerDataSetPath(*project, args.positional(1));
         if (dataSet.isEmpty())
             return 2;
         useProjectLanguage(*project);
@@ -197,9 +141,11 @@ int evolution(const QStringList &words)
 
 } // namespace
 
-bool commandDrawsMaps(const QString &command)
+bool commandDrawsMaps(const QStringList &words)
 {
-    return command == QLatin1String("map") || command == QLatin1String("evolution");
+    const QString command = words.value(0);
+    return command == QLatin1String("map") || command == QLatin1String("evolution")
+           || (command == QLatin1String("export") && words.value(1) == QLatin1String("figure"));
 }
 
 void addViewerCommands(CommandTable &table)

@@ -11,8 +11,12 @@
 
 #include "app/vxglobal.h"
 #include "viewer/drawing.h"
+#include "viewer/dynamicsfile.h"
 
 namespace {
+
+// Room for the colour square before a legend entry's word.
+constexpr qreal kLegendSwatch = 16;
 
 const QColor kSilver(192, 192, 192);
 const QColor kRadarValueText(144, 144, 144);
@@ -96,6 +100,31 @@ QColor radarPeriodColour(int period)
                                       QColor(255, 0, 255), QColor(255, 0, 0),   QColor(0, 0, 0),   QColor(0, 255, 0),
                                       QColor(0, 0, 255),   QColor(0, 255, 255) };
     return colours[std::clamp(period, 0, 9)];
+}
+
+QString trendPeriodLabel(const QString &indexation, int period)
+{
+    if (indexation.isEmpty())
+        return QStringLiteral("p%1").arg(period + 1);
+    const qsizetype cross = indexation.indexOf(QChar(0x00D7));
+    return cross < 0 ? indexation : indexation.left(cross) + QStringLiteral(" / ") + indexation.mid(cross + 1);
+}
+
+TrendChartData trendChartData(const TrendTable &table, const QStringList &indexations, const std::vector<int> &rows,
+                              const std::vector<QColor> &colours)
+{
+    TrendChartData data;
+    const int n = table.periodCount;
+    for (int k = 0; k < n; ++k)
+        data.periodLabels << trendPeriodLabel(indexations.value(k), k);
+    data.thresholds = table.thresholds;
+    data.thresholds.resize(std::size_t(n), 0.0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TVisuMot &entry = table.entries[rows[i]];
+        const QColor colour = i < colours.size() ? colours[i] : QColor(Qt::black);
+        data.series.push_back({ entry.word, colour, std::vector<double>(entry.values.begin(), entry.values.begin() + n) });
+    }
+    return data;
 }
 
 QStringList shortPeriodLabels(const QStringList &labels)
@@ -346,7 +375,14 @@ BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOption
     const QFontMetricsF axis(withPointSize(options.font, 7));
     const QFontMetricsF labels(withPointSize(options.font, 7.5));
     const qreal left = axis.horizontalAdvance(QStringLiteral("10000")) + 10;
-    const qreal right = 8;
+    qreal legendWidth = 0;
+    if (options.legend) {
+        legendWidth = labels.horizontalAdvance(translateText(QStringLiteral("Seuil agrégation")));
+        for (int j = 0; j < m; ++j)
+            legendWidth = std::max(legendWidth, labels.horizontalAdvance(data.series[j].word));
+        legendWidth = std::min(legendWidth + kLegendSwatch + 6, size.width() / 3.0);
+    }
+    const qreal right = 8 + legendWidth;
     const qreal groupWidth = std::max(1.0, (size.width() - left - right) / n);
     int lineCount = 1;
     const QStringList periodLabels = shortPeriodLabels(data.periodLabels);
@@ -378,6 +414,10 @@ BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOption
         layout.thresholdMarks.emplace_back(groupLeft + groupWidth / 2 - 10, yOf(threshold) - 1, 20, 2);
         layout.periodLabelRects.emplace_back(groupLeft + 2, layout.plot.bottom() + 3, groupWidth - 4, labelHeight);
     }
+    if (options.legend)
+        for (int j = 0; j <= m; ++j)
+            layout.legendRects.emplace_back(layout.plot.right() + 12, layout.plot.top() + j * (labels.height() + 2),
+                                            legendWidth - 6, labels.height());
     return layout;
 }
 
@@ -437,6 +477,16 @@ BarLayout paintBarChart(QPainter &painter, QSize size, const TrendChartData &dat
         painter.setPen(Qt::black);
         for (std::size_t k = 0; k < layout.periodLabelRects.size(); ++k)
             painter.drawText(layout.periodLabelRects[k], Qt::AlignHCenter | Qt::AlignTop, layout.periodTexts[int(k)]);
+        for (std::size_t j = 0; j < layout.legendRects.size(); ++j) {
+            const QRectF entry = layout.legendRects[j];
+            const bool threshold = j + 1 == layout.legendRects.size();
+            const QRectF swatch(entry.left(), entry.center().y() - 5, 10, 10);
+            painter.fillRect(threshold ? QRectF(swatch.left(), swatch.center().y() - 1, swatch.width(), 2) : swatch,
+                             threshold ? kThresholdMark : data.series[j].colour);
+            painter.setPen(Qt::black);
+            painter.drawText(entry.adjusted(kLegendSwatch, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             threshold ? translateText(QStringLiteral("Seuil agrégation")) : data.series[j].word);
+        }
     }
     QFont footer = axisFont;
     footer.setItalic(true);

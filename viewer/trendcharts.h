@@ -14,6 +14,7 @@
 
 class QPainter;
 class QRandomGenerator;
+struct TrendTable;
 
 // One selected descriptor: its word, its colour and its value (attraction power x 1000) per period.
 struct TrendChartSeries
@@ -31,6 +32,13 @@ struct TrendChartData
 
     int periodCount() const { return int(periodLabels.size()); }
 };
+
+// The label of a period named by its indexation: "corpus / field"; "p<k + 1>" without a name.
+QString trendPeriodLabel(const QString &indexation, int period);
+// What the charts draw: the descriptors of `rows` of the trend table, in that order, with the
+// colours given (black beyond them), over the periods named by `indexations`.
+TrendChartData trendChartData(const TrendTable &table, const QStringList &indexations, const std::vector<int> &rows,
+                              const std::vector<QColor> &colours);
 
 // The period labels without the start their corpus names share, cut at a "-", "_", "." or
 // space, and without their field when every period has the same ("changelog-2015-2016 / text"
@@ -79,6 +87,9 @@ struct BarOptions
     bool showValues = false;   // the value above every bar
     bool shaded = false;       // "3D": bars lit from the left
     bool fixedScale = false;   // the value axis from 0 to 1000
+    // The words of the series and "Seuil agrégation" beside the plot: a saved figure leaves the
+    // page's legend panels behind.
+    bool legend = false;
     QFont font;
 };
 
@@ -90,6 +101,7 @@ struct BarLayout
     std::vector<QRectF> thresholdMarks;      // one per period
     QStringList periodTexts;                 // the label of each period as drawn (lines joined by "\n")
     std::vector<QRectF> periodLabelRects;    // one per period, side by side without overlap
+    std::vector<QRectF> legendRects;         // with the legend: one per series, then the threshold
 };
 
 // One group of bars per period (one bar per series, 12 at most), the thresholds as flat marks,

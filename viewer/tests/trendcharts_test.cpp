@@ -145,4 +145,26 @@ TEST(BarChartTest, EveryPeriodHasItsBarsAndItsNameSideBySide)
     EXPECT_TRUE(layoutBarChart(chartData(0), QSize(500, 300), fixed).bars.empty());
 }
 
+// A saved bar chart names its bars beside the plot: one entry per drawn series and the
+// threshold, one under the other, clear of the plot and inside the picture.
+TEST(BarChartTest, LegendOfASavedChartNamesEveryDrawnSeriesBesideThePlot)
+{
+    for (const int count : { 3, 14 }) {
+        BarOptions options;
+        options.legend = true;
+        const BarLayout layout = layoutBarChart(chartData(count), QSize(700, 400), options);
+        const std::size_t drawn = std::size_t(std::min(count, kMaxBarSeries));
+        ASSERT_EQ(layout.legendRects.size(), drawn + 1) << count;
+        for (std::size_t j = 0; j < layout.legendRects.size(); ++j) {
+            const QRectF entry = layout.legendRects[j];
+            EXPECT_GT(entry.left(), layout.plot.right()) << count;
+            EXPECT_LE(entry.right(), 700) << count;
+            if (j > 0) {
+                EXPECT_LE(layout.legendRects[j - 1].bottom(), entry.top()) << count;
+            }
+        }
+        EXPECT_TRUE(layoutBarChart(chartData(count), QSize(700, 400), BarOptions()).legendRects.empty());
+    }
+}
+
 } // namespace

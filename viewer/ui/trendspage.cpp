@@ -122,12 +122,12 @@ struct TrendsPage::Private
 
     TrendChartData shown;   // what the charts draw: the selected descriptors, 100 at most
 
-    QString periodLabel(int period) const;
     TrendChartData chartData(const std::vector<int> &rows) const;
     void redrawCharts();
     void drawTrajectories();
     void paintRadar(QPainter &painter, QSize size, QRandomGenerator &random);
-    void paintBars(QPainter &painter, QSize size);
+    // With `legend` for a saved figure, which leaves the legend panels behind.
+    void paintBars(QPainter &painter, QSize size, bool legend = false);
     void copyTrajectories();
     void copyPicture(TrendPictureView *view, bool signature);
 };
@@ -435,8 +435,11 @@ QWidget *TrendsPage::Private::buildChartPanel()
     });
     QObject::connect(radarSave, &QToolButton::clicked, page,
                      [this] { saveFigureFromWindow(page, radarView->figure(translated("radar")), QStringLiteral("radar")); });
-    QObject::connect(barSave, &QToolButton::clicked, page,
-                     [this] { saveFigureFromWindow(page, barView->figure(translated("barres")), QStringLiteral("barres")); });
+    QObject::connect(barSave, &QToolButton::clicked, page, [this] {
+        const Figure figure { barView->size(), [this](QPainter &painter, QSize size) { paintBars(painter, size, true); },
+                              translated("barres") };
+        saveFigureFromWindow(page, figure, QStringLiteral("barres"));
+    });
 
     trajectoryView->setObjectName(QStringLiteral("trajectoryChart"));
     radarView->setObjectName(QStringLiteral("radarChart"));
@@ -647,29 +650,9 @@ void TrendsPage::Private::updateQueryPanel()
 
 // ----- Charts --------------------------------------------------------------------------------
 
-QString TrendsPage::Private::periodLabel(int period) const
-{
-    const QString name = periodNames.value(period);
-    if (name.isEmpty())
-        return QStringLiteral("p%1").arg(period + 1);
-    const qsizetype cross = name.indexOf(QChar(0x00D7));
-    return cross < 0 ? name : name.left(cross) + QStringLiteral(" / ") + name.mid(cross + 1);
-}
-
 TrendChartData TrendsPage::Private::chartData(const std::vector<int> &rows) const
 {
-    TrendChartData data;
-    const int n = table.periodCount;
-    for (int k = 0; k < n; ++k)
-        data.periodLabels << periodLabel(k);
-    data.thresholds = table.thresholds;
-    data.thresholds.resize(std::size_t(n), 0.0);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const TVisuMot &entry = table.entries[rows[i]];
-        const QColor colour = i < descriptorColours.size() ? descriptorColours[i] : QColor(Qt::black);
-        data.series.push_back({ entry.word, colour, std::vector<double>(entry.values.begin(), entry.values.begin() + n) });
-    }
-    return data;
+    return trendChartData(table, periodNames, rows, descriptorColours);
 }
 
 void TrendsPage::Private::redrawCharts()
@@ -727,9 +710,10 @@ void TrendsPage::Private::paintRadar(QPainter &painter, QSize size, QRandomGener
     paintRadarChart(painter, size, shown, options);
 }
 
-void TrendsPage::Private::paintBars(QPainter &painter, QSize size)
+void TrendsPage::Private::paintBars(QPainter &painter, QSize size, bool legend)
 {
     BarOptions options;
+    options.legend = legend;
     options.showValues = barValues->isChecked();
     options.shaded = bar3d->isChecked();
     options.fixedScale = fixedScale->isChecked();

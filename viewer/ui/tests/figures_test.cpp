@@ -1,6 +1,6 @@
 // Figures of the demo data set: the publication maps of every period keep their names apart
-// and off the axes, tavirene-batch writes them as PDF, SVG and PNG at a chosen resolution,
-// and a period window saves its diagram in the format and resolution chosen in its dialog.
+// and off the axes, tavirene-batch writes them and the trends charts as PDF, SVG and PNG at a
+// chosen resolution, and a period window saves its diagram as chosen in its dialog.
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -12,7 +12,9 @@
 #include <functional>
 
 #include "tests/support/figurereading.h"
+#include "viewer/dynamicsfile.h"
 #include "viewer/publicationmap.h"
+#include "viewer/trends.h"
 #include "viewer/ui/figuresave.h"
 #include "viewer/ui/mapviews.h"
 #include "viewer/ui/tests/demodataset.h"
@@ -167,4 +169,52 @@ TEST_F(DocumentsWindowsTest, PeriodWindowSavesItsDiagramInTheChosenFormatAndReso
         for (const QString &cluster : clusterNames(period))
             EXPECT_TRUE(texts.contains(cluster)) << cluster.toStdString();
     }
+}
+
+TEST_F(DocumentsWindowsTest, BatchExportFigureDrawsTheTrendsChartsOfTheStrongestOrChosenWords)
+{
+    TrendTable table;
+    RecordedMessages messages;
+    ASSERT_TRUE(readDynamicsFile(dataSet->dynamicsFileName(), dynamicsFormatFromSettings(), messages, table));
+    QStringList strongest;
+    for (int row : strongestDescriptors(table, 10))
+        strongest << table.entries[row].word;
+    QTemporaryDir dir;
+    const QString name = project.nom;
+
+    // By default the ten strongest descriptors, as the trends page opens.
+    const QString radar = dir.filePath(QStringLiteral("radar.svg"));
+    ASSERT_EQ(batchExitCode({ QStringLiteral("export"), QStringLiteral("figure"), QStringLiteral("radar"), name, QStringLiteral("--out"), radar }), 0);
+    QString error;
+    const QStringList radarTexts = svgTexts(radar, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const QString &word : strongest)
+        EXPECT_TRUE(radarTexts.contains(word)) << word.toStdString();
+
+    // The bars of chosen words, with their legend, in the project's language.
+    const QStringList chosen = strongest.mid(2, 3);
+    const QString bars = dir.filePath(QStringLiteral("bars.pdf"));
+    ASSERT_EQ(batchExitCode({ QStringLiteral("export"), QStringLiteral("figure"), QStringLiteral("bars"), name, QStringLiteral("--words"),
+                              chosen.join(u','), QStringLiteral("--out"), bars }), 0);
+    const PdfFirstPage page = readPdfFirstPage(bars);
+    for (const QString &word : chosen)
+        EXPECT_TRUE(page.text.contains(word)) << word.toStdString();
+    EXPECT_FALSE(page.text.contains(strongest.first())) << strongest.first().toStdString();
+    EXPECT_TRUE(page.text.contains(QStringLiteral("Aggregation threshold")));
+
+    const QString png = dir.filePath(QStringLiteral("bars.png"));
+    ASSERT_EQ(batchExitCode({ QStringLiteral("export"), QStringLiteral("figure"), QStringLiteral("bars"), name, QStringLiteral("--dpi"),
+                              QStringLiteral("600"), QStringLiteral("--width"), QStringLiteral("800"), QStringLiteral("--height"),
+                              QStringLiteral("480"), QStringLiteral("--out"), png }),
+              0);
+    EXPECT_EQ(QImage(png).size(), QSize(5000, 3000));
+
+    const QStringList refused[] = {
+        { QStringLiteral("pie"), name },
+        { QStringLiteral("radar"), name, QStringLiteral("--words"), QStringLiteral("NO SUCH WORD") },
+        { QStringLiteral("radar"), name, QStringLiteral("--zoom"), QStringLiteral("11") },
+    };
+    for (const QStringList &words : refused)
+        EXPECT_EQ(batchExitCode(QStringList { QStringLiteral("export"), QStringLiteral("figure") } + words), 2)
+            << words.join(u' ').toStdString();
 }
