@@ -110,18 +110,20 @@ TLanguageLexiconPage::TLanguageLexiconPage(UserMessages &messages, QWidget *pare
     auto *side = new QVBoxLayout;
     side->addLayout(searches);
     side->addLayout(buttons);
-    side->addWidget(m_report, 1);
+    side->addStretch();
+    side->addWidget(new QLabel(translated(u"Clic droit sur la grille : ajouter, modifier ou supprimer un terme."), this));
     auto *gridAndBar = new QHBoxLayout;
     gridAndBar->setSpacing(0);
     gridAndBar->addWidget(m_grid, 1);
     gridAndBar->addWidget(m_scroll);
-    auto *left = new QVBoxLayout;
-    left->addLayout(gridAndBar);
-    left->addWidget(new QLabel(translated(u"Clic droit sur la grille : ajouter, modifier ou supprimer un terme."), this));
-    left->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 3);
-    layout->addLayout(side, 2);
+    auto *top = new QHBoxLayout;
+    top->addLayout(gridAndBar, 3);
+    top->addLayout(side, 2);
+    // The integrity report below, the whole width: its lines are long.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(m_report, 1);
 }
 
 bool TLanguageLexiconPage::load(const QString &path)
@@ -286,6 +288,12 @@ bool TLanguageLexiconPage::runEntryDialog(DialogUse use, int position)
         showPosition(at);
         dialog.accept();
     });
+    dialog.setMinimumWidth(420);
+    // The cursor goes where there is something to type.
+    if (use == DialogUse::Modify)
+        reference->setFocus();
+    else if (use == DialogUse::Delete)
+        buttons->button(QDialogButtonBox::Cancel)->setFocus();
     if (dialog.exec() != QDialog::Accepted)
         return false;
     changed();

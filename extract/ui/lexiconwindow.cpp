@@ -136,6 +136,10 @@ TFormAnnotateAfficheLexiques::TFormAnnotateAfficheLexiques(UserMessages &message
     layout->addWidget(m_pages, 1);
     layout->addWidget(m_statusLine);
     resize(1000, 680);
+    // Enter belongs to the entry boxes (searches, the stop-word box): no button of the window
+    // takes it, the close button least of all.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 }
 
 TFormAnnotateAfficheLexiques::~TFormAnnotateAfficheLexiques() = default;
@@ -251,6 +255,9 @@ bool TFormAnnotateAfficheLexiques::showGroups(const QString &lexiconFolder, TSho
         : Shown{u'C', u"Affichage d'un lexique de période (groupes ni \"validés\" ni \"vus\")"};
     m_lexiconFolder = lexiconFolder;
     m_corpusKey = shown.type == u'C' ? corpusKey : QString();
+    // The validated and seen lexicons have no corpus key: each gets a name of its own, so that
+    // neither export replaces the other nor is a hidden file named by its extension alone.
+    m_exportName = shown.type == u'C' ? corpusKey : shown.type == u'V' ? QStringLiteral("valides") : QStringLiteral("vus");
     QList<TGroupe> groups;
     try {
         groups = loadGroups(lexiconFolder, shown.type, shown.type == u'C' ? std::optional<QString>(corpusKey) : std::nullopt);
@@ -262,6 +269,9 @@ bool TFormAnnotateAfficheLexiques::showGroups(const QString &lexiconFolder, TSho
     m_sortColumn = -1;
     m_groupView->horizontalHeader()->setSortIndicatorShown(false);
     m_groupView->resizeColumnsToContents();
+    // Room for the sort arrow that a click on a header adds.
+    for (int column = 0; column < m_groupModel->columnCount(); ++column)
+        m_groupView->setColumnWidth(column, m_groupView->columnWidth(column) + 16);
     m_exportStatus->clear();
     showPage(GroupPage, translated(shown.title));
     setStatus({translateFormat(QStringLiteral("%d groupes"), int(m_groupModel->groups().size())), m_corpusKey});
@@ -287,7 +297,7 @@ QString TFormAnnotateAfficheLexiques::exportGroups()
 {
     LabelProgress progress(m_exportStatus);
     QString error;
-    const QString path = exportGroupTable(m_groupModel->groups(), m_lexiconFolder, m_corpusKey,
+    const QString path = exportGroupTable(m_groupModel->groups(), m_lexiconFolder, m_exportName,
                                           TTableFormat(m_exportFormat->currentIndex()), progress, &error);
     if (path.isEmpty()) {
         m_exportStatus->clear();

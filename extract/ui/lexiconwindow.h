@@ -79,6 +79,7 @@ private:
 
     QString m_lexiconFolder;
     QString m_corpusKey;
+    QString m_exportName;
     TGroupTableModel *m_groupModel = nullptr;
     QTableView *m_groupView = nullptr;
     QComboBox *m_exportFormat = nullptr;

@@ -24,6 +24,11 @@ TStopWordPage::TStopWordPage(UserMessages &messages, QWidget *parent) : QWidget(
     m_box->setPlaceholderText(translated(u"filtrer ou saisir un mot"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListeMotsVides"));
+    // Short rows: in columns across the page rather than one long column.
+    m_list->setFlow(QListView::TopToBottom);
+    m_list->setWrapping(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setSpacing(2);
     m_count = new QLabel(this);
     const auto button = [this](const char16_t *caption, QStyle::StandardPixmap icon, const char *name) {
         auto *b = new QPushButton(style()->standardIcon(icon), translated(caption), this);

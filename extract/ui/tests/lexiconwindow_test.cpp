@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,7 +118,7 @@ TEST_F(LexiconWindowTest, GroupTablesShowTheirRowsSortByEveryColumnAndExportAsTe
     }
 
     const QString path = window.exportGroups();
-    EXPECT_EQ(path, folder + u".lexique.txt"_qs);
+    EXPECT_EQ(path, folder + u"valides.lexique.txt"_qs);
     EXPECT_EQ(window.exportStatus(), path);
     EXPECT_EQ(decodeSingleByteText(readWholeFile(path)),
               u"Taille\tFréq\tValidé\tVu\tT1\tT2\tT3\tT4\tNote\t\r\n"
@@ -132,6 +133,9 @@ TEST_F(LexiconWindowTest, GroupTablesShowTheirRowsSortByEveryColumnAndExportAsTe
     EXPECT_EQ(window.exportGroups(), folder + u"articles.lexique.txt"_qs);
     ASSERT_TRUE(window.showGroups(folder, TShownLexicon::Seen));
     EXPECT_EQ(column(window.groupView(), 3), QStringList{u"Vu"_qs});
+    // The seen groups are exported beside the validated ones, not over them.
+    EXPECT_EQ(window.exportGroups(), folder + u"vus.lexique.txt"_qs);
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST_F(LexiconWindowTest, PeriodChoiceListsTheCorporaWithNoneSelected)
@@ -236,6 +240,15 @@ TEST_F(LexiconWindowTest, LanguageGridScrollsOverTheListAndBothSearchesFindOrMis
         QCoreApplication::sendEvent(page->formSearch(), &press);
     }
     EXPECT_EQ(page->referenceSearch()->text(), u"abc"_qs);
+
+    // Enter searches, and presses no button of the window (neither the check nor Close).
+    window.show();
+    page->formSearch()->setText(u"mot107"_qs);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_qs);
+    QCoreApplication::sendEvent(page->formSearch(), &enter);
+    EXPECT_EQ(page->searchResult(), u"mot107 existe (7)"_qs);
+    EXPECT_TRUE(page->report()->toPlainText().isEmpty());
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(LexiconWindowTest, LanguageEntryDialogsAddModifyAndDeleteByTheirRules)
