@@ -320,6 +320,8 @@ void ProcessRun::aggregateClusters()
         fail(UserMessages::Kind::Error, noClustersMessage(), 8);
 
     m_files.removeAtSwitch(resultPath(QStringLiteral(".clt")));
+    // A stability table speaks of the previous clusters.
+    m_files.removeAtSwitch(resultPath(QStringLiteral(".stability")));
     QString error;
     if (!writeClustersFile(m_files.stage(resultPath(QStringLiteral(".clusters"))), result.clusters, &error))
         fail(UserMessages::Kind::Error, error, 4);

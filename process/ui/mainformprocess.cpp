@@ -37,8 +37,10 @@
 #include "process/clusteringexport.h"
 #include "process/occurrences.h"
 #include "process/periods.h"
+#include "process/runrecord.h"
 #include "process/ui/descowordspanel.h"
 #include "process/ui/graphexportpage.h"
+#include "process/ui/stabilitydialog.h"
 #include "process/ui/textrowsmodel.h"
 
 namespace {
@@ -258,9 +260,16 @@ QWidget *TMainFormProcess::createAggregationPage()
     auto *logbook = named<QPushButton>(progressBox, "ButtonLogAgregation");
     logbook->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(logbook, &QPushButton::clicked, this, [this] { openLogbook(); });
+    auto *stability = named<QPushButton>(progressBox, "ButtonStability");
+    stability->setToolTip(translated(u"Refaire l'analyse sur des tirages des documents pour voir quels clusters se reforment"));
+    connect(stability, &QPushButton::clicked, this, [this] { openStabilityDialog(); });
+    auto *progressButtons = new QHBoxLayout;
+    progressButtons->addWidget(stability);
+    progressButtons->addStretch();
+    progressButtons->addWidget(logbook);
     auto *progressLayout = new QVBoxLayout(progressBox);
     progressLayout->addWidget(m_runProgress, 1);
-    progressLayout->addWidget(logbook, 0, Qt::AlignRight);
+    progressLayout->addLayout(progressButtons);
 
     progressBox->setMinimumWidth(280);
     auto *layout = new QHBoxLayout(page);
@@ -713,6 +722,20 @@ bool TMainFormProcess::compileSelectedPeriods()
 }
 
 // Logbook and window ---------------------------------------------------------------------
+
+void TMainFormProcess::openStabilityDialog()
+{
+    if (m_busy || m_corpusPath.isEmpty() || field().isEmpty())
+        return;
+    if (!QFileInfo::exists(runRecordFileName(m_project, indexationName(m_corpusPath, field())))) {
+        m_messages->message(UserMessages::Kind::Information, translated(u"Lancez d'abord l'analyse de ce champ."));
+        return;
+    }
+    setBusy(true);
+    StabilityDialog dialog(m_project, m_corpusPath, field(), m_messages, this);
+    dialog.exec();
+    setBusy(false);
+}
 
 void TMainFormProcess::openLogbook()
 {

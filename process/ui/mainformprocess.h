@@ -61,6 +61,8 @@ public:
     void movePeriod(int step);
     // Opens the project's Process logbook with the system's default application.
     void openLogbook();
+    // The stability of the clusters of the analysed field, in a dialog of its own.
+    void openStabilityDialog();
     // Shows one page and hides the tabs of the others.
     void showPage(Page page);
 

@@ -18,6 +18,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QSpinBox>
+#include <QTimer>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include "app/inifile.h"
@@ -30,7 +34,10 @@
 #include "corpus/xmldocvx.h"
 #include "process/processrun.h"
 #include "process/ui/descowordspanel.h"
+#include "process/clusterresults.h"
+#include "process/clusterstability.h"
 #include "process/ui/mainformprocess.h"
+#include "process/ui/stabilitydialog.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -435,6 +442,37 @@ TEST_F(ProcessWindow, DescowordsGridsExportTheirHeaderAndSelectedRows)
         page->selectAllBox(g.grid)->click();
         EXPECT_TRUE(selection->selectedRows().isEmpty());
     }
+}
+
+// After a run, the stability dialog draws the documents again with the run's settings, fills one
+// row per cluster and keeps the table; its stop button ends a long measure with nothing kept.
+TEST_F(ProcessWindow, StabilityOfTheClustersOfARun)
+{
+    TMainFormProcess window(&messages);
+    ASSERT_TRUE(window.openCorpus(project, corpusPath));
+    ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
+    const auto clusters = clusterSummaries(project, window.indexation());
+    ASSERT_TRUE(clusters);
+
+    StabilityDialog dialog(project, corpusPath, QStringLiteral("kw"), &messages);
+    dialog.replicatesBox()->setValue(20);
+    ASSERT_TRUE(dialog.measure()) << messages.texts.join(u'\n').toStdString();
+    EXPECT_EQ(dialog.table()->rowCount(), int(clusters->size()));
+    EXPECT_EQ(dialog.table()->item(0, 1)->text(), clusters->front().terms.first());
+    EXPECT_TRUE(dialog.table()->item(0, 3)->text().endsWith(QStringLiteral(" %")));
+    const QString kept = stabilityFileName(project, window.indexation());
+    ASSERT_TRUE(QFileInfo::exists(kept));
+
+    // A stop while drawing keeps the previous table.
+    const QByteArray before = readWholeFile(kept);
+    dialog.replicatesBox()->setValue(10000);
+    QTimer::singleShot(100, dialog.stopButton(), &QPushButton::click);
+    EXPECT_FALSE(dialog.measure());
+    EXPECT_EQ(readWholeFile(kept), before);
+
+    // Another run's clusters make the table stale: it goes with them.
+    ASSERT_EQ(window.run(), 0);
+    EXPECT_FALSE(QFileInfo::exists(kept));
 }
 
 TEST_F(ProcessWindow, CompilesTheSelectedPeriodsInListOrder)
