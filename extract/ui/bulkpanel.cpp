@@ -69,7 +69,7 @@ TBulkPanel::TBulkPanel(TWorkbench &bench, QWidget *parent) : QWidget(parent), m_
     actionButton(u"valider", TBulkAction::Validate, QStyle::SP_DialogApplyButton);
     actionButton(u"marquer vus", TBulkAction::Seen, QStyle::SP_DialogYesButton);
     actionButton(u"supprimer", TBulkAction::Delete, QStyle::SP_TrashIcon);
-    m_undo = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), translated(u"annuler"), this);
+    m_undo = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), translated(u"défaire"), this);
     m_undo->setToolTip(translated(u"annuler la dernière action groupée"));
     connect(m_undo, &QPushButton::clicked, this, [this] { undo(); });
     layout->addWidget(m_undo);

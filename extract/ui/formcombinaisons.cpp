@@ -159,7 +159,7 @@ TFormAnnotateCombinaisons::TFormAnnotateCombinaisons(UserMessages &messages, QWi
 
     m_analyse = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), translated(u"Analyse"), this);
     m_analyse->setObjectName(QStringLiteral("ButtonAnalyse"));
-    m_stop = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), translated(u"Stop"), this);
+    m_stop = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), translated(u"Arrêter"), this);
     m_stop->setObjectName(QStringLiteral("ButtonStop"));
     m_save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), translated(u"Sauve"), this);
     m_save->setObjectName(QStringLiteral("ButtonSauve"));

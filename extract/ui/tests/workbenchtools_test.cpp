@@ -331,7 +331,7 @@ TEST_F(BulkPanelTest, EachActionThenUndoThenSave)
 {
     const QStringList before = workTexts();
     panel->setSelection(TBulkSelection{{2}, 2, {}});   // FILE SYSTEM, MEMORY LEAK
-    auto *undo = buttonWithText(panel, u"annuler"_qs);
+    auto *undo = buttonWithText(panel, u"défaire"_qs);
     EXPECT_FALSE(undo->isEnabled());
     struct Case
     {
