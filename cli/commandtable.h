@@ -26,6 +26,7 @@ void addTermsCommands(CommandTable &table);     // terms validate/import/export,
 void addProcessCommands(CommandTable &table);   // process, compile, results, graph, map
 void addDemoCommands(CommandTable &table);      // demo
 void addViewerCommands(CommandTable &table);    // map
+void addHelpCommands(CommandTable &table);      // help TOPIC, help --list
 void addExportCommands(CommandTable &table);    // export graph, export gexf, ...
 // Whether the command of these words draws (it then needs a GUI application, on the offscreen
 // platform).

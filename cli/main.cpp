@@ -37,9 +37,10 @@ int main(int argc, char *argv[])
     addProcessCommands(table);
     addDemoCommands(table);
     addViewerCommands(table);
+    addHelpCommands(table);
     addExportCommands(table);
 
-    if (words.isEmpty() || words.first() == QLatin1String("help") || words.first() == QLatin1String("--help"))
+    if (words.isEmpty() || words == QStringList{QStringLiteral("help")} || words.first() == QLatin1String("--help"))
         return printUsage(table);
 
     // A two-word command ("project create") wins over a one-word one ("project").

@@ -60,6 +60,54 @@ QString htmlToPlainText(const QString &html)
     return decoded + QStringView(text).mid(last);
 }
 
+QString htmlToReadableText(const QString &html, int width)
+{
+    const auto pattern = [](const char *expression) {
+        return QRegularExpression(QString::fromLatin1(expression), QRegularExpression::CaseInsensitiveOption);
+    };
+    static const QRegularExpression blank(QStringLiteral("\\s+"));
+    static const QRegularExpression picture = pattern("<img\\b[^>]*\\balt\\s*=\\s*\"([^\"]*)\"[^>]*>");
+    static const QRegularExpression lineBreak = pattern("<br\\s*/?>|</(li|tr|dt|dd)\\s*>");
+    static const QRegularExpression blockEnd = pattern("</(p|h[1-6]|ul|ol|table|pre|div|section|dl)\\s*>");
+    static const QRegularExpression item = pattern("<li\\b[^>]*>");
+    static const QRegularExpression cellEnd = pattern("</t[dh]\\s*>");
+    QString text = html;
+    text.replace(blank, QStringLiteral(" "));
+    text.replace(picture, QStringLiteral("[\\1]"));
+    text.replace(lineBreak, QStringLiteral("\n"));
+    text.replace(blockEnd, QStringLiteral("\n\n"));
+    text.replace(item, QStringLiteral("- "));
+    text.replace(cellEnd, QStringLiteral("\t"));
+    text = htmlToPlainText(text);
+    text.replace(QChar(0xA0), u' ');
+
+    QStringList lines;
+    bool lastBlank = true;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty()) {
+            if (!lastBlank)
+                lines << QString();
+            lastBlank = true;
+            continue;
+        }
+        lastBlank = false;
+        // List items keep their text under the item's first letter.
+        const QString indent = line.startsWith(QLatin1String("- ")) ? QStringLiteral("  ") : QString();
+        while (line.size() > width && !line.contains(u'\t')) {
+            qsizetype cut = line.lastIndexOf(u' ', width);
+            if (cut <= indent.size())
+                break;
+            lines << line.left(cut);
+            line = indent + line.mid(cut + 1);
+        }
+        lines << line;
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(u'\n');
+}
+
 QString foldedForSearch(const QString &text)
 {
     QString folded;

@@ -33,6 +33,11 @@ THelpPage readHelpPage(const QString &fileName);
 
 // The text of an HTML fragment without its tags, entities decoded.
 QString htmlToPlainText(const QString &html);
+// An HTML fragment as text for a terminal: paragraphs and headings apart, list items as
+// "- " lines, table cells separated by tabs, pictures as "[their description]", lines
+// wrapped at `width` columns.
+QString htmlToReadableText(const QString &html, int width = 80);
+
 // Lower case without accents, as the search compares words.
 QString foldedForSearch(const QString &text);
 

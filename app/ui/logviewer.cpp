@@ -109,7 +109,7 @@ QString foldedLogbookHtml(const QString &page, const QSet<QString> &unfolded, QS
 TFormLogViewer::TFormLogViewer(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormLogViewer"));
-    setHelpTopic(this, 0);
+    setHelpTopic(this, 3);   // the logbooks
     setMinimumSize(480, 360);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("Navigateur"));

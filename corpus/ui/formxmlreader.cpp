@@ -187,7 +187,7 @@ private:
 TFormXMLReader::TFormXMLReader(UserMessages *messages, QWidget *parent) : QMainWindow(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormXMLReader"));
-    setHelpTopic(this, kAboutHelpTopic);
+    setHelpTopic(this, 177);   // the corpus reader
     if (!m_messages) {
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();

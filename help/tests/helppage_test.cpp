@@ -58,3 +58,21 @@ TEST(HelpPage, ScriptCallsKeepTheTextInsideItsString)
     const QString literal = call.section(QStringLiteral("oa("), 1).section(QStringLiteral(");return"), 0, 0);
     EXPECT_EQ(literal, QStringLiteral("'a\\u0027b\\u005cc\\u000a\\u003c\\u002fscript\\u003e\\u00e9'"));
 }
+
+TEST(HelpPage, ChaptersReadAsTextForTheCommandLine)
+{
+    const QString html = QStringLiteral(
+        "<h1>The  four\nquadrants</h1><p>Centrality&nbsp;across, density up.</p>"
+        "<p class=\"picture\"><img src=\"help-pictures/en-diagram.png\" alt=\"The diagram\"></p>"
+        "<ul><li>motor themes: developed and at the heart of the field of study</li><li>basic</li></ul>"
+        "<table><tr><th>Quadrant</th><th>Place</th></tr><tr><td>1</td><td>upper right</td></tr></table><p>End.</p>");
+    EXPECT_EQ(htmlToReadableText(html, 40), QStringLiteral("The four quadrants\n\n"
+                                                           "Centrality across, density up.\n\n"
+                                                           "[The diagram]\n\n"
+                                                           "- motor themes: developed and at the\n"
+                                                           "  heart of the field of study\n"
+                                                           "- basic\n\n"
+                                                           "Quadrant\tPlace\n"
+                                                           "1\tupper right\n\n"
+                                                           "End."));
+}

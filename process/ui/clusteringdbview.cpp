@@ -97,7 +97,7 @@ private:
 TFormProcessDB::TFormProcessDB(UserMessages *messages, QWidget *parent) : QWidget(parent, Qt::Window), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormProcessDB"));
-    setHelpTopic(this, 109);
+    setHelpTopic(this, 136);   // the clustering database
     if (!m_messages) {
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();

@@ -102,7 +102,7 @@ QString oneLine(QString text)
 TMainFormProcess::TMainFormProcess(UserMessages *messages, QWidget *parent) : QMainWindow(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("MainFormProcess"));
-    setHelpTopic(this, 195);
+    setHelpTopic(this, 130);   // the co-word analysis
     if (!m_messages) {
         m_ownMessages = messageBoxMessages(this);
         m_messages = m_ownMessages.get();
