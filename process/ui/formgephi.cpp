@@ -105,13 +105,13 @@ TFormGephi::TFormGephi(const std::vector<GraphPair> &pairs, QWidget *parent) : Q
     left->addLayout(figureBox);
     left->addWidget(filterBox, 1);
     auto *columns = new QHBoxLayout;
-    columns->addLayout(left, 3);
-    columns->addWidget(m_table, 2);
+    columns->addLayout(left, 2);
+    columns->addWidget(m_table, 3);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(buttons);
     translateForm(this);
-    resize(820, 520);
+    resize(980, 560);
 }
 
 QString TFormGephi::figure(int index) const

@@ -122,7 +122,7 @@ TFormGephiChamp::TFormGephiChamp(const FieldRelation &relation, QWidget *parent)
     layout->addWidget(buttons);
     translateForm(this);
     updateChoice();
-    resize(760, 520);
+    resize(820, 560);
 }
 
 QString TFormGephiChamp::figure(int index) const

@@ -69,6 +69,10 @@ GraphExportPage::GraphExportPage(UserMessages &messages, QWidget *parent) : QWid
     m_clusterField = new QComboBox(fields);
     m_relatedField = new QComboBox(fields);
     m_relatedCaption = named<QLabel>(fields, "LabelChampRelation");
+    m_clusterField->setPlaceholderText(translated(u"aucun champ analysé"));
+    m_relatedField->setPlaceholderText(translated(u"aucun autre champ d'index"));
+    m_clusterField->setMinimumContentsLength(16);
+    m_relatedField->setMinimumContentsLength(16);
     connect(m_clusterField, &QComboBox::currentIndexChanged, this, [this] { clusterFieldChanged(); });
     auto *fieldsLayout = new QGridLayout(fields);
     fieldsLayout->addWidget(named<QLabel>(fields, "LabelChampClusters"), 0, 0);
@@ -101,6 +105,13 @@ GraphExportPage::GraphExportPage(UserMessages &messages, QWidget *parent) : QWid
         externalLayout->addWidget(button);
     exportsLayout->addLayout(externalLayout);
     exportsLayout->addStretch();
+    // The options of one export come and go without moving the rest of the page.
+    for (QWidget *optional : {static_cast<QWidget *>(m_relatedCaption), static_cast<QWidget *>(m_relatedField),
+                              static_cast<QWidget *>(m_external[0]), static_cast<QWidget *>(m_external[1])}) {
+        QSizePolicy policy = optional->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        optional->setSizePolicy(policy);
+    }
 
     m_go = named<QPushButton>(this, "ButtonExporterGraphe");
     m_go->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
