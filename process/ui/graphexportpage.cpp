@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,12 +57,8 @@ GraphExportPage::GraphExportPage(UserMessages &messages, QWidget *parent) : QWid
 
     m_corpusCaption = new QLabel(this);
     m_corpusCaption->setWordWrap(true);
-    m_grid = new QTableView(this);
-    m_grid->setModel(new TextRowsModel(m_grid));
-    m_grid->setWordWrap(false);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMaximumHeight(200);
+    m_grid = createTextRowsGrid(this);
+    m_grid->setMaximumHeight(220);
 
     auto *fields = named<QGroupBox>(this, "GroupChampsGraphe");
     m_clusterField = new QComboBox(fields);
@@ -161,7 +156,7 @@ bool GraphExportPage::showCorpus(const TProjet &project, const QString &corpusPa
     m_clusterField->clear();
     m_relatedField->clear();
     m_corpusCaption->clear();
-    static_cast<TextRowsModel *>(m_grid->model())->clear();
+    textRowsOf(m_grid)->clear();
 
     TXMLdocvx corpus;
     if (corpus.openCorpus(corpusPath) != TXMLdocvx::OpenOk) {
@@ -177,9 +172,9 @@ bool GraphExportPage::showCorpus(const TProjet &project, const QString &corpusPa
             cells << value.simplified().left(kShownCellLength);
         rows << cells;
     }
-    static_cast<TextRowsModel *>(m_grid->model())->setRows(corpus.fields(), rows);
+    textRowsOf(m_grid)->setRows(corpus.fields(), rows);
     corpus.closeReader();
-    m_grid->resizeColumnsToContents();
+    fitGridColumns(m_grid);
 
     m_corpusPath = corpusPath;
     m_corpusCaption->setText(translateFormat(QStringLiteral("Corpus choisi : %s"), corpusPath));
