@@ -155,6 +155,18 @@ QString dataSetGexfFileName(const QString &dataSetFile)
     return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".gexf");
 }
 
+std::optional<QString> writeDataSetGexf(const std::vector<TViewerPeriod> &periods, const QString &dataSetPath, QString *error)
+{
+    const QString gexfFile = dataSetGexfFileName(dataSetPath);
+    QString reason;
+    if (!writeGexfFile(gexfFile, dataSetGraph(periods), &reason)) {
+        if (error)
+            *error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s"), gexfFile) + u'\n' + reason;
+        return std::nullopt;
+    }
+    return gexfFile;
+}
+
 std::optional<QString> exportDataSetGexf(const TProjet &project, const QString &dataSetFile, UserMessages &messages,
                                          QString *error)
 {
@@ -169,12 +181,5 @@ std::optional<QString> exportDataSetGexf(const TProjet &project, const QString &
     std::vector<TViewerPeriod> periods;
     for (const QString &indexation : contents.periods)
         periods.push_back(loadViewerPeriod(project, database, indexation, messages));
-    const QString gexfFile = dataSetGexfFileName(path);
-    QString reason;
-    if (!writeGexfFile(gexfFile, dataSetGraph(periods), &reason)) {
-        if (error)
-            *error = translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s"), gexfFile) + u'\n' + reason;
-        return std::nullopt;
-    }
-    return gexfFile;
+    return writeDataSetGexf(periods, path, error);
 }

@@ -22,6 +22,10 @@ GexfGraph dataSetGraph(const std::vector<TViewerPeriod> &periods);
 // The GEXF file of a data set file: its folder and base name, ".gexf".
 QString dataSetGexfFileName(const QString &dataSetFile);
 
+// Writes the graph of loaded periods as the GEXF file of the data set file (a full path); the
+// path written, or nothing with `error` set.
+std::optional<QString> writeDataSetGexf(const std::vector<TViewerPeriod> &periods, const QString &dataSetPath, QString *error);
+
 // Loads the periods of the data set file (relative to folderClustering, or absolute) and writes
 // its GEXF file; the path written, or nothing with `error` set. A period whose clusters cannot
 // be read is reported through `messages` and holds no node. SqliteError when the database

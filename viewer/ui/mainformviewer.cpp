@@ -34,6 +34,7 @@
 #include "app/ui/projetedit.h"
 #include "app/ui/windowstate.h"
 #include "app/vxglobal.h"
+#include "viewer/datasetgexf.h"
 #include "viewer/ui/clusterdocumentswindow.h"
 #include "viewer/ui/documentspage.h"
 #include "viewer/ui/evolutionpage.h"
@@ -152,6 +153,10 @@ QWidget *TMainFormViewer::createMapsPage()
     auto *font = new QPushButton(translateText(QStringLiteral("Police des cartes")));
     font->setObjectName(QStringLiteral("mapFont"));
     connect(font, &QPushButton::clicked, this, &TMainFormViewer::chooseMapFont);
+    auto *gexf = new QPushButton(translateText(QStringLiteral("Exporter en GEXF")));
+    gexf->setObjectName(QStringLiteral("exportGexf"));
+    gexf->setToolTip(translateText(QStringLiteral("Les périodes du jeu de données en un graphe dynamique pour un outil de réseaux")));
+    connect(gexf, &QPushButton::clicked, this, &TMainFormViewer::exportGexf);
     auto *help = new QPushButton(QStringLiteral("?"));
     help->setObjectName(QStringLiteral("help"));
     help->setMaximumWidth(32);
@@ -164,6 +169,7 @@ QWidget *TMainFormViewer::createMapsPage()
     tools->addWidget(m_arrangement);
     tools->addSpacing(12);
     tools->addWidget(font);
+    tools->addWidget(gexf);
     tools->addStretch(1);
     tools->addWidget(help);
 
@@ -456,6 +462,22 @@ void TMainFormViewer::chooseMapFont()
         window->setMapFont(mapFont.font, mapFont.colour);
     m_messages->message(UserMessages::Kind::Information,
                         translateText(QStringLiteral("Vous devez modifier les cartes afin que les changements soient effectifs")));
+}
+
+QString TMainFormViewer::exportGexf()
+{
+    if (!m_dataSet.isOpen()) {
+        m_messages->message(UserMessages::Kind::Information, translateText(QStringLiteral("Aucun jeu de données ouvert")));
+        return {};
+    }
+    QString error;
+    const auto written = writeDataSetGexf(m_dataSet.periods(), m_dataSet.dataSetFileName(), &error);
+    if (!written) {
+        m_messages->message(UserMessages::Kind::Error, error);
+        return {};
+    }
+    m_messages->message(UserMessages::Kind::Information, translateFormat(QStringLiteral("Fichier GEXF créé : %s"), *written));
+    return *written;
 }
 
 TFormViewerLienExterne *TMainFormViewer::externalLinksWindow()

@@ -60,6 +60,8 @@ public:
     bool copyImage(const QImage &image);
     // The map-font dialog; the choice is stored and used by maps drawn afterwards.
     void chooseMapFont();
+    // The open data set as one dynamic GEXF file beside its data set file; the path written.
+    QString exportGexf();
 
     const TViewerDataSet &dataSet() const { return m_dataSet; }
     const TProjet &project() const { return m_project; }

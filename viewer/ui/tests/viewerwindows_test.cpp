@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "app/fileutil.h"
 #include "app/helpmessages.h"
 #include "app/installation.h"
 #include "app/ui/tests/windowtestsupport.h"
@@ -35,6 +36,7 @@
 #include "corpus/xmldocvx.h"
 #include "process/periods.h"
 #include "process/processrun.h"
+#include "process/tests/gexfcheck.h"
 #include "process/tests/topiccorpus.h"
 #include "tests/support/testsupport.h"
 #include "viewer/ui/evolutionpage.h"
@@ -493,4 +495,25 @@ TEST_F(ViewerWindowsTest, EnglishWindowsShowNoFrenchAndNoEmptyCaption)
     }
     loadTranslations(0);
     EXPECT_TRUE(leftInFrench.isEmpty()) << leftInFrench.join(u'\n').toStdString();
+}
+
+// The button of the maps page writes the open data set as one dynamic GEXF file beside it,
+// where every term of the four periods lives through all four.
+TEST_F(ViewerWindowsTest, TheOpenDataSetExportsAsOneDynamicGexf)
+{
+    TMainFormViewer form(nullptr, &messages);
+    EXPECT_TRUE(form.exportGexf().isEmpty());   // nothing open yet
+    form.openDataSet(project, kDataSet);
+    messages.texts.clear();
+    form.findChild<QAbstractButton *>(QStringLiteral("exportGexf"))->click();
+    const QString written = project.folderClustering + QStringLiteral("VXV_kw.gexf");
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Fichier GEXF créé : ") + written});
+    const CheckedGexf gexf = checkGexf(readFileBytes(written));
+    ASSERT_TRUE(gexf.errors.isEmpty()) << gexf.errors.join(u'\n').toStdString();
+    ASSERT_FALSE(gexf.nodes.empty());
+    for (const auto &node : gexf.nodes) {
+        ASSERT_EQ(node.spells.size(), 1u) << node.id.toStdString();
+        EXPECT_EQ(node.spells[0].start, 1);
+        EXPECT_EQ(node.spells[0].end, 4);
+    }
 }
