@@ -62,6 +62,21 @@ std::optional<quint32> sendToHelp(const HelpMessage &message)
     return answer;
 }
 
+// Delivers a setting to a Help program just started: sent again every 100 ms until its window
+// answers, for five seconds at most, as the program may take longer than its first wait to
+// listen (its page, its web engine). Without this the first messages could be lost and Help
+// would stay in French with its first title.
+bool sendOnceListening(const HelpMessage &message)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!sendToHelp(message)) {
+        if (deadline.hasExpired())
+            return false;
+        waitProcessingEvents(100);
+    }
+    return true;
+}
+
 bool helpWindowFound(const QString &title)
 {
     return sendToHelp({HelpCode::probe, title, {}}).has_value();
@@ -139,10 +154,11 @@ bool showHelpTopic(int topic, QWidget *owner)
         if (!programStarter()())
             return false;
         waitProcessingEvents(333);
-        sendToHelp({HelpCode::setLanguage, {}, languageCode()});
-        waitProcessingEvents(333);
-        sendToHelp({HelpCode::setTitle, {}, title});
-        waitProcessingEvents(32);
+        if (sendOnceListening({HelpCode::setLanguage, {}, languageCode()})) {
+            waitProcessingEvents(333);
+            sendOnceListening({HelpCode::setTitle, {}, title});
+            waitProcessingEvents(32);
+        }
     }
     for (int tries = 0; tries < 2; ++tries) {
         const auto answer = sendToHelp({HelpCode::openTopic, title, QString::number(topic)});

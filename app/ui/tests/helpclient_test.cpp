@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/helpmessages.h"
 #include "app/ui/helpclient.h"
@@ -88,6 +89,24 @@ TEST_F(HelpClient, AStartedHelpGetsLanguageTitleThenTopic)
 
     closeHelp();
     EXPECT_EQ(help->received.value(1), QStringLiteral("7fffffff:"));
+}
+
+TEST_F(HelpClient, AHelpSlowToStartStillGetsItsLanguageAndTitle)
+{
+    // The Help program may need more than a third of a second before it listens (its page, its
+    // web engine): its language and title must not be lost meanwhile.
+    std::unique_ptr<FakeHelp> help;
+    QTimer lateStart;   // stopped with the test, whatever happened
+    lateStart.setSingleShot(true);
+    QObject::connect(&lateStart, &QTimer::timeout, [&] { help = std::make_unique<FakeHelp>(QStringLiteral("Help")); });
+    setHelpProgramStarter([&] {
+        lateStart.start(900);
+        return true;
+    });
+    setLanguageFlag(1);
+    EXPECT_TRUE(showHelpTopic(402));
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->received, (QStringList{QStringLiteral("fffffff:en"), QStringLiteral("15555555:Tavirene Help"), QStringLiteral("1:402")}));
 }
 
 TEST_F(HelpClient, AHelpThatCannotStartGivesFalse)
