@@ -14,6 +14,7 @@
 #include "app/sqlitedb.h"
 #include "app/windows1252.h"
 #include "corpus/xmldocvx.h"
+#include "process/tests/gexfcheck.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -363,6 +364,49 @@ TEST_F(DemoPipeline, RunningAgainGivesTheSameResults)
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(again.out, QString());
     EXPECT_EQ(snapshot(), before);
+}
+
+// The graph exports of the command line: their files where they say, with their headers, the
+// link range kept, and GEXF files that pass the schema's checks; a range upside down is refused.
+TEST_F(DemoPipeline, GraphExportsWriteFilesThatReadBack)
+{
+    const QString corpus = corpusKey(periods[1]) + QStringLiteral(".xml");
+    const auto printed = [](const BatchResult &result, const char *name) {
+        for (const QString &line : result.out.split(QLatin1Char('\n')))
+            if (line.startsWith(QString::fromUtf8(name) + u'\t'))
+                return line.section(u'\t', 1);
+        return QString();
+    };
+    const BatchResult pairs = runBatch({QStringLiteral("export"), QStringLiteral("graph"), QStringLiteral("pairs"), QStringLiteral("Démo"),
+                                        corpus, QStringLiteral("--field"), QStringLiteral("index_text"), QStringLiteral("--links"),
+                                        QStringLiteral("100,1000")});
+    ASSERT_EQ(pairs.exitCode, 0) << pairs.err.toStdString();
+    EXPECT_EQ(printed(pairs, "edges"), clusteringFile(indexation(periods[1]) + QStringLiteral(".Paires.Edges.csv")));
+    const QStringList edges = decodeSingleByteText(readWholeFile(printed(pairs, "edges"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(edges.isEmpty());
+    EXPECT_EQ(edges[0], QStringLiteral("Source\tTarget\tType\tLabel\tWeight"));
+    EXPECT_EQ(QString::number(edges.size() - 1), printed(pairs, "edges written"));
+    for (qsizetype e = 1; e < edges.size(); ++e) {
+        const int weight = edges[e].section(u'\t', 4).toInt();
+        EXPECT_TRUE(weight >= 100 && weight <= 1000) << edges[e].toStdString();
+    }
+
+    const BatchResult diagram = runBatch({QStringLiteral("export"), QStringLiteral("graph"), QStringLiteral("diagram"), QStringLiteral("Démo"),
+                                          corpus, QStringLiteral("--field"), QStringLiteral("text"), QStringLiteral("--external"),
+                                          QStringLiteral("all")});
+    ASSERT_EQ(diagram.exitCode, 0) << diagram.err.toStdString();
+    const BatchResult dataSet = runBatch({QStringLiteral("export"), QStringLiteral("gexf"), QStringLiteral("Démo"), QStringLiteral("VXV_text.tavviewer")});
+    ASSERT_EQ(dataSet.exitCode, 0) << dataSet.err.toStdString();
+    for (const QString &file : {printed(pairs, "gexf"), printed(diagram, "gexf"), printed(dataSet, "gexf")}) {
+        const CheckedGexf gexf = checkGexf(readWholeFile(file));
+        EXPECT_TRUE(gexf.errors.isEmpty()) << file.toStdString() << ": " << gexf.errors.join(u'\n').toStdString();
+        EXPECT_FALSE(gexf.nodes.empty()) << file.toStdString();
+    }
+
+    const BatchResult upsideDown = runBatch({QStringLiteral("export"), QStringLiteral("graph"), QStringLiteral("pairs"), QStringLiteral("Démo"),
+                                             corpus, QStringLiteral("--field"), QStringLiteral("text"), QStringLiteral("--links"),
+                                             QStringLiteral("500,100")});
+    EXPECT_EQ(upsideDown.exitCode, 2);
 }
 
 } // namespace

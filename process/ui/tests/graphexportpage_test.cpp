@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -17,6 +20,7 @@
 #include <QTableWidget>
 #include <QValidator>
 
+#include "app/installation.h"
 #include "app/vxglobal.h"
 #include "app/ui/tests/windowtestsupport.h"
 #include "process/processrun.h"
@@ -298,6 +302,53 @@ TEST_F(GraphPageTest, FieldDialogConfirmsOnlyAChoiceThatKeepsSomething)
     emit dialog.weightTable()->cellDoubleClicked(0, 0);
     EXPECT_EQ(dialog.pieceList()->item(0)->text(), QStringLiteral("Dupont"));
     EXPECT_EQ(dialog.pieceList()->selectedItems().size(), 3);
+}
+
+// In English the page and both dialogs show no French text and no empty caption.
+TEST_F(GraphPageTest, InEnglishNothingIsLeftInFrench)
+{
+    loadTranslations(1);
+    QSet<QString> french;
+    const QString folder = dataFolder() + QStringLiteral("translations/");
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.tsv")}))
+        for (const TranslationRow &row : readTranslationSource(folder + name, nullptr))
+            if (row.en != row.fr)
+                french << row.fr;
+    QStringList leftInFrench;
+    const auto check = [&](const QWidget *where, const QString &text) {
+        if (french.contains(text))
+            leftInFrench << where->objectName() + QStringLiteral(": ") + text;
+    };
+    TMainFormProcess window(&messages);
+    GraphExportPage *page = openGraphPage(window);
+    FieldRelation relation;
+    relation.pieces = {{QStringLiteral("Dupont"), 1}};
+    relation.maximumCount = relation.minimumCount = 1;
+    TFormGephi pairs(samplePairs());
+    TFormGephiChamp pieces(relation);
+    for (QWidget *shown : {static_cast<QWidget *>(page), static_cast<QWidget *>(&pairs), static_cast<QWidget *>(&pieces)}) {
+        EXPECT_TRUE(controlsWithoutCaption(shown).isEmpty()) << controlsWithoutCaption(shown).join(u' ').toStdString();
+        check(shown, shown->windowTitle().section(QStringLiteral(" : "), -1));
+        for (const QWidget *widget : shown->findChildren<QWidget *>()) {
+            check(widget, widget->toolTip());
+            if (auto *label = qobject_cast<const QLabel *>(widget))
+                check(widget, label->text());
+            if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+                check(widget, button->text());
+            if (auto *group = qobject_cast<const QGroupBox *>(widget))
+                check(widget, group->title());
+            if (auto *combo = qobject_cast<const QComboBox *>(widget))
+                check(widget, combo->placeholderText());
+            if (auto *table = qobject_cast<const QTableWidget *>(widget))
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    check(widget, table->horizontalHeaderItem(c)->text());
+                    // A text missing from the table shows empty in English.
+                    EXPECT_FALSE(table->horizontalHeaderItem(c)->text().isEmpty()) << c;
+                }
+        }
+    }
+    EXPECT_EQ(page->goButton()->text(), QStringLiteral("Export"));
+    EXPECT_TRUE(leftInFrench.isEmpty()) << leftInFrench.join(u'\n').toStdString();
 }
 
 } // namespace
