@@ -1,6 +1,7 @@
 #include "app/ui/mainwindow.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFile>
@@ -226,8 +227,13 @@ void TFormMain::closeEvent(QCloseEvent *event)
 
 bool TFormMain::closeOtherWindows()
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible() && !window->isModal() && !window->close())
+    // Closing one window may delete others (the Viewer takes its period windows along): each
+    // is reached through a guard that knows when it went.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget> &window : std::as_const(windows)) {
+        if (window && window != this && window->isVisible() && !window->isModal() && !window->close())
             return false;
     }
     return true;
