@@ -157,6 +157,20 @@ bool TFormLogViewer::showFolder(const QString &folder)
     return true;
 }
 
+bool TFormLogViewer::showTextFile(const QString &path)
+{
+    static const QStringList textSuffixes = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("md")};
+    constexpr qint64 largestShown = 2 * 1024 * 1024;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!textSuffixes.contains(info.suffix().toLower()) || info.size() > largestShown || !file.open(QIODevice::ReadOnly))
+        return false;
+    m_page = QStringLiteral("<pre>") + QString::fromUtf8(file.readAll()).toHtmlEscaped() + QStringLiteral("</pre>");
+    m_unfolded.clear();
+    showPage(path, translateFormat(QStringLiteral("Fichier %s"), path));
+    return true;
+}
+
 void TFormLogViewer::showPage(const QString &path, const QString &title)
 {
     m_path = path;
@@ -202,6 +216,8 @@ void TFormLogViewer::followLink(const QUrl &link)
     if (showFolder(target))
         return;
     if ((suffix == QLatin1String("html") || suffix == QLatin1String("htm")) && showLogbook(target))
+        return;
+    if (showTextFile(target))
         return;
     showLinkTarget(QDir::toNativeSeparators(target));
 }

@@ -1,8 +1,8 @@
 // The log viewer window: shows a project's HTML logbooks, titled "Logbook <path>". The
 // history logbooks fold their entries with a script; here a click on an entry's arrows folds
 // or unfolds it, and the newest entry starts unfolded. Links stay in the program: a link to
-// another page opens it here, a link to a folder lists the folder here, and any other link
-// only shows where it leads.
+// another page opens it here, a link to a folder lists the folder here, a text file is shown
+// as it is, and any other link only shows where it leads.
 #pragma once
 
 #include <QSet>
@@ -34,6 +34,8 @@ public:
     bool showLogbook(const QString &path);
     // Lists the folder's entries in the window; false when it is not a folder.
     bool showFolder(const QString &folder);
+    // Shows a plain text file (.txt, .csv, .tsv, .md up to 2 MB); false for any other file.
+    bool showTextFile(const QString &path);
     QString logbookPath() const { return m_path; }
     QTextBrowser *browser() const { return m_browser; }
     // Where the last link that could not be shown here leads (hidden when none).

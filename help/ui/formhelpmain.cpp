@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "app/helpmessages.h"
@@ -185,6 +186,25 @@ void TFormHelpMain::openChapter(int chapter, bool fromKeywords)
 {
     m_view->openChapter(chapter);
     m_currentChapter = fromKeywords ? -chapter : chapter;
+    showInContents(chapter);
+}
+
+// The contents show where the reader is: the chapter's entry selected, its branch open.
+void TFormHelpMain::showInContents(int chapter)
+{
+    QTreeWidgetItem *current = m_contents->currentItem();
+    if (current && current->data(0, chapterRole).toInt() == chapter)
+        return;
+    for (QTreeWidgetItemIterator item(m_contents); *item; ++item) {
+        if ((*item)->data(0, chapterRole).toInt() != chapter)
+            continue;
+        for (QTreeWidgetItem *parent = (*item)->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        m_contents->setCurrentItem(*item);
+        m_contents->scrollToItem(*item);
+        return;
+    }
+    m_contents->setCurrentItem(nullptr);
 }
 
 void TFormHelpMain::fillTree(QTreeWidget *tree, const QList<THelpEntry> &entries, bool keywords)

@@ -54,6 +54,7 @@ private:
     void contentsClicked(QTreeWidgetItem *item);
     void keywordClicked(QTreeWidgetItem *item);
     void runSearch();
+    void showInContents(int chapter);
     void place();
 
     THelpServer m_server;

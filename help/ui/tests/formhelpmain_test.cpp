@@ -76,12 +76,15 @@ TEST_F(HelpWindow, TheMainProgramStartsHelpWhichShowsTheChapterInItsLanguage)
     EXPECT_EQ(help->currentChapter(), 113);
     EXPECT_TRUE(help->view()->shownText().contains(QStringLiteral("The strategic diagram")));
     ASSERT_EQ(help->contentsTree()->topLevelItemCount(), 2);
-    EXPECT_EQ(help->contentsTree()->topLevelItem(1)->child(0)->text(0), QStringLiteral("Extraction "));
+    QTreeWidgetItem *extraction = help->contentsTree()->topLevelItem(1)->child(0);
+    EXPECT_EQ(extraction->text(0), QStringLiteral("Extraction "));
 
-    // Running: the next request is only the chapter.
+    // Running: the next request is only the chapter, which the contents show.
     ASSERT_TRUE(showHelpTopic(50));
     EXPECT_EQ(help->currentChapter(), 50);
     EXPECT_TRUE(help->view()->shownText().contains(QStringLiteral("Term extraction")));
+    EXPECT_EQ(help->contentsTree()->currentItem(), extraction);
+    EXPECT_TRUE(extraction->parent()->isExpanded());
 
     closeHelp();
     EXPECT_EQ(quits, 1);   // then it answers no more
