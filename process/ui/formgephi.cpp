@@ -105,8 +105,8 @@ TFormGephi::TFormGephi(const std::vector<GraphPair> &pairs, QWidget *parent) : Q
     left->addLayout(figureBox);
     left->addWidget(filterBox, 1);
     auto *columns = new QHBoxLayout;
-    columns->addLayout(left, 2);
-    columns->addWidget(m_table, 3);
+    columns->addLayout(left, 1);
+    columns->addWidget(m_table, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(buttons);
