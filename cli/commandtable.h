@@ -22,6 +22,7 @@ void addAppCommands(CommandTable &table);       // init, where, project ...
 void addCorpusCommands(CommandTable &table);    // corpus ..., convert
 void addArchiveCommands(CommandTable &table);   // archive export, archive import
 void addExtractCommands(CommandTable &table);   // extract, terms list
+void addLexiconCommands(CommandTable &table);   // terms check, terms table
 void addTermsCommands(CommandTable &table);     // terms validate/import/export, annotate
 void addProcessCommands(CommandTable &table);   // process, compile, results, graph, map
 void addDemoCommands(CommandTable &table);      // demo

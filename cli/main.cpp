@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
     addCorpusCommands(table);
     addArchiveCommands(table);
     addExtractCommands(table);
+    addLexiconCommands(table);
     addTermsCommands(table);
     addProcessCommands(table);
     addDemoCommands(table);

@@ -410,6 +410,11 @@ QString exportGroupTableText(const QList<TGroupe> &groups, const QString &lexico
     return writeFileAtomically(path, encodeSingleByteText(text)) ? path : QString();
 }
 
+QString groupTableExportName(QChar type, const QString &corpusKey)
+{
+    return type == u'C' ? corpusKey : type == u'V' ? QStringLiteral("valides") : QStringLiteral("vus");
+}
+
 namespace {
 
 // The workbook export: row 1 the titles, then one group a row, in columns 1 to 9.

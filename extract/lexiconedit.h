@@ -109,6 +109,11 @@ QStringList periodLexiconChoices(const QString &corpusFolder);
 // folder, single-byte code page. Returns the path written, or an empty text on failure.
 QString exportGroupTableText(const QList<TGroupe> &groups, const QString &lexiconFolder, const QString &corpusKey);
 
+// The file name stem of a group table export: the corpus key of a period lexicon (type C);
+// "valides" and "vus" for the validated and seen lexicons, which have none, so that neither
+// export replaces the other nor is a hidden file named by its extension alone.
+QString groupTableExportName(QChar type, const QString &corpusKey);
+
 // The formats of the group table export: ".lexique.txt" in the single-byte code page, or a
 // workbook ".lexique.ods" or ".lexique.xlsx" (the old binary ".xls" is no longer written).
 enum class TTableFormat { Txt, Ods, Xls };

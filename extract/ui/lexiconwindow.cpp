@@ -255,9 +255,7 @@ bool TFormAnnotateAfficheLexiques::showGroups(const QString &lexiconFolder, TSho
         : Shown{u'C', u"Affichage d'un lexique de période (groupes ni \"validés\" ni \"vus\")"};
     m_lexiconFolder = lexiconFolder;
     m_corpusKey = shown.type == u'C' ? corpusKey : QString();
-    // The validated and seen lexicons have no corpus key: each gets a name of its own, so that
-    // neither export replaces the other nor is a hidden file named by its extension alone.
-    m_exportName = shown.type == u'C' ? corpusKey : shown.type == u'V' ? QStringLiteral("valides") : QStringLiteral("vus");
+    m_exportName = groupTableExportName(shown.type, corpusKey);
     QList<TGroupe> groups;
     try {
         groups = loadGroups(lexiconFolder, shown.type, shown.type == u'C' ? std::optional<QString>(corpusKey) : std::nullopt);

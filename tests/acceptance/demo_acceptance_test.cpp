@@ -13,6 +13,7 @@
 
 #include "app/sqlitedb.h"
 #include "app/windows1252.h"
+#include "corpus/spreadsheetreader.h"
 #include "corpus/xmldocvx.h"
 #include "process/tests/gexfcheck.h"
 #include "tests/support/testsupport.h"
@@ -247,6 +248,31 @@ TEST_F(DemoPipeline, WellKnownTermsAreValidatedAndAnnotated)
             }
         }
         EXPECT_GT(matchingDocuments, 0);
+    }
+}
+
+// The lexicon window's checks and table export, from the command line on the demo's lexicons.
+TEST_F(DemoPipeline, LexiconChecksAndTablesFromTheCommandLine)
+{
+    const BatchResult report = runBatch({QStringLiteral("terms"), QStringLiteral("check"), QStringLiteral("Démo"), QStringLiteral("--report")});
+    EXPECT_EQ(report.exitCode, 0) << report.err.toStdString();
+    EXPECT_TRUE(report.out.endsWith(QStringLiteral("*** Vérification achevée ***\n"))) << report.out.toStdString();
+    const BatchResult language = runBatch({QStringLiteral("terms"), QStringLiteral("check"), QStringLiteral("Démo"), QStringLiteral("--language")});
+    EXPECT_EQ(language.exitCode, 0) << language.err.toStdString();
+    EXPECT_TRUE(language.out.contains(QStringLiteral("\n3/3 - Recherche des termes de référence en cascade :\n")));
+
+    const BatchResult listed = runBatch({QStringLiteral("terms"), QStringLiteral("list"), QStringLiteral("Démo"),
+                                         corpusKey(periods.first()) + QStringLiteral(".xml"), QStringLiteral("--type"), QStringLiteral("V")});
+    const qsizetype validated = listed.out.count(QLatin1Char('\n'));
+    ASSERT_GT(validated, 0);
+    for (const QString format : {QStringLiteral("ods"), QStringLiteral("xls")}) {
+        const BatchResult table = runBatch({QStringLiteral("terms"), QStringLiteral("table"), QStringLiteral("Démo"),
+                                            QStringLiteral("--type"), QStringLiteral("V"), QStringLiteral("--format"), format});
+        ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+        SpreadsheetTable rows;
+        QString error;
+        ASSERT_TRUE(readSpreadsheet(table.out.trimmed(), rows, error)) << error.toStdString();
+        EXPECT_EQ(rows.rows.size(), validated + 1) << format.toStdString();   // the titles, then one group a row
     }
 }
 
