@@ -112,7 +112,7 @@ void BM_CombinationAnalysis(benchmark::State &state)
     const TCombinationSettings settings = settingsOf(state);
     TCombinationAnalysis analysis;
     for (auto _ : state) {
-        QStringList log;
+        TCombinationLog log;
         if (!analysis.run(values, corpus().corpusPath, settings, log, silentProgress()))
             state.SkipWithError("no combination");
     }

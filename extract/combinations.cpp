@@ -42,6 +42,39 @@ bool formSubsets(const QStringList &terms, qsizetype remaining, int toChoose, co
 
 } // namespace
 
+TCombinationLog &TCombinationLog::operator<<(QStringView line)
+{
+    // Encoded in place, without a temporary per line.
+    const qsizetype start = m_bytes.size();
+    if (m_bytes.capacity() < start + line.size() + 2)
+        m_bytes.reserve(std::max<qsizetype>(2 * m_bytes.capacity(), start + line.size() + 2));
+    if (!m_utf8) {
+        m_bytes.resize(start + line.size());
+        char *out = m_bytes.data() + start;
+        for (QChar ch : line) {
+            const int code = unicodeToWindows1252(ch.unicode());
+            if (code < 0) {
+                m_bytes.truncate(start);
+                m_bytes = QByteArray("\xEF\xBB\xBF") + decodeWindows1252(m_bytes).toUtf8();
+                m_utf8 = true;
+                break;
+            }
+            *out++ = char(code);
+        }
+    }
+    if (m_utf8)
+        m_bytes += line.toUtf8();
+    m_bytes += "\r\n";
+    return *this;
+}
+
+QStringList TCombinationLog::lines() const
+{
+    QStringList result = decodeSingleByteText(m_bytes).split(QStringLiteral("\r\n"));
+    result.removeLast();   // after the last line's end
+    return result;
+}
+
 void TCombinationSettings::chooseMinTerms(int value)
 {
     minTerms = value;
@@ -293,7 +326,7 @@ private:
 } // namespace
 
 bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusPath,
-                               const TCombinationSettings &settings, QStringList &log, ProgressSink &progress)
+                               const TCombinationSettings &settings, TCombinationLog &log, ProgressSink &progress)
 {
     m_termCounts.clear();
     m_combinations.clear();
@@ -415,18 +448,29 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
             product *= termCounts[size_t(term)];
             inCombination[size_t(term)] = true;
         }
-        const double score = std::pow(double(combination.frequence), combination.taille) / product;
+        double power = 1;
+        for (int i = 0; i < combination.taille; ++i)
+            power *= combination.frequence;
+        const double score = power / product;
         m_combinations << TCombinationRow{text, TCombinaison{combination.taille, combination.frequence, score}};
     }
-    for (const TCombinationRow &row : std::as_const(m_combinations))
-        log << QStringLiteral("\t\t\t") + row.text + QStringLiteral(" T=") + QString::number(row.combination.taille)
-                + QStringLiteral(" F=") + QString::number(row.combination.frequence) + QStringLiteral(" P=")
-                + QString::number(row.combination.probability());
+    QString line;
+    for (const TCombinationRow &row : std::as_const(m_combinations)) {
+        line.clear();
+        line.append(QStringLiteral("\t\t\t")).append(row.text).append(QStringLiteral(" T="));
+        line.append(QString::number(row.combination.taille)).append(QStringLiteral(" F="));
+        line.append(QString::number(row.combination.frequence)).append(QStringLiteral(" P="));
+        line.append(QString::number(row.combination.probability()));
+        log << line;
+    }
     stage(QStringLiteral("Ecriture fichier log"));
-    for (const TCombinationRow &row : std::as_const(m_combinations))
-        log << row.text + QLatin1Char('\t') + QString::number(row.combination.taille) + QLatin1Char('\t')
-                + QString::number(row.combination.frequence) + QLatin1Char('\t')
-                + QString::number(row.combination.probability());
+    for (const TCombinationRow &row : std::as_const(m_combinations)) {
+        line.clear();
+        line.append(row.text).append(QLatin1Char('\t')).append(QString::number(row.combination.taille));
+        line.append(QLatin1Char('\t')).append(QString::number(row.combination.frequence));
+        line.append(QLatin1Char('\t')).append(QString::number(row.combination.probability()));
+        log << line;
+    }
     for (int t = 0; t < int(terms.size()); ++t)
         if (inCombination[size_t(t)])
             m_words << terms[t];
@@ -478,10 +522,6 @@ bool appendSingleByteText(const QString &path, const QString &text)
     return writeFileAtomically(path, existing + added);
 }
 
-bool writeSingleByteLines(const QString &path, const QStringList &lines)
-{
-    return writeFileAtomically(path, encodeSingleByteText(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
-}
 
 } // namespace
 
@@ -518,9 +558,9 @@ bool runCombinationAnalysis(const QString &corpusPath, const QString &corpusFold
         }
         values.removeAll(QString());
     }
-    QStringList log;
+    TCombinationLog log;
     const bool done = analysis.run(values, corpusPath, settings, log, progress);
-    writeSingleByteLines(corpusFolder + QStringLiteral("combinaisons.log"), log);
+    writeFileAtomically(corpusFolder + QStringLiteral("combinaisons.log"), log.bytes());
     progress.status(analysis.label());
     return done;
 }

@@ -3,6 +3,7 @@
 // and the result appended to a text file.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -59,6 +60,24 @@ QString combinationPrecheck(const QStringList &values, const QString &fieldName)
 // forming (from the end of the list: those with the last term first).
 QStringList combinationTexts(const QStringList &terms, int k);
 
+// The log of a run as the bytes of its file, kept as the lines come: Windows-1252 while every line
+// fits it, else UTF-8 with a byte-order mark (the whole file then, as for every single-byte text
+// file the program writes). A run may log tens of millions of lines; bytes cost a fraction of
+// a list of strings.
+class TCombinationLog
+{
+public:
+    TCombinationLog &operator<<(QStringView line);
+    TCombinationLog &operator<<(const QString &line) { return *this << QStringView(line); }
+    const QByteArray &bytes() const { return m_bytes; }
+    // The lines as text again.
+    QStringList lines() const;
+
+private:
+    QByteArray m_bytes;
+    bool m_utf8 = false;
+};
+
 // The search forms the combinations of every document as the window's description says (every
 // k-term subset of a document's kept terms, from the end of its list), but counts them without
 // forming each one: a combination is followed further only while it is formed in at least two
@@ -72,7 +91,7 @@ public:
     // minimum number of documents (`label()` says so). `progress` gets the position among the
     // terms the search starts from (its maximum is their number) and is asked for a stop.
     bool run(const QStringList &values, const QString &corpusPath, const TCombinationSettings &settings,
-             QStringList &log, ProgressSink &progress);
+             TCombinationLog &log, ProgressSink &progress);
 
     const QMap<QString, int> &termCounts() const { return m_termCounts; }
     // The kept combinations, sorted by text.

@@ -92,7 +92,7 @@ TEST(Combinations, SameResultAsFormingEverySubset)
             if (entry.value() >= settings.minDocuments)
                 expected.insert(entry.key(), entry.value());
         TCombinationAnalysis analysis;
-        QStringList log;
+        TCombinationLog log;
         EXPECT_EQ(analysis.run(values, u"c.xml"_qs, settings, log, silentProgress()), !expected.isEmpty());
         QMap<QString, int> found;
         QStringList order;
@@ -104,14 +104,14 @@ TEST(Combinations, SameResultAsFormingEverySubset)
         EXPECT_EQ(found, expected);
         EXPECT_EQ(order, QStringList(expected.keys()));
         EXPECT_EQ(analysis.formed(), direct.formed);
-        EXPECT_TRUE(log.contains(u"\t\tTotal combinaisons existantes "_qs + QString::number(direct.frequencies.size())));
+        EXPECT_TRUE(log.lines().contains(u"\t\tTotal combinaisons existantes "_qs + QString::number(direct.frequencies.size())));
     }
 }
 
 TEST(Combinations, CountsScoresAndDropsRareCombinations)
 {
     TCombinationAnalysis analysis;
-    QStringList log;
+    TCombinationLog log;
     // E occurs in one document only; the last document keeps one term and forms nothing.
     ASSERT_TRUE(analysis.run({u"A;B;C;"_qs, u"A;B;"_qs, u"A;C;D;"_qs, u"D;E"_qs, u"A"_qs}, u"c.xml"_qs,
                              pairsInTwoDocuments(), log, silentProgress()));
@@ -131,15 +131,15 @@ TEST(Combinations, CountsScoresAndDropsRareCombinations)
     EXPECT_EQ(sorted[0].text, u"C;A;"_qs);
     sortCombinationRows(sorted, 3, true);   // both score 500: the order stays
     EXPECT_EQ(sorted[0].text, u"C;A;"_qs);
-    EXPECT_TRUE(log.contains(u"\t\t\tB;A; T=2 F=2 P=500"_qs));
-    EXPECT_TRUE(log.contains(u"B;A;\t2\t2\t500"_qs));
-    EXPECT_TRUE(log.contains(u"\t\tTotal combinaisons finales 2"_qs));
+    EXPECT_TRUE(log.lines().contains(u"\t\t\tB;A; T=2 F=2 P=500"_qs));
+    EXPECT_TRUE(log.lines().contains(u"B;A;\t2\t2\t500"_qs));
+    EXPECT_TRUE(log.lines().contains(u"\t\tTotal combinaisons finales 2"_qs));
 }
 
 TEST(Combinations, SpecimenScoreAndSubsetOrder)
 {
     TCombinationAnalysis analysis;
-    QStringList log;
+    TCombinationLog log;
     ASSERT_TRUE(analysis.run({u"A;B;C;"_qs, u"A;B;"_qs, u"A;C;"_qs}, u"c.xml"_qs, pairsInTwoDocuments(), log,
                              silentProgress()));
     EXPECT_EQ(analysis.rows()[0].combination.probability(), 667);   // 2² / (3 × 2)
@@ -152,7 +152,7 @@ TEST(Combinations, SpecimenScoreAndSubsetOrder)
 TEST(Combinations, StopRequestAndEmptyOutcomeKeepNothing)
 {
     TCombinationAnalysis analysis;
-    QStringList log;
+    TCombinationLog log;
     StopAfter stop(2);
     EXPECT_FALSE(analysis.run({u"A;B;"_qs, u"A;B;"_qs, u"A;B;"_qs}, u"c.xml"_qs, pairsInTwoDocuments(), log, stop));
     EXPECT_TRUE(analysis.rows().isEmpty());
@@ -217,4 +217,14 @@ TEST(Combinations, CorpusRunPrecheckAndAppendedResults)
     EXPECT_TRUE(results.startsWith(block));
     EXPECT_EQ(results.count(block), 2);
     EXPECT_EQ(results.count(u"\r\nB;A;\t2\t2\t1000\t\r\n\r\n"_qs + QString(67, u'*') + u"\r\n"_qs), 2);
+}
+
+TEST(Combinations, LogTurnsToUtf8WhenALineLeavesWindows1252)
+{
+    TCombinationLog log;
+    log << u"ÉTÉ;CAFÉ;"_qs;
+    EXPECT_EQ(log.bytes(), QByteArray("\xC9T\xC9;CAF\xC9;\r\n"));
+    log << u"ŁÓDŹ;"_qs << u"ÉTÉ"_qs;
+    EXPECT_TRUE(log.bytes().startsWith("\xEF\xBB\xBF\xC3\x89T"));
+    EXPECT_EQ(log.lines(), (QStringList{u"ÉTÉ;CAFÉ;"_qs, u"ŁÓDŹ;"_qs, u"ÉTÉ"_qs}));
 }

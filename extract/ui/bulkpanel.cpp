@@ -51,6 +51,7 @@ TBulkPanel::TBulkPanel(TWorkbench &bench, QWidget *parent) : QWidget(parent), m_
     m_text->setObjectName(QStringLiteral("EditContient"));
     m_text->setPlaceholderText(translated(u"contenant le texte"));
     m_text->setClearButtonEnabled(true);
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(m_text->placeholderText()) + 40);
     connect(m_text, &QLineEdit::textChanged, this, [this] { updateCount(); });
     layout->addWidget(m_text, 1);
     m_count = new QLabel(this);

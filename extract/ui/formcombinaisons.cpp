@@ -205,6 +205,7 @@ TFormAnnotateCombinaisons::TFormAnnotateCombinaisons(UserMessages &messages, QWi
     m_results->setShowGrid(false);
     m_results->verticalHeader()->setVisible(false);
     m_results->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_results->verticalHeader()->setDefaultSectionSize(m_results->fontMetrics().height() + 4);
     m_results->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_results->horizontalHeader()->setSortIndicatorShown(true);
     m_results->horizontalHeader()->setSectionsClickable(true);

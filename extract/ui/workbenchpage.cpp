@@ -159,9 +159,10 @@ QWidget *TWorkbenchPage::createToolbar()
     exportEntry(u"exporte la sélection", TLexiconExport::Selection, u"fichier liste", u"presse-papiers");
     exportEntry(u"exporter le lexique de report", TLexiconExport::Report, u"texte tabulé", u"presse-papier");
     exports->setMenu(menu);
-    connect(button(u"tri en masse", QStyle::SP_FileDialogListView,
-                   u"valider, marquer vus ou supprimer d'un coup les candidats choisis par taille, fréquence et texte"),
-            &QPushButton::clicked, this, [this] { m_bulk->setVisible(!m_bulk->isVisible()); });
+    QPushButton *bulk = button(u"tri en masse", QStyle::SP_FileDialogListView,
+                               u"valider, marquer vus ou supprimer d'un coup les candidats choisis par taille, fréquence et texte");
+    bulk->setCheckable(true);
+    connect(bulk, &QPushButton::toggled, m_bulk, &QWidget::setVisible);
     connect(button(u"combinaisons", QStyle::SP_FileDialogContentsView, u"analyse des combinaisons des groupes"),
             &QPushButton::clicked, this, [this] { showCombinations(); });
     layout->addStretch();
