@@ -101,7 +101,7 @@ void reportCounts(benchmark::State &state, const TCombinationAnalysis &analysis)
     state.counters["documents"] = double(corpus().values.size());
     state.counters["formed"] = double(analysis.formed());
     state.counters["existing"] = double(analysis.existing());
-    state.counters["kept"] = double(analysis.combinations().size());
+    state.counters["kept"] = double(analysis.count());
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
 

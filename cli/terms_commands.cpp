@@ -134,14 +134,14 @@ int combinations(const QStringList &words)
         StepProgress progress;
         TCombinationAnalysis analysis;
         if (!runCombinationAnalysis(corpusPath, project->folderCorpusXML, settings, analysis, progress, messages)) {
-            if (!analysis.label().isEmpty() && analysis.combinations().isEmpty())
+            if (!analysis.label().isEmpty() && analysis.count() == 0)
                 cliErr() << analysis.label() << Qt::endl;
             return 1;
         }
-        if (!appendCombinationResults(project->folderCorpusXML, settings, int(analysis.wordList().size()),
-                                      analysis.rows(), messages))
+        if (!appendCombinationResults(project->folderCorpusXML, settings, int(analysis.wordList().size()), analysis,
+                                      analysis.indexesOf(), messages))
             return 1;
-        cliOut() << analysis.combinations().size() << " combinations of " << settings.minTerms << " to "
+        cliOut() << analysis.count() << " combinations of " << settings.minTerms << " to "
                  << settings.maxTerms << " terms in at least " << settings.minDocuments << " documents ("
                  << analysis.wordList().size() - 1 << " terms)\n";
         cliOut().flush();

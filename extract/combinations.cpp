@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 #include "app/feedback.h"
@@ -99,22 +100,6 @@ qint64 TCombinaison::probability() const
     return qint64(std::nearbyint(score * 1000.0));   // the default rounding: halves to even
 }
 
-void sortCombinationRows(QList<TCombinationRow> &rows, int column, bool ascending)
-{
-    auto less = [column](const TCombinationRow &a, const TCombinationRow &b) {
-        switch (column) {
-        case 1: return a.combination.taille < b.combination.taille;
-        case 2: return a.combination.frequence < b.combination.frequence;
-        case 3: return a.combination.probability() < b.combination.probability();
-        default: return a.text < b.text;
-        }
-    };
-    if (ascending)
-        std::stable_sort(rows.begin(), rows.end(), less);
-    else
-        std::stable_sort(rows.begin(), rows.end(), [&](const TCombinationRow &a, const TCombinationRow &b) { return less(b, a); });
-}
-
 QStringList indexFieldsOf(const QStringList &fields)
 {
     QStringList result;
@@ -183,12 +168,7 @@ public:
         m_followFrom = settings.minDocuments >= 2 ? 2 : 1;
     }
 
-    struct Found
-    {
-        std::array<int, 5> terms;
-        int taille;
-        int frequence;
-    };
+    using Found = TCombinationAnalysis::Kept;
 
     // False when stopped.
     bool run(qint64 &existing, std::vector<Found> &found)
@@ -329,14 +309,16 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
                                const TCombinationSettings &settings, TCombinationLog &log, ProgressSink &progress)
 {
     m_termCounts.clear();
-    m_combinations.clear();
+    m_terms.clear();
+    m_termDocuments.clear();
+    m_kept.clear();
     m_words.clear();
     m_formed = 0;
     m_existing = 0;
     auto stage = [&](const QString &label) { progress.status(translateText(label)); };
     // A stop request ends the run at once and keeps no result.
     auto abandon = [&] {
-        m_combinations.clear();
+        m_kept.clear();
         m_words.clear();
         m_label = translateText(QStringLiteral("Terminé !"));
         return false;
@@ -382,13 +364,11 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
         }
     std::sort(kept.begin(), kept.end(), [&](int a, int b) { return pieces[a] < pieces[b]; });
     std::vector<int> keptNumber(texts.size(), -1);
-    QStringList terms;
-    std::vector<int> termCounts;
     for (int t : kept) {
-        keptNumber[size_t(t)] = int(terms.size());
-        terms << texts[t].toString();
-        termCounts.push_back(counts[size_t(t)]);
-        m_termCounts.insert(terms.last(), counts[size_t(t)]);
+        keptNumber[size_t(t)] = int(m_terms.size());
+        m_terms << texts[t].toString();
+        m_termDocuments.push_back(counts[size_t(t)]);
+        m_termCounts.insert(m_terms.last(), counts[size_t(t)]);
     }
     log << QStringLiteral("\t*** TOUS LES TERMES INDEX SUPERIEURS AU SEUIL DE FREQUENCE ***");
     log << QStringLiteral("\t\t") + QString::number(m_termCounts.size()) + QStringLiteral(" mots index supérieurs au seuil de fréquence");
@@ -415,15 +395,14 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
                     + QString::number(d);
         }
     }
-    std::vector<CombinationSearch::Found> found;
-    CombinationSearch search(documents, int(terms.size()), settings, progress);
-    if (!search.run(m_existing, found))
+    CombinationSearch search(documents, int(m_terms.size()), settings, progress);
+    if (!search.run(m_existing, m_kept))
         return abandon();
 
     stage(QStringLiteral("Suppression des combinaisons de faible fréquence"));
     log << QStringLiteral("\t\tTotal combinaisons existantes ") + QString::number(m_existing);
-    log << QStringLiteral("\t\tTotal combinaisons finales ") + QString::number(found.size());
-    if (found.empty()) {
+    log << QStringLiteral("\t\tTotal combinaisons finales ") + QString::number(m_kept.size());
+    if (m_kept.empty()) {
         m_label = translateFormat(QStringLiteral("Les combinaisons ont toutes une fréquence inférieure à %d"),
                                   settings.minDocuments);
         return false;
@@ -431,49 +410,36 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
 
     stage(QStringLiteral("Calcul des probabilités des combinaisons..."));
     log << QStringLiteral("\r\nPROBABILITES DES COMBINAISONS") << QStringLiteral("\t\tCombinaisons:");
-    std::sort(found.begin(), found.end(), [](const CombinationSearch::Found &a, const CombinationSearch::Found &b) {
+    std::sort(m_kept.begin(), m_kept.end(), [](const Kept &a, const Kept &b) {
         return std::lexicographical_compare(a.terms.begin(), a.terms.begin() + a.taille, b.terms.begin(),
                                             b.terms.begin() + b.taille);
     });
-    std::vector<bool> inCombination(terms.size(), false);
-    m_combinations.reserve(qsizetype(found.size()));
-    for (const CombinationSearch::Found &combination : found) {
-        QString text;
-        text.reserve(combination.taille * 16);
-        double product = 1;
-        for (int i = 0; i < combination.taille; ++i) {
-            const int term = combination.terms[size_t(i)];
-            text += terms[term];
-            text += QLatin1Char(';');
-            product *= termCounts[size_t(term)];
-            inCombination[size_t(term)] = true;
-        }
-        double power = 1;
+    std::vector<bool> inCombination(m_terms.size(), false);
+    for (const Kept &combination : m_kept)
         for (int i = 0; i < combination.taille; ++i)
-            power *= combination.frequence;
-        const double score = power / product;
-        m_combinations << TCombinationRow{text, TCombinaison{combination.taille, combination.frequence, score}};
-    }
+            inCombination[size_t(combination.terms[size_t(i)])] = true;
     QString line;
-    for (const TCombinationRow &row : std::as_const(m_combinations)) {
+    for (int c = 0; c < count(); ++c) {
+        const TCombinaison combination = this->combination(c);
         line.clear();
-        line.append(QStringLiteral("\t\t\t")).append(row.text).append(QStringLiteral(" T="));
-        line.append(QString::number(row.combination.taille)).append(QStringLiteral(" F="));
-        line.append(QString::number(row.combination.frequence)).append(QStringLiteral(" P="));
-        line.append(QString::number(row.combination.probability()));
+        line.append(QStringLiteral("\t\t\t")).append(text(c)).append(QStringLiteral(" T="));
+        line.append(QString::number(combination.taille)).append(QStringLiteral(" F="));
+        line.append(QString::number(combination.frequence)).append(QStringLiteral(" P="));
+        line.append(QString::number(combination.probability()));
         log << line;
     }
     stage(QStringLiteral("Ecriture fichier log"));
-    for (const TCombinationRow &row : std::as_const(m_combinations)) {
+    for (int c = 0; c < count(); ++c) {
+        const TCombinaison combination = this->combination(c);
         line.clear();
-        line.append(row.text).append(QLatin1Char('\t')).append(QString::number(row.combination.taille));
-        line.append(QLatin1Char('\t')).append(QString::number(row.combination.frequence));
-        line.append(QLatin1Char('\t')).append(QString::number(row.combination.probability()));
+        line.append(text(c)).append(QLatin1Char('\t')).append(QString::number(combination.taille));
+        line.append(QLatin1Char('\t')).append(QString::number(combination.frequence));
+        line.append(QLatin1Char('\t')).append(QString::number(combination.probability()));
         log << line;
     }
-    for (int t = 0; t < int(terms.size()); ++t)
+    for (int t = 0; t < int(m_terms.size()); ++t)
         if (inCombination[size_t(t)])
-            m_words << terms[t];
+            m_words << m_terms[t];
     m_words.sort();
     m_label = translateText(QStringLiteral("Terminé !"));
     return true;
@@ -484,18 +450,79 @@ QStringList TCombinationAnalysis::wordList() const
     return QStringList{kAllWords} + m_words;
 }
 
+QString TCombinationAnalysis::text(int index) const
+{
+    const Kept &kept = m_kept[size_t(index)];
+    QString result;
+    result.reserve(kept.taille * 16);
+    for (int i = 0; i < kept.taille; ++i)
+        result.append(m_terms[kept.terms[size_t(i)]]).append(QLatin1Char(';'));
+    return result;
+}
+
+TCombinaison TCombinationAnalysis::combination(int index) const
+{
+    const Kept &kept = m_kept[size_t(index)];
+    // F^k / (f1 × ... × fk)
+    double power = 1;
+    double product = 1;
+    for (int i = 0; i < kept.taille; ++i) {
+        power *= kept.frequence;
+        product *= m_termDocuments[size_t(kept.terms[size_t(i)])];
+    }
+    return TCombinaison{kept.taille, kept.frequence, power / product};
+}
+
+QList<int> TCombinationAnalysis::indexesOf(const QString &term) const
+{
+    QList<int> result;
+    if (term.isEmpty() || term == kAllWords) {
+        result.resize(count());
+        std::iota(result.begin(), result.end(), 0);
+        return result;
+    }
+    // A combination holds the term when its text has ";" + term + ";" or begins with term + ";":
+    // one of its pieces is the term.
+    const int wanted = int(m_terms.indexOf(term));
+    if (wanted < 0)
+        return result;
+    for (int c = 0; c < count(); ++c) {
+        const Kept &kept = m_kept[size_t(c)];
+        if (std::find(kept.terms.begin(), kept.terms.begin() + kept.taille, wanted) != kept.terms.begin() + kept.taille)
+            result << c;
+    }
+    return result;
+}
+
 QList<TCombinationRow> TCombinationAnalysis::rows(const QString &term) const
 {
     QList<TCombinationRow> result;
-    const bool all = term.isEmpty() || term == kAllWords;
-    if (all)
-        return m_combinations;
-    const QString inside = QLatin1Char(';') + term + QLatin1Char(';');
-    const QString leading = term + QLatin1Char(';');
-    for (const TCombinationRow &row : m_combinations)
-        if (row.text.contains(inside) || row.text.startsWith(leading))
-            result << row;
+    for (int index : indexesOf(term))
+        result << row(index);
     return result;
+}
+
+void TCombinationAnalysis::sortIndexes(QList<int> &indexes, int column, bool ascending) const
+{
+    // The numbers run in text order already.
+    const auto key = [this, column](int index) -> qint64 {
+        switch (column) {
+        case 1: return m_kept[size_t(index)].taille;
+        case 2: return m_kept[size_t(index)].frequence;
+        case 3: return combination(index).probability();
+        default: return index;
+        }
+    };
+    std::vector<std::pair<qint64, int>> keyed;
+    keyed.reserve(size_t(indexes.size()));
+    for (int index : std::as_const(indexes))
+        keyed.emplace_back(key(index), index);
+    if (ascending)
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        indexes[i] = keyed[size_t(i)].second;
 }
 
 namespace {
@@ -576,19 +603,21 @@ std::optional<QStringList> indexFieldsOfCorpus(const QString &corpusPath)
 }
 
 bool appendCombinationResults(const QString &corpusFolder, const TCombinationSettings &settings, int wordCount,
-                              const QList<TCombinationRow> &rows, UserMessages &messages)
+                              const TCombinationAnalysis &analysis, const QList<int> &indexes, UserMessages &messages)
 {
     const QString path = corpusFolder + safeFileNameComponent(QStringLiteral("combinaisons_") + settings.indexField + QStringLiteral(".txt"));
     QString text = QStringLiteral("*** ") + settings.indexField + QStringLiteral("\r\n")
         + QStringLiteral("*** C(") + QString::number(settings.minTerms) + QLatin1Char(',')
         + QString::number(settings.maxTerms) + QStringLiteral(")\r\n")
         + QStringLiteral("*** ") + QString::number(wordCount - 1) + QStringLiteral(" items\r\n")
-        + QStringLiteral("*** ") + QString::number(rows.size()) + QStringLiteral(" comb.\r\n")
+        + QStringLiteral("*** ") + QString::number(indexes.size()) + QStringLiteral(" comb.\r\n")
         + QStringLiteral("*** ") + now() + QStringLiteral("\r\n\r\n");
-    for (const TCombinationRow &row : rows)
-        text += row.text + QLatin1Char('\t') + QString::number(row.combination.taille) + QLatin1Char('\t')
-            + QString::number(row.combination.frequence) + QLatin1Char('\t')
-            + QString::number(row.combination.probability()) + QStringLiteral("\t\r\n");
+    for (int index : indexes) {
+        const TCombinaison combination = analysis.combination(index);
+        text += analysis.text(index) + QLatin1Char('\t') + QString::number(combination.taille) + QLatin1Char('\t')
+            + QString::number(combination.frequence) + QLatin1Char('\t') + QString::number(combination.probability())
+            + QStringLiteral("\t\r\n");
+    }
     text += QStringLiteral("\r\n") + QString(67, QLatin1Char('*')) + QStringLiteral("\r\n");
     if (!appendSingleByteText(path, text)) {
         messages.message(UserMessages::Kind::Error, QStringLiteral("*** ERREUR ") + path + QStringLiteral(" ***"));

@@ -8,7 +8,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
+#include <vector>
 
 class ProgressSink;
 class UserMessages;
@@ -41,10 +43,6 @@ struct TCombinationRow
     QString text;
     TCombinaison combination;
 };
-
-// Sorts the results by a column: 0 "Combinaison" as text, 1 "Taille", 2 "Fréquence" and
-// 3 "Probabilité" as numbers.
-void sortCombinationRows(QList<TCombinationRow> &rows, int column, bool ascending);
 
 // The index fields of a corpus (names beginning with "index_").
 QStringList indexFieldsOf(const QStringList &fields);
@@ -94,12 +92,29 @@ public:
              TCombinationLog &log, ProgressSink &progress);
 
     const QMap<QString, int> &termCounts() const { return m_termCounts; }
-    // The kept combinations, sorted by text.
-    const QList<TCombinationRow> &combinations() const { return m_combinations; }
+    // The kept combinations, numbered in the order of their texts; a run may keep millions, so
+    // each text is made when asked for.
+    int count() const { return int(m_kept.size()); }
+    QString text(int index) const;
+    TCombinaison combination(int index) const;
+    TCombinationRow row(int index) const { return {text(index), combination(index)}; }
     // "*** tous ***" then every term of a kept combination, sorted.
     QStringList wordList() const;
-    // Every combination, or those holding `term` ("*** tous ***" gives all).
+    // The numbers of every combination, or of those holding `term` ("*** tous ***" gives all).
+    QList<int> indexesOf(const QString &term = QString()) const;
+    // The same as rows, with their texts.
     QList<TCombinationRow> rows(const QString &term = QString()) const;
+    // Sorts combination numbers by a column: 0 "Combinaison" as text, 1 "Taille",
+    // 2 "Fréquence" and 3 "Probabilité" as numbers (equal values keep their order).
+    void sortIndexes(QList<int> &indexes, int column, bool ascending) const;
+
+    // A kept combination: its terms by number, in the order of its text.
+    struct Kept
+    {
+        std::array<int, 5> terms;
+        int taille;
+        int frequence;
+    };
     // The subsets formed from the documents' kept terms, sizes minimum to maximum.
     qint64 formed() const { return m_formed; }
     // The distinct combinations among them (so far, while the search runs).
@@ -108,7 +123,10 @@ public:
 
 private:
     QMap<QString, int> m_termCounts;
-    QList<TCombinationRow> m_combinations;
+    // The kept terms, numbered in the order of their texts followed by ";", with their counts.
+    QStringList m_terms;
+    std::vector<int> m_termDocuments;
+    std::vector<Kept> m_kept;
     QStringList m_words;
     qint64 m_formed = 0;
     qint64 m_existing = 0;
@@ -121,7 +139,7 @@ private:
 bool runCombinationAnalysis(const QString &corpusPath, const QString &corpusFolder,
                             const TCombinationSettings &settings, TCombinationAnalysis &analysis,
                             ProgressSink &progress, UserMessages &messages);
-// Appends the rows (in their displayed order) to the result file; the information box gives its
-// path, or "*** ERREUR <path> ***" when it cannot be written.
-bool appendCombinationResults(const QString &corpusFolder, const TCombinationSettings &settings,
-                              int wordCount, const QList<TCombinationRow> &rows, UserMessages &messages);
+// Appends the combinations `indexes` (in their displayed order) to the result file; the
+// information box gives its path, or "*** ERREUR <path> ***" when it cannot be written.
+bool appendCombinationResults(const QString &corpusFolder, const TCombinationSettings &settings, int wordCount,
+                              const TCombinationAnalysis &analysis, const QList<int> &indexes, UserMessages &messages);

@@ -96,7 +96,7 @@ TEST(Combinations, SameResultAsFormingEverySubset)
         EXPECT_EQ(analysis.run(values, u"c.xml"_qs, settings, log, silentProgress()), !expected.isEmpty());
         QMap<QString, int> found;
         QStringList order;
-        for (const TCombinationRow &row : analysis.combinations()) {
+        for (const TCombinationRow &row : analysis.rows()) {
             found.insert(row.text, row.combination.frequence);
             order << row.text;
             EXPECT_EQ(row.combination.taille, row.text.count(u';'));
@@ -126,11 +126,13 @@ TEST(Combinations, CountsScoresAndDropsRareCombinations)
     EXPECT_EQ(analysis.wordList(), (QStringList{u"*** tous ***"_qs, u"A"_qs, u"B"_qs, u"C"_qs}));
     EXPECT_EQ(analysis.rows(u"B"_qs).size(), 1);
     EXPECT_EQ(analysis.rows(u"*** tous ***"_qs).size(), 2);
-    QList<TCombinationRow> sorted = rows;
-    sortCombinationRows(sorted, 0, false);
-    EXPECT_EQ(sorted[0].text, u"C;A;"_qs);
-    sortCombinationRows(sorted, 3, true);   // both score 500: the order stays
-    EXPECT_EQ(sorted[0].text, u"C;A;"_qs);
+    QList<int> sorted = analysis.indexesOf();
+    analysis.sortIndexes(sorted, 0, false);
+    EXPECT_EQ(analysis.text(sorted[0]), u"C;A;"_qs);
+    analysis.sortIndexes(sorted, 3, true);   // both score 500: the order stays
+    EXPECT_EQ(analysis.text(sorted[0]), u"C;A;"_qs);
+    analysis.sortIndexes(sorted, 2, false);
+    EXPECT_EQ(analysis.text(sorted[0]), u"C;A;"_qs);
     EXPECT_TRUE(log.lines().contains(u"\t\t\tB;A; T=2 F=2 P=500"_qs));
     EXPECT_TRUE(log.lines().contains(u"B;A;\t2\t2\t500"_qs));
     EXPECT_TRUE(log.lines().contains(u"\t\tTotal combinaisons finales 2"_qs));
@@ -210,8 +212,8 @@ TEST(Combinations, CorpusRunPrecheckAndAppendedResults)
     ASSERT_TRUE(runCombinationAnalysis(corpusPath, folder, pairsInTwoDocuments(), analysis, silentProgress(), messages));
     EXPECT_TRUE(readWholeFile(folder + u"combinaisons.log"_qs).startsWith("SUPPORT SEMANTIQUE "));
     for (int save = 0; save < 2; ++save)
-        ASSERT_TRUE(appendCombinationResults(folder, pairsInTwoDocuments(), int(analysis.wordList().size()),
-                                             analysis.rows(), messages));
+        ASSERT_TRUE(appendCombinationResults(folder, pairsInTwoDocuments(), int(analysis.wordList().size()), analysis,
+                                             analysis.indexesOf(), messages));
     const QString results = QString::fromLatin1(readWholeFile(folder + u"combinaisons_index_titre.txt"_qs));
     const QString block = u"*** index_titre\r\n*** C(2,2)\r\n*** 2 items\r\n*** 1 comb.\r\n"_qs;
     EXPECT_TRUE(results.startsWith(block));

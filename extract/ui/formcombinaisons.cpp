@@ -34,39 +34,46 @@ const char16_t *const kColumns[] = {u"Combinaison", u"Taille", u"Fréquence", u"
 
 } // namespace
 
-// The results list: a view over the rows, which may be many.
+// The results list: a view over the numbers of the combinations shown, which may be millions;
+// a row's text is made when it is painted.
 class CombinationRowsModel : public QAbstractTableModel
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setRows(QList<TCombinationRow> rows)
+    CombinationRowsModel(const TCombinationAnalysis &analysis, QObject *parent)
+        : QAbstractTableModel(parent), m_analysis(analysis)
     {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
-    QList<TCombinationRow> &rows() { return m_rows; }
-    void rowsChanged()
-    {
-        beginResetModel();
-        endResetModel();
     }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    void setIndexes(QList<int> indexes)
+    {
+        beginResetModel();
+        m_indexes = std::move(indexes);
+        endResetModel();
+    }
+    const QList<int> &indexes() const { return m_indexes; }
+    void sort(int column, bool ascending)
+    {
+        beginResetModel();
+        m_analysis.sortIndexes(m_indexes, column, ascending);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_indexes.size()); }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 4; }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        const TCombinationRow &row = m_rows[index.row()];
         if (role == Qt::TextAlignmentRole)
             return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
+        const int combination = m_indexes[index.row()];
+        if (index.column() == 0)
+            return m_analysis.text(combination);
+        const TCombinaison values = m_analysis.combination(combination);
         switch (index.column()) {
-        case 0: return row.text;
-        case 1: return row.combination.taille;
-        case 2: return row.combination.frequence;
-        default: return row.combination.probability();
+        case 1: return values.taille;
+        case 2: return values.frequence;
+        default: return values.probability();
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -77,7 +84,8 @@ public:
     }
 
 private:
-    QList<TCombinationRow> m_rows;
+    const TCombinationAnalysis &m_analysis;
+    QList<int> m_indexes;
 };
 
 // The analysis reports here: its stage, its position among the terms, and the counts of the
@@ -194,7 +202,7 @@ TFormAnnotateCombinaisons::TFormAnnotateCombinaisons(UserMessages &messages, QWi
     m_words = new QListWidget(this);
     m_words->setObjectName(QStringLiteral("ListeMots"));
     connect(m_words, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { showWord(item->text()); });
-    m_model = new CombinationRowsModel(this);
+    m_model = new CombinationRowsModel(m_analysis, this);
     m_results = new QTableView(this);
     m_results->setObjectName(QStringLiteral("ListeCombinaisons"));
     m_results->setModel(m_model);
@@ -263,7 +271,7 @@ bool TFormAnnotateCombinaisons::openCorpus(const QString &corpusPath, const QStr
     }
     if (corpusPath != m_corpusPath) {
         m_hasResults = false;
-        m_model->setRows({});
+        m_model->setIndexes({});
         m_words->clear();
         m_words->setVisible(false);
         m_results->setVisible(false);
@@ -335,7 +343,7 @@ bool TFormAnnotateCombinaisons::analyse()
     m_minDocuments->setText(QString::number(chosen.minDocuments));
     m_stopRequested = false;
     m_hasResults = false;
-    m_model->setRows({});
+    m_model->setIndexes({});
     m_words->clear();
     m_words->setVisible(false);
     m_results->setVisible(false);
@@ -347,7 +355,7 @@ bool TFormAnnotateCombinaisons::analyse()
     const bool found = runCombinationAnalysis(m_corpusPath, m_corpusFolder, chosen, m_analysis, progress, m_messages);
     setRunning(false);
     m_formedLabel->setText(translateFormat(QStringLiteral("%d combinaisons formées"), m_analysis.formed()));
-    m_finalLabel->setText(translateFormat(QStringLiteral("%d combinaisons finales"), qint64(m_analysis.combinations().size())));
+    m_finalLabel->setText(translateFormat(QStringLiteral("%d combinaisons finales"), m_analysis.count()));
     m_progressLabel->setText(m_analysis.label());
     if (!found)
         return false;
@@ -365,10 +373,10 @@ bool TFormAnnotateCombinaisons::analyse()
 
 void TFormAnnotateCombinaisons::showWord(const QString &word)
 {
-    QList<TCombinationRow> rows = m_analysis.rows(word);
+    QList<int> indexes = m_analysis.indexesOf(word);
     if (m_sortColumn >= 0)
-        sortCombinationRows(rows, m_sortColumn, m_sortAscending);
-    m_model->setRows(std::move(rows));
+        m_analysis.sortIndexes(indexes, m_sortColumn, m_sortAscending);
+    m_model->setIndexes(std::move(indexes));
     m_status->setText(QString::number(m_model->rowCount()) + QStringLiteral(" items"));
 }
 
@@ -376,8 +384,7 @@ void TFormAnnotateCombinaisons::sortByColumn(int column)
 {
     m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
     m_sortColumn = column;
-    sortCombinationRows(m_model->rows(), column, m_sortAscending);
-    m_model->rowsChanged();
+    m_model->sort(column, m_sortAscending);
     m_results->horizontalHeader()->setSortIndicator(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
@@ -385,12 +392,16 @@ bool TFormAnnotateCombinaisons::saveResults()
 {
     if (!m_hasResults || m_running)
         return false;
-    return appendCombinationResults(m_corpusFolder, m_analysed, m_words->count(), m_model->rows(), m_messages);
+    return appendCombinationResults(m_corpusFolder, m_analysed, m_words->count(), m_analysis, m_model->indexes(),
+                                    m_messages);
 }
 
-const QList<TCombinationRow> &TFormAnnotateCombinaisons::shownRows() const
+QList<TCombinationRow> TFormAnnotateCombinaisons::shownRows() const
 {
-    return m_model->rows();
+    QList<TCombinationRow> rows;
+    for (int index : m_model->indexes())
+        rows << m_analysis.row(index);
+    return rows;
 }
 
 QString TFormAnnotateCombinaisons::statusText() const { return m_status->text(); }

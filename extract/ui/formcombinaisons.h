@@ -52,7 +52,7 @@ public:
 
     const TCombinationAnalysis &analysis() const { return m_analysis; }
     // The rows of the results list, in their shown order.
-    const QList<TCombinationRow> &shownRows() const;
+    QList<TCombinationRow> shownRows() const;
     QString statusText() const;
     QString progressText() const;
 

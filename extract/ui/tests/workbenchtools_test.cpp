@@ -174,9 +174,9 @@ TEST_F(CombinationsWindowTest, ResultIsTheDirectCountOfDocuments)
     EXPECT_EQ(window.statusText(), QString::number(expected.size()) + u" items"_qs);
     EXPECT_EQ(window.progressText(), u"Terminé !"_qs);
     // D;C;B; is in 3 documents; D in 5, C in 6, B in 5 (the empty document aside): 27/150.
-    const auto dcb = std::find_if(window.shownRows().begin(), window.shownRows().end(),
-                                  [](const TCombinationRow &row) { return row.text == u"D;C;B;"_qs; });
-    ASSERT_NE(dcb, window.shownRows().end());
+    const QList<TCombinationRow> rows = window.shownRows();
+    const auto dcb = std::find_if(rows.begin(), rows.end(), [](const TCombinationRow &row) { return row.text == u"D;C;B;"_qs; });
+    ASSERT_NE(dcb, rows.end());
     EXPECT_EQ(dcb->combination.probability(), 180);
 
     // The word list narrows the results; "*** tous ***" brings them all back.
