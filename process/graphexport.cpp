@@ -23,12 +23,15 @@ const QString kTab = QStringLiteral("\t");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kEdgesHeader = QStringLiteral("Source\tTarget\tType\tLabel\tWeight");
 
-// Node lists order and match texts as the user's locale does, without regard to letter case.
+// Node lists order texts as the user's locale does and tell them apart without regard to
+// letter case: the keys are case-folded texts, and folded texts that the locale sorts alike
+// keep their code order, so that two nodes are one exactly when their folded texts are equal.
 struct NodeOrder
 {
     bool operator()(const QString &a, const QString &b) const
     {
-        return QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded()) < 0;
+        const int order = QString::localeAwareCompare(a, b);
+        return order != 0 ? order < 0 : a < b;
     }
 };
 
@@ -83,32 +86,30 @@ struct ClusterPlaces
     int quadrant(int cluster) const { return cluster > 0 && cluster <= int(quadrants.size()) ? quadrants[cluster - 1] : 0; }
 };
 
-// The nodes of a GEXF graph, one per text as `Order` tells texts apart: with NodeOrder an edge
-// reaches the node of its text whatever its letter case, as in the node files.
-template <typename Order>
+// The nodes of a GEXF graph, one per text, or, ignoring case, one per text as node lists tell
+// them apart: an edge then reaches the node of its text whatever its letter case.
 class GexfNodes
 {
 public:
-    explicit GexfNodes(GexfGraph &graph) : m_graph(graph) {}
+    GexfNodes(GexfGraph &graph, Qt::CaseSensitivity sensitivity) : m_graph(graph), m_sensitivity(sensitivity) {}
     // The id of the node of `text`, added with `values` when new.
     QString add(const QString &text, std::vector<GexfValue> values)
     {
-        const auto found = m_ids.find(text);
-        if (found != m_ids.end())
-            return found->second;
-        m_ids.emplace(text, text);
+        const QString found = idOf(text);
+        if (!found.isNull())
+            return found;
+        m_ids.insert(key(text), text);
         m_graph.nodes.push_back({text, text, std::move(values), {}});
         return text;
     }
-    QString idOf(const QString &text) const
-    {
-        const auto found = m_ids.find(text);
-        return found == m_ids.end() ? QString() : found->second;
-    }
+    QString idOf(const QString &text) const { return m_ids.value(key(text)); }
 
 private:
+    QString key(const QString &text) const { return m_sensitivity == Qt::CaseSensitive ? text : text.toCaseFolded(); }
+
     GexfGraph &m_graph;
-    std::map<QString, QString, Order> m_ids;
+    Qt::CaseSensitivity m_sensitivity;
+    QHash<QString, QString> m_ids;
 };
 
 GexfGraph clusterGraph(const QString &description, bool directed)
@@ -180,12 +181,12 @@ QString graphFileName(const QString &folder, const QString &baseName, const QStr
 
 QStringList nodeList(const QStringList &texts)
 {
-    std::map<QString, bool, NodeOrder> sorted;
+    std::map<QString, QString, NodeOrder> sorted;   // folded text -> first spelling
     for (const QString &text : texts)
-        sorted.emplace(text, true);
+        sorted.emplace(text.toCaseFolded(), text);
     QStringList nodes;
     for (const auto &entry : sorted)
-        nodes << entry.first;
+        nodes << entry.second;
     return nodes;
 }
 
@@ -287,7 +288,7 @@ GexfGraph pairGraph(const GraphIndexation &indexation, const std::vector<GraphPa
         descriptorOf.insert(pair.term2, pair.nd2);
     }
     GexfGraph graph = clusterGraph(translateFormat(QStringLiteral("Paires de %s"), indexation.name), false);
-    GexfNodes<NodeOrder> nodes(graph);
+    GexfNodes nodes(graph, Qt::CaseInsensitive);
     for (const QString &text : nodeList(pairTexts(pairs))) {
         const int32_t descriptor = descriptorOf.value(text);
         const int cluster = places.cluster(descriptor);
@@ -496,7 +497,7 @@ GexfGraph relationGraph(const GraphIndexation &indexation, const FieldRelation &
     GexfGraph graph = clusterGraph(translateFormat(QStringLiteral("Clusters de %s et termes du champ %s"), indexation.name,
                                                    relation.relatedField),
                                    true);
-    GexfNodes<NodeOrder> nodes(graph);
+    GexfNodes nodes(graph, Qt::CaseInsensitive);
     for (qsizetype k = 0; k < relation.clusterLabels.size(); ++k) {
         const int cluster = int(k) + 1;
         const int documents = k < qsizetype(relation.clusterDocuments.size()) ? relation.clusterDocuments[k] : 0;
@@ -582,7 +583,7 @@ GexfGraph diagramGraph(const GraphIndexation &indexation, const std::vector<TClu
     const ClusterPlaces places(clusters);
     GexfGraph graph = clusterGraph(translateFormat(QStringLiteral("Diagramme stratégique de %s"), indexation.name), false);
     // Each cluster lists its own terms: two terms that differ only in case stay two nodes.
-    GexfNodes<std::less<QString>> nodes(graph);
+    GexfNodes nodes(graph, Qt::CaseSensitive);
     const auto nodeOf = [&](int32_t descriptor) {
         const int cluster = places.cluster(descriptor);
         return nodes.add(termText(dictionary, descriptor),
