@@ -45,6 +45,18 @@ bool rectHitsDisc(const QRectF &rect, QPointF centre, double radius)
     return distanceToRect(centre, rect) < radius;
 }
 
+bool segmentHitsRect(const QLineF &segment, const QRectF &rect)
+{
+    if (rect.contains(segment.p1()) || rect.contains(segment.p2()))
+        return true;
+    const QLineF edges[] = { QLineF(rect.topLeft(), rect.topRight()), QLineF(rect.topRight(), rect.bottomRight()),
+                             QLineF(rect.bottomRight(), rect.bottomLeft()), QLineF(rect.bottomLeft(), rect.topLeft()) };
+    for (const QLineF &edge : edges)
+        if (segment.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
 // A label whose nearest point lies `gap` from the disc centre in direction `angle`: beside the
 // anchor on the side the direction points to, centred on it across that direction.
 QRectF labelAt(QPointF centre, double gap, double angle, QSizeF size)
@@ -74,8 +86,9 @@ struct SpotSearch
     const std::vector<QRectF> &obstacles;
     const std::vector<LabelRequest> &requests;
     const std::vector<QRectF> &placed;
+    const std::vector<QLineF> &leaders;   // of the labels placed away from their disc
 
-    bool free(const QRectF &rect, std::size_t own, bool avoidDiscs) const
+    bool free(const QRectF &rect, std::size_t own, bool avoidDiscs, bool clearLeaders) const
     {
         if (!bounds.contains(rect))
             return false;
@@ -86,6 +99,21 @@ struct SpotSearch
         for (const QRectF &other : placed)
             if (spaced.intersects(other))
                 return false;
+        for (const QLineF &leader : leaders)
+            if (segmentHitsRect(leader, spaced))
+                return false;
+        // A label away from its disc: its leader line crosses neither an axis nor another name,
+        // unless that one already lies over the disc.
+        const QPointF centre = requests[own].centre;
+        const double radius = requests[own].radius;
+        if (clearLeaders && distanceToRect(centre, rect) - radius > kLeaderMinimum) {
+            const QLineF leader(centre, nearestPointOf(rect, centre));
+            const auto crosses = [&](const QRectF &other) {
+                return !rectHitsDisc(other, centre, radius) && segmentHitsRect(leader, other);
+            };
+            if (std::any_of(obstacles.begin(), obstacles.end(), crosses) || std::any_of(placed.begin(), placed.end(), crosses))
+                return false;
+        }
         for (std::size_t i = 0; i < requests.size(); ++i)
             if ((avoidDiscs || i == own) && rectHitsDisc(rect, requests[i].centre, requests[i].radius))
                 return false;
@@ -93,13 +121,13 @@ struct SpotSearch
     }
 
     // The first free spot ring by ring out to `reach` from the disc's edge.
-    std::optional<QRectF> find(std::size_t own, QPointF crossing, double reach, bool avoidDiscs) const
+    std::optional<QRectF> find(std::size_t own, QPointF crossing, double reach, bool avoidDiscs, bool clearLeaders) const
     {
         const LabelRequest &request = requests[own];
         const double nearGap = request.radius + kLabelGap;
         for (double angle : besideAngles(request.centre, crossing)) {
             const QRectF rect = labelAt(request.centre, nearGap, angle, request.size);
-            if (free(rect, own, avoidDiscs))
+            if (free(rect, own, avoidDiscs, clearLeaders))
                 return rect;
         }
         const double firstAngle = besideAngles(request.centre, crossing).front();
@@ -109,7 +137,7 @@ struct SpotSearch
                 const int turn = (k + 1) / 2 * (k % 2 == 1 ? 1 : -1);
                 const QRectF rect = labelAt(request.centre, gap, firstAngle + turn * 2 * std::numbers::pi / kSpotsPerRing,
                                             request.size);
-                if (free(rect, own, avoidDiscs))
+                if (free(rect, own, avoidDiscs, clearLeaders))
                     return rect;
             }
         return std::nullopt;
@@ -165,13 +193,17 @@ std::vector<LabelSpot> placeLabelsAroundDiscs(const std::vector<LabelRequest> &r
                      [&](std::size_t a, std::size_t b) { return requests[a].radius > requests[b].radius; });
 
     std::vector<QRectF> placed;
+    std::vector<QLineF> leaders;
     std::vector<LabelSpot> spots(requests.size());
     const double farthest = std::hypot(bounds.width(), bounds.height());
     for (std::size_t own : order) {
-        const SpotSearch search { bounds, obstacles, requests, placed };
-        std::optional<QRectF> rect = search.find(own, axesCrossing, kNearSearch, true);
+        const SpotSearch search { bounds, obstacles, requests, placed, leaders };
+        // Clear of every disc nearby; else over other discs; else with a leader over other names.
+        std::optional<QRectF> rect = search.find(own, axesCrossing, kNearSearch, true, true);
         if (!rect)
-            rect = search.find(own, axesCrossing, farthest, false);
+            rect = search.find(own, axesCrossing, farthest, false, true);
+        if (!rect)
+            rect = search.find(own, axesCrossing, farthest, false, false);
         const LabelRequest &request = requests[own];
         // No room anywhere (a map far too small for its names): beside the disc, kept inside.
         QRectF spot = rect ? *rect : labelAt(request.centre, request.radius + kLabelGap, 0, request.size);
@@ -180,6 +212,8 @@ std::vector<LabelSpot> placeLabelsAroundDiscs(const std::vector<LabelRequest> &r
                         std::clamp(spot.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - spot.height())));
         spots[own] = { spot, distanceToRect(request.centre, spot) - request.radius > kLeaderMinimum };
         placed.push_back(spot);
+        if (spots[own].leader)
+            leaders.emplace_back(request.centre, nearestPointOf(spot, request.centre));
     }
     return spots;
 }
@@ -264,14 +298,19 @@ std::vector<LegendRow> legendRows(const QFont &font, int largestDocuments, doubl
     return rows;
 }
 
-double legendWidth(const std::vector<LegendRow> &rows, const QFont &font, double largestRadius)
+// Room left of a legend row's text: its colour, line or disc.
+double swatchWidth(const LegendRow &row)
+{
+    return row.kind == LegendRowKind::Size ? std::max(kLegendSwatch, 2 * row.radius + 8) : kLegendSwatch;
+}
+
+double legendWidth(const std::vector<LegendRow> &rows, const QFont &font)
 {
     const QFontMetricsF metrics(font), bold(boldOf(font));
     double width = 0;
     for (const LegendRow &row : rows)
         width = std::max(width, row.kind == LegendRowKind::Heading ? bold.horizontalAdvance(row.text)
-                                                                    : metrics.horizontalAdvance(row.text)
-                                                                          + std::max(kLegendSwatch, 2 * largestRadius + 8));
+                                                                    : metrics.horizontalAdvance(row.text) + swatchWidth(row));
     return width + 16;
 }
 
@@ -301,7 +340,7 @@ PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int perio
     layout.largestRadius = std::clamp(side * 0.06 / std::sqrt(std::max(1.0, count / 12.0)), 5.0, 30.0);
 
     const std::vector<LegendRow> rows = legendRows(font, layout.largestDocuments, layout.largestRadius);
-    const double legendW = legendWidth(rows, font, layout.largestRadius);
+    const double legendW = legendWidth(rows, font);
     layout.legend = QRectF(size.width() - kOuterMargin - legendW, kOuterMargin, legendW, rows.back().top + rows.back().height + 6);
     layout.plot = QRectF(QPointF(kOuterMargin + line + 6, kOuterMargin),
                          QPointF(layout.legend.left() - 12, size.height() - kOuterMargin - line - 6));
@@ -406,12 +445,12 @@ void paintLegend(QPainter &painter, const PublicationMapLayout &layout, const QF
     painter.setPen(kFrameColour);
     painter.setBrush(Qt::white);
     painter.drawRect(box);
-    const double swatchWidth = std::max(kLegendSwatch, 2 * layout.largestRadius + 8);
     for (const LegendRow &row : legendRows(font, layout.largestDocuments, layout.largestRadius)) {
+        const double swatch = swatchWidth(row);
         const QRectF rowRect(box.left() + 8, box.top() + row.top, box.width() - 16, row.height);
         const double middle = rowRect.center().y();
-        const QPointF swatchCentre(rowRect.left() + swatchWidth / 2 - 4, middle);
-        QRectF textRect = rowRect.adjusted(swatchWidth, 0, 0, 0);
+        const QPointF swatchCentre(rowRect.left() + swatch / 2 - 4, middle);
+        QRectF textRect = rowRect.adjusted(swatch, 0, 0, 0);
         switch (row.kind) {
         case LegendRowKind::Heading:
             textRect = rowRect;
@@ -422,7 +461,7 @@ void paintLegend(QPainter &painter, const PublicationMapLayout &layout, const QF
         case LegendRowKind::StrongLink:
         case LegendRowKind::WeakLink:
             painter.setPen(row.kind == LegendRowKind::StrongLink ? QPen(kStrongLinkColour, 2) : QPen(kWeakLinkColour, 2, Qt::DashLine));
-            painter.drawLine(QPointF(rowRect.left(), middle), QPointF(rowRect.left() + swatchWidth - 8, middle));
+            painter.drawLine(QPointF(rowRect.left(), middle), QPointF(rowRect.left() + swatch - 8, middle));
             break;
         case LegendRowKind::Size:
             painter.setBrush(Qt::NoBrush);
