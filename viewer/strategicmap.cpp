@@ -476,7 +476,7 @@ InternalMapLayout paintInternalLinkMap(QPainter &painter, QSize size, const TVie
             drawStippledLine(painter, from, to, kStipple);
             continue;
         }
-        const int grey = thickLinkGrey(link.eij, range);
+        const int grey = thickLinkGrey(link.eij, range) * options.lightestGrey / 255;
         drawThickSegment(painter, from, to, QColor(grey, grey, grey), 255, thickLinkHalfWidth(link.eij, range), 0.9);
         strengths.push_back({ (from + to) / 2, link.eij });
     }

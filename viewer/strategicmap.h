@@ -152,6 +152,8 @@ struct InternalMapOptions
     int threshold = 1;
     InternalMapLook look = InternalMapLook::Upper;
     bool plainBackground = false;
+    // The grey of the weakest thick link: white by default; a page for print wants it visible.
+    int lightestGrey = 255;
     int periodNumber = 0;
     QFont font;
     QColor textColour = Qt::black;

@@ -169,6 +169,9 @@ std::vector<MapLabel> StrategicDiagramView::drawPicture(QPainter &painter, QSize
     return paintStrategicDiagram(painter, size, m_period, options).labels;
 }
 
+// On a white page the weakest links stay a visible light grey.
+constexpr int kPublicationLightestGrey = 190;
+
 InternalMapView::InternalMapView(const TViewerPeriod &period, int periodNumber, InternalMapLook look, QWidget *parent)
     : MapCanvas(parent), m_period(period)
 {
@@ -194,6 +197,8 @@ std::vector<MapLabel> InternalMapView::drawPicture(QPainter &painter, QSize size
     options.font = m_font;
     options.textColour = m_textColour;
     options.plainBackground = m_plainBackground || m_publicationStyle;
+    if (m_publicationStyle)
+        options.lightestGrey = kPublicationLightestGrey;
     std::vector<MapLabel> labels = paintInternalLinkMap(painter, size, m_period, m_cluster, options).labels;
     if (labels.empty()) {
         // Before any choice the map is empty: say how to fill it.
