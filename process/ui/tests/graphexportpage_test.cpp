@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -96,6 +97,22 @@ TEST_F(GraphPageTest, ThePageOffersTheAnalysedFieldAndRelatesItToTheOthers)
         EXPECT_EQ(page->externalLinksButton(ExternalLinks::All)->isVisible(), v.external) << v.chosen;
     }
     EXPECT_TRUE(page->externalLinksButton(ExternalLinks::TowardClusters)->isChecked());
+}
+
+// A corpus gone since the window opened it: the warning, and nothing offered.
+TEST_F(GraphPageTest, AnUnreadableCorpusGivesTheWarningAndNothingElse)
+{
+    TMainFormProcess window(&messages);
+    ASSERT_TRUE(window.openCorpus(project, corpusPath));
+    ASSERT_TRUE(QFile::remove(corpusPath));
+    window.showPage(TMainFormProcess::GraphPage);
+    GraphExportPage *page = window.graphPage();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Le fichier est inaccessible. Causes possibles  - il est utilisé par une autre "
+                                                         "application, - le contenu du lecteur a changé")});
+    EXPECT_EQ(page->clusterFieldChoice()->count(), 0);
+    EXPECT_EQ(page->corpusGrid()->model()->rowCount(), 0);
+    EXPECT_TRUE(page->corpusCaption().isEmpty());
+    EXPECT_FALSE(page->exportGraph());
 }
 
 TEST_F(GraphPageTest, TheExportButtonSaysWhatIsMissingAndWritesNothing)
