@@ -94,9 +94,13 @@ TFormHelpMain::TFormHelpMain(bool allowWebView, QWidget *parent)
     m_tabs->addTab(contentsPage, QString());
     m_tabs->addTab(indexPage, QString());
 
-    THelpView *web = allowWebView ? newWebHelpView(this, [this] {
-        QMessageBox::critical(this, windowTitle(), translateText(QStringLiteral(u"Erreur lors de l'exécution de JavaScript")));
-    })
+    THelpView *web = allowWebView ? newWebHelpView(
+                         this,
+                         [this] {
+                             QMessageBox::critical(this, windowTitle(),
+                                                   translateText(QStringLiteral(u"Erreur lors de l'exécution de JavaScript")));
+                         },
+                         [this] { QMetaObject::invokeMethod(this, &TFormHelpMain::usePlainView, Qt::QueuedConnection); })
                                   : nullptr;
     m_view = web ? web : newPlainHelpView(this);
 
@@ -180,6 +184,16 @@ void TFormHelpMain::setLanguage(const QString &code)
     fillTree(m_keywords, readHelpKeywords(helpFileName(m_language, QStringLiteral("kwds.txt"))), true);
     fillTree(m_contents, readHelpContents(helpFileName(m_language, QStringLiteral("menu.txt"))), false);
     m_currentChapter = 0;
+}
+
+void TFormHelpMain::usePlainView()
+{
+    THelpView *plain = newPlainHelpView(this);
+    QWidget *failed = m_splitter->replaceWidget(1, plain->widget());
+    m_view = plain;
+    failed->deleteLater();
+    m_view->loadPage(helpFileName(m_language, QStringLiteral("help.html")));
+    m_view->openChapter(qAbs(m_currentChapter));
 }
 
 void TFormHelpMain::openChapter(int chapter, bool fromKeywords)

@@ -22,5 +22,6 @@ public:
 // The plain view; `scriptFailed` is never called (it runs no script).
 THelpView *newPlainHelpView(QWidget *parent);
 // The web view when this build has the web engine and it can start here, else nullptr.
-// `scriptFailed` is called when the page could not run a call.
-THelpView *newWebHelpView(QWidget *parent, std::function<void()> scriptFailed);
+// `scriptFailed` is called when the page could not run a call, `engineFailed` when the
+// engine's page process ended (the window then falls back on the plain view).
+THelpView *newWebHelpView(QWidget *parent, std::function<void()> scriptFailed, std::function<void()> engineFailed);

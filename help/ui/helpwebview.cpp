@@ -26,10 +26,16 @@ protected:
 class THelpWebView : public QWebEngineView, public THelpView
 {
 public:
-    THelpWebView(QWidget *parent, std::function<void()> scriptFailed) : QWebEngineView(parent), m_scriptFailed(std::move(scriptFailed))
+    THelpWebView(QWidget *parent, std::function<void()> scriptFailed, std::function<void()> engineFailed)
+        : QWebEngineView(parent), m_scriptFailed(std::move(scriptFailed))
     {
         setObjectName(QStringLiteral("VuePage"));
         setPage(new THelpWebPage(this));
+        connect(this, &QWebEngineView::renderProcessTerminated, this,
+                [engineFailed](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                    if (status != QWebEnginePage::NormalTerminationStatus && engineFailed)
+                        engineFailed();
+                });
         connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
             m_loaded = true;
             if (!m_pending.isEmpty())
@@ -82,16 +88,16 @@ bool webEngineCanStart()
 
 } // namespace
 
-THelpView *newWebHelpView(QWidget *parent, std::function<void()> scriptFailed)
+THelpView *newWebHelpView(QWidget *parent, std::function<void()> scriptFailed, std::function<void()> engineFailed)
 {
     if (!webEngineCanStart())
         return nullptr;
-    return new THelpWebView(parent, std::move(scriptFailed));
+    return new THelpWebView(parent, std::move(scriptFailed), std::move(engineFailed));
 }
 
 #else
 
-THelpView *newWebHelpView(QWidget *, std::function<void()>)
+THelpView *newWebHelpView(QWidget *, std::function<void()>, std::function<void()>)
 {
     return nullptr;
 }
