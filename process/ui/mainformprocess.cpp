@@ -117,6 +117,10 @@ TMainFormProcess::TMainFormProcess(UserMessages *messages, QWidget *parent) : QM
     m_pages->addTab(createDescowordsPage(), QString());
     m_pages->addTab(createOutputPage(), QString());
     m_pages->addTab(createGraphPage(), QString());
+    // F1 on a page shows the page's own chapter; elsewhere in the window, the module's.
+    static constexpr int pageHelpTopics[] = {131, 132, 133, 134, 135};
+    for (int page = 0; page < m_pages->count() && page < int(std::size(pageHelpTopics)); ++page)
+        setHelpTopic(m_pages->widget(page), pageHelpTopics[page]);
     createMenuTree();
 
     auto *splitter = new QSplitter(this);
