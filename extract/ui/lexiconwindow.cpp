@@ -18,7 +18,10 @@
 
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
+#include "app/iniposdim.h"
 #include "app/ui/translateform.h"
+#include "app/ui/windowstate.h"
+#include "app/vxglobal.h"
 #include "extract/lexicon.h"
 #include "extract/lexiconedit.h"
 #include "extract/ui/languagelexiconpage.h"
@@ -136,6 +139,7 @@ TFormAnnotateAfficheLexiques::TFormAnnotateAfficheLexiques(UserMessages &message
     layout->addWidget(m_pages, 1);
     layout->addWidget(m_statusLine);
     resize(1000, 680);
+    setMinimumSize(820, 560);
     // Enter belongs to the entry boxes (searches, the stop-word box): no button of the window
     // takes it, the close button least of all.
     for (QPushButton *button : findChildren<QPushButton *>())
@@ -391,6 +395,13 @@ void showLexiconWindow(TShownLexicon which, const QString &folder, const QString
     case TShownLexicon::StopWords1: shown = window.showStopWords(folder + QString::fromUtf16(kStopWords1File), 1); break;
     case TShownLexicon::StopWords2: shown = window.showStopWords(folder + QString::fromUtf16(kStopWords2File), 2); break;
     }
-    if (shown)
-        window.exec();
+    if (!shown)
+        return;
+    // The window opens where the user left it last time, with its size.
+    TIniPosDim state;
+    state.Open(window.objectName(), iniFileName());
+    readForm(&window, state);
+    window.exec();
+    storeForm(&window, state);
+    state.Close();
 }
