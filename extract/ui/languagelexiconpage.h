@@ -62,7 +62,8 @@ protected:
 private:
     void fillGrid();
     void changed();
-    // The dialog of one entry; `editable` chooses what may be typed; false on Cancel.
+    // The dialog of one entry: adding one, or changing or deleting the entry at `position`;
+    // false on Cancel.
     enum class DialogUse { Add, Modify, Delete };
     bool runEntryDialog(DialogUse use, int position);
 
