@@ -1,6 +1,7 @@
 #include "app/fileutil.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -149,4 +150,14 @@ QString safeFileNameComponent(const QString &name)
     if (safe.count(u'.') == safe.size())   // empty, "." or ".."
         safe.fill(u'_', std::max<qsizetype>(safe.size(), 1));
     return safe;
+}
+
+QByteArray csvField(const QString &text)
+{
+    static const QString special = QStringLiteral(",\"\r\n");
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return special.contains(c); }))
+        return text.toUtf8();
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return (u'"' + quoted + u'"').toUtf8();
 }

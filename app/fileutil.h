@@ -59,3 +59,7 @@ QString withTrailingSlash(const QString &path);
 // only (".", "..") or an empty one becomes underscores, so that it can never lead a file out
 // of its folder. Every other character stays, so the files of ordinary names keep their names.
 QString safeFileNameComponent(const QString &name);
+
+// A field of a comma-separated line: as it is, or between double quotes (inner quotes
+// doubled) when it holds a comma, a quote or a line break. UTF-8.
+QByteArray csvField(const QString &text);

@@ -8,7 +8,10 @@
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 #include <cstdio>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -69,7 +72,20 @@ bool writeThroughTemporary(const QString &path, QString &error, WriteTo writeTo)
     if (!writeTo(temporaryPath, error))
         return false;
     temporary.setAutoRemove(false);
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0) {
+    // A temporary file is private to its owner; the workbook gets the mode of the file it
+    // replaces, or the one a new file gets.
+    struct stat existing;
+    const QByteArray targetName = QFile::encodeName(path);
+    mode_t mode = 0;
+    if (::stat(targetName.constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(temporaryPath).constData(), mode);
+    if (std::rename(QFile::encodeName(temporaryPath).constData(), targetName.constData()) != 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporaryPath);
         return false;

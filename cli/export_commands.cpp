@@ -16,6 +16,8 @@ const ExportSubcommand kExportSubcommands[] = {
     {"graph", exportGraphUsage, exportGraph},
     {"gexf", exportGexfUsage, exportGexf},
     {"figure", exportFigureUsage, exportFigure},
+    {"tables", exportTablesUsage, exportTables},
+    {"clusters", exportClustersUsage, exportClusters},
 };
 
 } // namespace

@@ -14,3 +14,9 @@ int exportGexf(const QStringList &words);
 // export figure radar|bars (cli/export_figure.cpp)
 QString exportFigureUsage();
 int exportFigure(const QStringList &words);
+// export tables (cli/export_tables.cpp)
+QString exportTablesUsage();
+int exportTables(const QStringList &words);
+// export clusters (cli/export_tables.cpp)
+QString exportClustersUsage();
+int exportClusters(const QStringList &words);

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "app/fileutil.h"
 #include "app/projet.h"
 #include "app/vxglobal.h"
 #include "viewer/viewerdataset.h"
@@ -122,20 +123,6 @@ std::optional<ThemeEvolution> traceDataSetEvolution(const TProjet &project, cons
     }
     return traceThemeEvolution(contents.periods, periods, index, minimumIndex);
 }
-
-namespace {
-
-QByteArray csvField(const QString &text)
-{
-    QString field = text;
-    if (field.contains(QLatin1Char('"')) || field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('\n'))) {
-        field.replace(QLatin1String("\""), QLatin1String("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field.toUtf8();
-}
-
-} // namespace
 
 QByteArray evolutionLinksCsv(const ThemeEvolution &evolution)
 {

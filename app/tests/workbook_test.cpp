@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QScopeGuard>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "app/hojacalc.h"
@@ -324,6 +326,8 @@ TEST(SpreadsheetControl, SavesUnderTheWrittenFormatsNameAndOverwritesOnlyWhenAll
         EXPECT_EQ(workbookFileName(c.given, c.kind), c.written) << c.given.toStdString();
 
     const QString path = dir.filePath(QStringLiteral("t.ods"));
+    const mode_t mask = ::umask(022);
+    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
     {
         THojaCalc calc(WorkbookKind::OfficeSuite);
         calc.SetCellText(1, 1, QStringLiteral("un"));
@@ -341,6 +345,8 @@ TEST(SpreadsheetControl, SavesUnderTheWrittenFormatsNameAndOverwritesOnlyWhenAll
     EXPECT_EQ(table.rows, QList<QStringList>{{QStringLiteral("trois")}});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.ods")})
         << "no temporary file left";
+    // Readable by others as any new file, not private to its owner as a temporary file is.
+    EXPECT_TRUE(QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther));
 
     tableur.CloseDocument();
     EXPECT_FALSE(tableur.HasDocument());

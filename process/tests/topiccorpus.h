@@ -11,6 +11,8 @@
 
 #include "app/projet.h"
 #include "corpus/xmldocvx.h"
+#include "process/processrun.h"
+#include "tests/support/testsupport.h"
 
 struct TopicCorpusShape
 {
@@ -60,4 +62,21 @@ inline TProjet makeTopicProject(const QString &parentFolder)
     createProjectFolders(project.folderRoot);
     setCurrentProject(project);
     return project;
+}
+
+// The topic corpus written as "articles.xml" into the project and its field "kw" analysed:
+// one run, whose viewer data set "VXV_kw.tavviewer" has the corpus as both its periods.
+// False with the run's messages in `failure`.
+inline bool analyseTopicCorpus(const TProjet &project, QString *failure = nullptr)
+{
+    const QString corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
+    RecordedMessages messages;
+    ProcessRunRequest request;
+    request.project = project;
+    request.corpusPath = corpusPath;
+    request.field = QStringLiteral("kw");
+    const bool analysed = writeTopicCorpus(corpusPath) && runProcess(request, silentProgress(), messages) == 0;
+    if (!analysed && failure)
+        *failure = messages.texts.join(u'\n');
+    return analysed;
 }

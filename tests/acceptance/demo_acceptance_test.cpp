@@ -354,6 +354,58 @@ TEST_F(DemoPipeline, EveryResultFileExistsAndReadsBack)
     EXPECT_EQ(descriptorLines, counts[0].toInt());
 }
 
+// The clustering tables as one workbook of four sheets, and the clusters table of the data
+// set, in each format: every file reads back with a row per stored row or cluster.
+TEST_F(DemoPipeline, TablesAndClustersTableExportInEveryFormat)
+{
+    SqliteDatabase database(clusteringFile(QStringLiteral("clustering.db")));
+    auto count = [&database](const char *table) {
+        SqliteStatement rows = database.prepare(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table)));
+        rows.step();
+        return rows.columnInt(0);
+    };
+    const QList<int> tableRows = {count("descripteurs"), count("cowords"), count("documents"), count("trends")};
+    for (const char *format : {"ods", "xlsx"}) {
+        const BatchResult tables = runBatch({QStringLiteral("export"), QStringLiteral("tables"), QStringLiteral("Démo"),
+                                             QStringLiteral("--format"), QLatin1String(format)});
+        ASSERT_EQ(tables.exitCode, 0) << tables.err.toStdString();
+        const QString workbook = clusteringFile(QStringLiteral("Démo db_output_clustering.") + QLatin1String(format));
+        EXPECT_EQ(tables.out.trimmed(), workbook);
+        QStringList sheets;
+        QString error;
+        ASSERT_TRUE(readWorkbookSheetNames(workbook, sheets, error)) << error.toStdString();
+        EXPECT_EQ(sheets, (QStringList{QStringLiteral("Descripteurs"), QStringLiteral("Paires"), QStringLiteral("Clusters"),
+                                       QStringLiteral("Tendances")}));
+        for (int sheet = 0; sheet < 4; ++sheet) {
+            SpreadsheetTable table;
+            ASSERT_TRUE(readWorkbookSheet(workbook, sheet, table, error)) << error.toStdString();
+            EXPECT_EQ(table.rows.size(), tableRows[sheet] + 1) << format << " sheet " << sheet;
+        }
+    }
+
+    int clusters = 0;
+    for (const QString &period : periods)
+        clusters += int(readClustersFile(clusteringFile(indexation(period) + QStringLiteral(".clusters"))).size());
+    ASSERT_GT(clusters, 0);
+    for (const char *format : {"csv", "xlsx", "ods"}) {
+        const BatchResult table = runBatch({QStringLiteral("export"), QStringLiteral("clusters"), QStringLiteral("Démo"),
+                                            QStringLiteral("VXV_text.tavviewer"), QStringLiteral("--format"), QLatin1String(format)});
+        ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+        const QString path = clusteringFile(QStringLiteral("VXV_text-clusters.") + QLatin1String(format));
+        EXPECT_TRUE(table.out.startsWith(path + u'\t')) << table.out.toStdString();
+        if (QLatin1String(format) == QLatin1String("csv")) {
+            EXPECT_EQ(readWholeFile(path).count("\r\n"), clusters + 1);
+            continue;
+        }
+        SpreadsheetTable rows;
+        QString error;
+        ASSERT_TRUE(readSpreadsheet(path, rows, error)) << error.toStdString();
+        ASSERT_EQ(rows.rows.size(), clusters + 1);
+        EXPECT_EQ(rows.rows[1][0], indexation(periods[0]));
+        EXPECT_EQ(rows.rows[1][1], QStringLiteral("1"));
+    }
+}
+
 TEST_F(DemoPipeline, EveryLogbookIsWellFormedXhtml)
 {
     // Document texts go into the logbooks ("yield from <expr>", "&"...): each page must still parse.

@@ -114,14 +114,9 @@ TEST(DataSetGexfTest, TheDataSetOfARunExportsBesideItsFile)
 {
     ScopedUserDir userDir;
     const TProjet project = makeTopicProject(userDir.path());
-    const QString corpusPath = project.folderCorpusXML + QStringLiteral("articles.xml");
-    ASSERT_TRUE(writeTopicCorpus(corpusPath));
+    QString failure;
+    ASSERT_TRUE(analyseTopicCorpus(project, &failure)) << failure.toStdString();
     RecordedMessages messages;
-    ProcessRunRequest request;
-    request.project = project;
-    request.corpusPath = corpusPath;
-    request.field = QStringLiteral("kw");
-    ASSERT_EQ(runProcess(request, silentProgress(), messages), 0) << messages.texts.join(u'\n').toStdString();
 
     QString error;
     const auto written = exportDataSetGexf(project, QStringLiteral("VXV_kw.tavviewer"), messages, &error);

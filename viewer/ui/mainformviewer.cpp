@@ -36,6 +36,7 @@
 #include "app/vxglobal.h"
 #include "viewer/datasetgexf.h"
 #include "viewer/ui/clusterdocumentswindow.h"
+#include "viewer/ui/clusterstableexport.h"
 #include "viewer/ui/documentspage.h"
 #include "viewer/ui/evolutionpage.h"
 #include "viewer/ui/linkviews.h"
@@ -157,6 +158,9 @@ QWidget *TMainFormViewer::createMapsPage()
     gexf->setObjectName(QStringLiteral("exportGexf"));
     gexf->setToolTip(translateText(QStringLiteral("Les périodes du jeu de données en un graphe dynamique pour un outil de réseaux")));
     connect(gexf, &QPushButton::clicked, this, &TMainFormViewer::exportGexf);
+    auto *clustersTable = new QPushButton(translateText(QStringLiteral("Tableau des clusters")));
+    clustersTable->setObjectName(QStringLiteral("clustersTable"));
+    connect(clustersTable, &QPushButton::clicked, this, [this] { exportClustersTable(); });
     auto *help = new QPushButton(QStringLiteral("?"));
     help->setObjectName(QStringLiteral("help"));
     help->setMaximumWidth(32);
@@ -170,6 +174,7 @@ QWidget *TMainFormViewer::createMapsPage()
     tools->addSpacing(12);
     tools->addWidget(font);
     tools->addWidget(gexf);
+    tools->addWidget(clustersTable);
     tools->addStretch(1);
     tools->addWidget(help);
 
@@ -442,6 +447,11 @@ void TMainFormViewer::offerPeriodsOfWord(const QString &word)
         action->setEnabled(period.wordInClusters(word));
     }
     menu.exec(QCursor::pos());
+}
+
+QString TMainFormViewer::exportClustersTable(const QString &path)
+{
+    return exportViewerClustersTable(this, m_project, m_dataSet, *m_messages, path);
 }
 
 bool TMainFormViewer::copyImage(const QImage &image)

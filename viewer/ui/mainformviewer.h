@@ -62,6 +62,9 @@ public:
     void chooseMapFont();
     // The open data set as one dynamic GEXF file beside its data set file; the path written.
     QString exportGexf();
+    // The clusters table of the data set (CSV, xlsx or ods) written to `path`, or to the file
+    // chosen in a dialog when it is empty; the path written, empty when none was.
+    QString exportClustersTable(const QString &path = {});
 
     const TViewerDataSet &dataSet() const { return m_dataSet; }
     const TProjet &project() const { return m_project; }

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QtEndian>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocalSocket>
@@ -33,6 +35,7 @@
 #include "app/inifile.h"
 #include "app/vxglobal.h"
 #include "app/projet.h"
+#include "corpus/spreadsheetreader.h"
 #include "corpus/xmldocvx.h"
 #include "process/periods.h"
 #include "process/processrun.h"
@@ -305,6 +308,35 @@ TEST_F(ViewerWindowsTest, CopyingAMapWritesGraphicPngAndFlashes)
     ASSERT_NE(flashNoticeWindow(), nullptr);
     EXPECT_TRUE(flashNoticeWindow()->isVisible());
     EXPECT_EQ(static_cast<QLabel *>(flashNoticeWindow())->text(), QStringLiteral("copié !"));
+}
+
+// The clusters table of the open data set: one row per cluster of each of its four periods,
+// in the format its file name asks for; an unknown extension writes nothing.
+TEST_F(ViewerWindowsTest, ClustersTableOfTheDataSetInTheFormatOfItsFileName)
+{
+    TMainFormViewer form(nullptr, &messages);
+    ASSERT_NE(form.findChild<QPushButton *>(QStringLiteral("clustersTable")), nullptr);
+    form.openDataSet(project, kDataSet);
+    const int clusters = form.dataSet().periods().front().clusterCount();
+    ASSERT_GT(clusters, 0);
+    for (const char *name : {"tableau.csv", "tableau.xlsx", "tableau.ods"}) {
+        messages.texts.clear();
+        const QString path = project.folderClustering + QLatin1String(name);
+        ASSERT_EQ(form.exportClustersTable(path), path) << messages.texts.join(u'\n').toStdString();
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Tableau des clusters écrit : ") + path});
+        if (path.endsWith(QStringLiteral(".csv"))) {
+            EXPECT_EQ(readWholeFile(path).count("\r\n"), 4 * clusters + 1);
+            continue;
+        }
+        SpreadsheetTable table;
+        QString error;
+        ASSERT_TRUE(readSpreadsheet(path, table, error)) << error.toStdString();
+        EXPECT_EQ(table.rows.size(), 4 * clusters + 1) << name;
+    }
+    messages.texts.clear();
+    EXPECT_TRUE(form.exportClustersTable(project.folderClustering + QStringLiteral("tableau.doc")).isEmpty());
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(project.folderClustering + QStringLiteral("tableau.doc")));
 }
 
 TEST_F(ViewerWindowsTest, FieldStatisticsOfAClusterAndOfADescriptor)

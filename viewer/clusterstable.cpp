@@ -1,0 +1,132 @@
+#include "viewer/clusterstable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVariant>
+
+#include "app/fileutil.h"
+#include "app/hojacalc.h"
+#include "app/projet.h"
+#include "app/vxglobal.h"
+#include "viewer/evolutionchart.h"
+#include "viewer/viewerdataset.h"
+
+namespace {
+
+const QString kTermSeparator = QStringLiteral("; ");
+
+// The cells of a row in column order: numbers as numbers, texts as texts.
+QVariantList rowCells(const ClustersTableRow &row)
+{
+    const ClusterSummary &c = row.cluster;
+    return {row.period,
+            c.number,
+            c.terms.value(0),
+            c.terms.join(kTermSeparator),
+            c.documents,
+            c.centrality,
+            c.density,
+            c.quadrant,
+            quadrantName(c.quadrant)};
+}
+
+QByteArray csvText(const std::vector<ClustersTableRow> &rows)
+{
+    QByteArray csv;
+    auto addLine = [&csv](const QVariantList &cells) {
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                csv += ',';
+            csv += cells[i].typeId() == QMetaType::QString ? csvField(cells[i].toString()) : cells[i].toString().toUtf8();
+        }
+        csv += "\r\n";
+    };
+    QVariantList titles;
+    for (const QString &title : clustersTableTitles())
+        titles << title;
+    addLine(titles);
+    for (const ClustersTableRow &row : rows)
+        addLine(rowCells(row));
+    return csv;
+}
+
+bool writeWorkbook(const std::vector<ClustersTableRow> &rows, const QString &path, ClustersTableFormat format, QString *error)
+{
+    // Widths in characters: period, number, centre, terms, documents, centrality, density,
+    // quadrant, quadrant name.
+    static const double widths[] = {28, 9, 24, 60, 11, 11, 9, 9, 28};
+    try {
+        TControleTableur calc(format == ClustersTableFormat::Ods ? WorkbookKind::OfficeSuite : WorkbookKind::SpreadsheetApplication);
+        calc.RenameActiveSheet(QStringLiteral("Clusters"));
+        const QStringList titles = clustersTableTitles();
+        for (int c = 0; c < titles.size(); ++c) {
+            calc.SetCellText(1, c + 1, titles[c]);
+            calc.SetColumnWidth(c + 1, widths[c]);
+        }
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const QVariantList cells = rowCells(rows[r]);
+            for (int c = 0; c < cells.size(); ++c)
+                calc.SetCellValue(r + 2, c + 1, cells[c]);
+        }
+        return calc.SaveDocumentAs(path, false, true);   // a table written again replaces the last one
+    } catch (const WorkbookError &failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<ClustersTableRow>> readClustersTable(const TProjet &project, const QStringList &periods, QString *error)
+{
+    std::vector<ClustersTableRow> rows;
+    for (const QString &period : periods) {
+        const auto clusters = clusterSummaries(project, period, error);
+        if (!clusters)
+            return std::nullopt;
+        for (const ClusterSummary &cluster : *clusters)
+            rows.push_back({period, cluster});
+    }
+    return rows;
+}
+
+QStringList dataSetPeriods(const TProjet &project, const QString &dataSetFile)
+{
+    const QString path = QDir::isAbsolutePath(dataSetFile) ? dataSetFile : project.folderClustering + dataSetFile;
+    return readDataSetFile(path).periods;
+}
+
+QStringList clustersTableTitles()
+{
+    QStringList titles;
+    for (const char *title : {"Période", "Cluster", "Terme central", "Termes", "Documents", "Centralité", "Densité", "Quadrant",
+                              "Type de thème"})
+        titles << translateText(QString::fromUtf8(title));
+    return titles;
+}
+
+std::optional<ClustersTableFormat> clustersTableFormatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"csv")
+        return ClustersTableFormat::Csv;
+    if (suffix == u"xlsx")
+        return ClustersTableFormat::Xlsx;
+    if (suffix == u"ods")
+        return ClustersTableFormat::Ods;
+    return std::nullopt;
+}
+
+QString clustersTablePath(const TProjet &project, const QString &baseName, ClustersTableFormat format)
+{
+    const char *suffix = format == ClustersTableFormat::Csv ? "-clusters.csv" : format == ClustersTableFormat::Xlsx ? "-clusters.xlsx" : "-clusters.ods";
+    return project.folderClustering + safeFileNameComponent(baseName + QLatin1String(suffix));
+}
+
+bool writeClustersTable(const std::vector<ClustersTableRow> &rows, const QString &path, ClustersTableFormat format, QString *error)
+{
+    if (format == ClustersTableFormat::Csv)
+        return writeFileAtomically(path, csvText(rows), error);
+    return writeWorkbook(rows, path, format, error);
+}
