@@ -100,7 +100,8 @@ QStringList dataSetPeriods(const TProjet &project, const QString &dataSetFile)
 QStringList clustersTableTitles()
 {
     QStringList titles;
-    for (const char *title : {"Période", "Cluster", "Terme central", "Termes", "Documents", "Centralité", "Densité", "Quadrant",
+    for (const char *title : {"Période", "Cluster", "Terme central", "Termes du cluster", "Documents", "Centralité du cluster",
+                              "Densité du cluster", "Quadrant",
                               "Type de thème"})
         titles << translateText(QString::fromUtf8(title));
     return titles;
