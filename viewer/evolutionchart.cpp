@@ -6,6 +6,7 @@
 
 #include "app/vxglobal.h"
 #include "viewer/figurefile.h"
+#include "viewer/publicationmap.h"
 
 namespace {
 
@@ -24,27 +25,6 @@ int shownDocuments(const EvolutionCluster &cluster)
 
 } // namespace
 
-QColor quadrantColour(int quadrant)
-{
-    switch (quadrant) {
-    case 1: return QColor(0xd7, 0x30, 0x27);   // central and dense: motor themes
-    case 2: return QColor(0x45, 0x75, 0xb4);   // peripheral and dense: specialised themes
-    case 3: return QColor(0xf4, 0xa5, 0x2a);   // central and loose: basic themes
-    case 4: return QColor(0x91, 0x91, 0x91);   // peripheral and loose: emerging or declining
-    default: return QColor(0xc8, 0xc8, 0xc8);
-    }
-}
-
-QString quadrantName(int quadrant)
-{
-    switch (quadrant) {
-    case 1: return translateText(QStringLiteral("thèmes moteurs"));
-    case 2: return translateText(QStringLiteral("thèmes spécialisés"));
-    case 3: return translateText(QStringLiteral("thèmes de base"));
-    default: return translateText(QStringLiteral("thèmes émergents ou en déclin"));
-    }
-}
-
 namespace {
 
 // A colour swatch and the name of every quadrant, in a row.
@@ -55,9 +35,9 @@ void paintQuadrantLegend(QPainter &painter, const QRectF &area)
     for (int quadrant = 1; quadrant <= 4; ++quadrant) {
         const QRectF swatch(left, area.center().y() - 6, 12, 12);
         painter.setPen(QPen(Qt::black, 0.5));
-        painter.setBrush(quadrantColour(quadrant));
+        painter.setBrush(quadrantColour(quadrantOfNumber(quadrant)));
         painter.drawRect(swatch);
-        const QString name = QStringLiteral("Q%1 ").arg(quadrant) + quadrantName(quadrant);
+        const QString name = quadrantName(quadrantOfNumber(quadrant));
         painter.setPen(Qt::black);
         painter.drawText(QPointF(swatch.right() + 4, area.center().y() + metrics.ascent() / 2 - 1), name);
         left = swatch.right() + 4 + metrics.horizontalAdvance(name) + 18;
@@ -156,7 +136,7 @@ EvolutionLayout paintEvolutionChart(QPainter &painter, QSize size, const ThemeEv
         const bool highlighted = band.link == highlightedLink;
         const int quadrant = evolution.periods[evolution.links[band.link].period][evolution.links[band.link].fromCluster - 1]
                                  .summary.quadrant;
-        QColor colour = quadrantColour(quadrant);
+        QColor colour = quadrantColour(quadrantOfNumber(quadrant));
         colour.setAlpha(highlighted ? 200 : 90);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
@@ -176,7 +156,7 @@ EvolutionLayout paintEvolutionChart(QPainter &painter, QSize size, const ThemeEv
     for (const EvolutionBox &box : layout.boxes) {
         const EvolutionCluster &cluster = evolution.periods[box.period][box.cluster - 1];
         painter.setPen(QPen(Qt::black, 0.5));
-        painter.setBrush(quadrantColour(cluster.summary.quadrant));
+        painter.setBrush(quadrantColour(quadrantOfNumber(cluster.summary.quadrant)));
         painter.drawRect(box.rect);
         const QString name = cluster.summary.terms.isEmpty() ? QString::number(box.cluster) : cluster.summary.terms.first();
         const QRectF label(box.rect.right() + 4, box.rect.center().y() - metrics.height() / 2, kLabelRoom - 12,

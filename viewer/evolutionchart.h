@@ -38,10 +38,6 @@ struct EvolutionLayout
     int bandAt(QPointF point) const;
 };
 
-// Quadrant 1..4 as the figures colour them; grey for 0 (no quadrant).
-QColor quadrantColour(int quadrant);
-// "thèmes moteurs", ... translated; quadrant 0 has the name of quadrant 4.
-QString quadrantName(int quadrant);
 
 EvolutionLayout layoutEvolutionChart(const ThemeEvolution &evolution, QSize size);
 // Draws on a white background into (0, 0, size) and returns the layout it drew.

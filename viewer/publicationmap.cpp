@@ -11,6 +11,7 @@
 
 #include "app/vxglobal.h"
 #include "process/clustersfile.h"
+#include "process/strategicdiagram.h"
 
 namespace {
 
@@ -146,13 +147,32 @@ struct SpotSearch
 
 } // namespace
 
+Quadrant quadrantOfNumber(int quadrant)
+{
+    switch (quadrant) {
+    case 1: return Quadrant::UpperRight;
+    case 2: return Quadrant::UpperLeft;
+    case 3: return Quadrant::LowerRight;
+    default: return Quadrant::LowerLeft;
+    }
+}
+
+// The analysis's own rule, ties at the medians included, so that a map never colours a cluster
+// otherwise than the strategic diagram places it.
 Quadrant quadrantOf(const TCluster &cluster, const MapExtremes &extremes)
 {
-    const bool upper = cluster.density >= extremes.medianDensity;
-    const bool right = cluster.centrality >= extremes.medianCentrality;
-    if (upper)
-        return right ? Quadrant::UpperRight : Quadrant::UpperLeft;
-    return right ? Quadrant::LowerRight : Quadrant::LowerLeft;
+    return quadrantOfNumber(::quadrantOf(cluster.centrality, cluster.density, extremes.medianCentrality, extremes.medianDensity));
+}
+
+QString quadrantName(Quadrant quadrant)
+{
+    switch (quadrant) {
+    case Quadrant::UpperRight: return translateText(QStringLiteral("centraux et développés"));
+    case Quadrant::UpperLeft: return translateText(QStringLiteral("développés mais périphériques"));
+    case Quadrant::LowerRight: return translateText(QStringLiteral("centraux mais peu développés"));
+    case Quadrant::LowerLeft: break;
+    }
+    return translateText(QStringLiteral("périphériques et peu développés"));
 }
 
 QColor quadrantColour(Quadrant quadrant)
@@ -275,14 +295,8 @@ std::vector<LegendRow> legendRows(const QFont &font, int largestDocuments, doubl
         return rows.back();
     };
     add(LegendRowKind::Heading, translateText(QStringLiteral("Quadrants")));
-    const std::pair<Quadrant, const char16_t *> quadrants[] = {
-        { Quadrant::UpperRight, u"centraux et développés" },
-        { Quadrant::UpperLeft, u"développés mais périphériques" },
-        { Quadrant::LowerRight, u"centraux mais peu développés" },
-        { Quadrant::LowerLeft, u"périphériques et peu développés" },
-    };
-    for (const auto &[quadrant, text] : quadrants)
-        add(LegendRowKind::Quadrant, translateText(QString::fromUtf16(text))).quadrant = quadrant;
+    for (const Quadrant quadrant : { Quadrant::UpperRight, Quadrant::UpperLeft, Quadrant::LowerRight, Quadrant::LowerLeft })
+        add(LegendRowKind::Quadrant, quadrantName(quadrant)).quadrant = quadrant;
     top += line / 2;
     add(LegendRowKind::Heading, translateText(QStringLiteral("Liens")));
     add(LegendRowKind::StrongLink, translateText(QStringLiteral("lien fort")));

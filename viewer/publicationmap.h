@@ -16,10 +16,14 @@
 
 class QPainter;
 
-// Upper = density at or above the median, right = centrality at or above the median.
+// Upper = dense, right = central, as the strategic diagram of the analysis places a cluster
+// against the medians; the analysis numbers them 1 to 4 in this order.
 enum class Quadrant { UpperRight, UpperLeft, LowerRight, LowerLeft };
+Quadrant quadrantOfNumber(int quadrant);
 Quadrant quadrantOf(const TCluster &cluster, const MapExtremes &extremes);
 QColor quadrantColour(Quadrant quadrant);
+// "centraux et développés"..., translated.
+QString quadrantName(Quadrant quadrant);
 
 // The documents of each cluster of the period (entry k for cluster k, entry 0 unused), from
 // its document images; all zero when the images are missing.

@@ -189,7 +189,8 @@ TEST(PublicationMapTest, DiscAreaFollowsDocumentsAndColourTheQuadrant)
         }
         EXPECT_EQ(disc.quadrant, quadrantOf(period.clusters[k], period.extremes)) << k;
     }
-    // At the medians a cluster counts as upper and right.
+    // Ties at the medians follow the strategic diagram of the analysis: on both medians a cluster
+    // is peripheral and loose, on the centrality median alone upper only when denser.
     MapExtremes extremes;
     extremes.medianCentrality = 10;
     extremes.medianDensity = 20;
@@ -197,8 +198,8 @@ TEST(PublicationMapTest, DiscAreaFollowsDocumentsAndColourTheQuadrant)
     {
         int centrality, density;
         Quadrant quadrant;
-    } quadrants[] = { { 10, 20, Quadrant::UpperRight }, { 9, 20, Quadrant::UpperLeft }, { 10, 19, Quadrant::LowerRight },
-                      { 9, 19, Quadrant::LowerLeft } };
+    } quadrants[] = { { 10, 21, Quadrant::UpperRight }, { 10, 20, Quadrant::LowerLeft }, { 9, 20, Quadrant::UpperLeft },
+                      { 11, 20, Quadrant::LowerRight }, { 10, 19, Quadrant::LowerLeft }, { 9, 19, Quadrant::LowerLeft } };
     for (const auto &q : quadrants) {
         TCluster cluster;
         cluster.centrality = q.centrality;

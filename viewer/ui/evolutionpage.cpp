@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/vxglobal.h"
+#include "viewer/publicationmap.h"
 #include "viewer/ui/figuresave.h"
 
 namespace {
@@ -96,7 +97,7 @@ QString EvolutionChartView::hintAt(QPointF point) const
         const EvolutionCluster &cluster = m_evolution.periods[place.period][place.cluster - 1];
         return translateFormat(QStringLiteral("Cluster %d de la période %d : %s\n%d documents, %s, %s\n%s"), place.cluster,
                                place.period + 1, cluster.summary.terms.value(0), int(cluster.summary.documents),
-                               quadrantName(cluster.summary.quadrant), evolutionClassName(cluster.kind, true),
+                               quadrantName(quadrantOfNumber(cluster.summary.quadrant)), evolutionClassName(cluster.kind, true),
                                cluster.summary.terms.join(QLatin1String(", ")));
     }
     const int band = m_layout.bandAt(point);
