@@ -12,13 +12,14 @@ THelpServer::THelpServer(std::function<QString()> windowTitle, QObject *parent)
 
 bool THelpServer::listen()
 {
-    if (m_server.listen(helpServerName()))
-        return true;
     QLocalSocket probe;
     probe.connectToServer(helpServerName());
     if (probe.waitForConnected(200))
         return false;
-    QLocalServer::removeServer(helpServerName());   // a socket left by a Help that crashed
+    // Nobody answers: a socket left by a Help that crashed, if any, goes. Only the user's own
+    // programs may drive the window.
+    QLocalServer::removeServer(helpServerName());
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     return m_server.listen(helpServerName());
 }
 
