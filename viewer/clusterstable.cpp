@@ -9,6 +9,7 @@
 #include "app/projet.h"
 #include "app/vxglobal.h"
 #include "viewer/evolutionchart.h"
+#include "viewer/publicationmap.h"
 #include "viewer/viewerdataset.h"
 
 namespace {
@@ -27,7 +28,7 @@ QVariantList rowCells(const ClustersTableRow &row)
             c.centrality,
             c.density,
             c.quadrant,
-            quadrantName(c.quadrant)};
+            quadrantName(quadrantOfNumber(c.quadrant))};
 }
 
 QByteArray csvText(const std::vector<ClustersTableRow> &rows)
