@@ -37,8 +37,12 @@
 
   window.oc = function (n) {
     var chapter = document.getElementById('c' + n) || document.getElementById('c0') || chapters()[0];
-    if (chapter)
-      showOnly(chapter);
+    if (!chapter)
+      return;
+    showOnly(chapter);
+    // The address tells the Help window which chapter shows, so its contents follow the links.
+    if (window.history && window.history.replaceState)
+      window.history.replaceState(null, '', '#' + chapter.id);
   };
 
   window.oa = function (text) {

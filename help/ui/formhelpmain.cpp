@@ -95,14 +95,14 @@ TFormHelpMain::TFormHelpMain(bool allowWebView, QWidget *parent)
     m_tabs->addTab(indexPage, QString());
 
     THelpView *web = allowWebView ? newWebHelpView(
-                         this,
+                         this, [this](int chapter) { followedToChapter(chapter); },
                          [this] {
                              QMessageBox::critical(this, windowTitle(),
                                                    translateText(QStringLiteral(u"Erreur lors de l'exécution de JavaScript")));
                          },
                          [this] { QMetaObject::invokeMethod(this, &TFormHelpMain::usePlainView, Qt::QueuedConnection); })
                                   : nullptr;
-    m_view = web ? web : newPlainHelpView(this);
+    m_view = web ? web : newPlainHelpView(this, [this](int chapter) { followedToChapter(chapter); });
 
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->addWidget(m_tabs);
@@ -188,7 +188,7 @@ void TFormHelpMain::setLanguage(const QString &code)
 
 void TFormHelpMain::usePlainView()
 {
-    THelpView *plain = newPlainHelpView(this);
+    THelpView *plain = newPlainHelpView(this, [this](int chapter) { followedToChapter(chapter); });
     QWidget *failed = m_splitter->replaceWidget(1, plain->widget());
     m_view = plain;
     failed->deleteLater();
@@ -200,6 +200,15 @@ void TFormHelpMain::openChapter(int chapter, bool fromKeywords)
 {
     m_view->openChapter(chapter);
     m_currentChapter = fromKeywords ? -chapter : chapter;
+    showInContents(chapter);
+}
+
+// A link of the page opened a chapter: it becomes the current one, unless it is the one the
+// window opened (from the keyword index, remembered negative).
+void TFormHelpMain::followedToChapter(int chapter)
+{
+    if (qAbs(m_currentChapter) != chapter)
+        m_currentChapter = chapter;
     showInContents(chapter);
 }
 

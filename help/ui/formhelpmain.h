@@ -55,6 +55,7 @@ private:
     void keywordClicked(QTreeWidgetItem *item);
     void runSearch();
     void showInContents(int chapter);
+    void followedToChapter(int chapter);
     // The web engine failed: the same page in the plain view.
     void usePlainView();
     void place();

@@ -13,7 +13,7 @@ namespace {
 class THelpPlainView : public QTextBrowser, public THelpView
 {
 public:
-    explicit THelpPlainView(QWidget *parent) : QTextBrowser(parent)
+    THelpPlainView(QWidget *parent, HelpChapterShown chapterShown) : QTextBrowser(parent), m_chapterShown(std::move(chapterShown))
     {
         setObjectName(QStringLiteral("VuePage"));
         setOpenLinks(false);
@@ -66,18 +66,21 @@ private:
         const QString fragment = link.fragment();
         bool isChapter = false;
         const int chapter = fragment.startsWith(u'c') ? fragment.mid(1).toInt(&isChapter) : 0;
-        if (isChapter)
+        if (isChapter) {
             openChapter(chapter);
-        else
+            if (m_chapterShown)
+                m_chapterShown(chapter);
+        } else
             scrollToAnchor(fragment);
     }
 
     THelpPage m_page;
+    HelpChapterShown m_chapterShown;
 };
 
 } // namespace
 
-THelpView *newPlainHelpView(QWidget *parent)
+THelpView *newPlainHelpView(QWidget *parent, HelpChapterShown chapterShown)
 {
-    return new THelpPlainView(parent);
+    return new THelpPlainView(parent, std::move(chapterShown));
 }

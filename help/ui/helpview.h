@@ -19,9 +19,13 @@ public:
     virtual QString shownText() const { return {}; }
 };
 
-// The plain view; `scriptFailed` is never called (it runs no script).
-THelpView *newPlainHelpView(QWidget *parent);
+// `chapterShown` is called with the chapter a link of the page opened.
+using HelpChapterShown = std::function<void(int chapter)>;
+
+// The plain view.
+THelpView *newPlainHelpView(QWidget *parent, HelpChapterShown chapterShown);
 // The web view when this build has the web engine and it can start here, else nullptr.
 // `scriptFailed` is called when the page could not run a call, `engineFailed` when the
 // engine's page process ended (the window then falls back on the plain view).
-THelpView *newWebHelpView(QWidget *parent, std::function<void()> scriptFailed, std::function<void()> engineFailed);
+THelpView *newWebHelpView(QWidget *parent, HelpChapterShown chapterShown, std::function<void()> scriptFailed,
+                          std::function<void()> engineFailed);

@@ -26,11 +26,19 @@ protected:
 class THelpWebView : public QWebEngineView, public THelpView
 {
 public:
-    THelpWebView(QWidget *parent, std::function<void()> scriptFailed, std::function<void()> engineFailed)
+    THelpWebView(QWidget *parent, HelpChapterShown chapterShown, std::function<void()> scriptFailed,
+                 std::function<void()> engineFailed)
         : QWebEngineView(parent), m_scriptFailed(std::move(scriptFailed))
     {
         setObjectName(QStringLiteral("VuePage"));
         setPage(new THelpWebPage(this));
+        // The page's script writes the chapter it shows into the address ("#cN").
+        connect(this, &QWebEngineView::urlChanged, this, [chapterShown](const QUrl &url) {
+            bool isChapter = false;
+            const int chapter = url.fragment().startsWith(u'c') ? url.fragment().mid(1).toInt(&isChapter) : 0;
+            if (isChapter && chapterShown)
+                chapterShown(chapter);
+        });
         connect(this, &QWebEngineView::renderProcessTerminated, this,
                 [engineFailed](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                     if (status != QWebEnginePage::NormalTerminationStatus && engineFailed)
@@ -88,16 +96,17 @@ bool webEngineCanStart()
 
 } // namespace
 
-THelpView *newWebHelpView(QWidget *parent, std::function<void()> scriptFailed, std::function<void()> engineFailed)
+THelpView *newWebHelpView(QWidget *parent, HelpChapterShown chapterShown, std::function<void()> scriptFailed,
+                          std::function<void()> engineFailed)
 {
     if (!webEngineCanStart())
         return nullptr;
-    return new THelpWebView(parent, std::move(scriptFailed), std::move(engineFailed));
+    return new THelpWebView(parent, std::move(chapterShown), std::move(scriptFailed), std::move(engineFailed));
 }
 
 #else
 
-THelpView *newWebHelpView(QWidget *, std::function<void()>, std::function<void()>)
+THelpView *newWebHelpView(QWidget *, HelpChapterShown, std::function<void()>, std::function<void()>)
 {
     return nullptr;
 }

@@ -135,6 +135,10 @@ TEST_F(HelpWindow, TreesSearchAndLinksOpenChapters)
     ASSERT_TRUE(browser);
     emit browser->anchorClicked(QUrl(QStringLiteral("#c113")));
     EXPECT_TRUE(help.view()->shownText().startsWith(QStringLiteral(u"Le diagramme stratégique")));
+    // The contents follow the links of the page.
+    emit browser->anchorClicked(QUrl(QStringLiteral("#c50")));
+    EXPECT_EQ(help.currentChapter(), 50);
+    EXPECT_EQ(help.contentsTree()->currentItem(), help.contentsTree()->topLevelItem(1)->child(0));
 
     // Files that cannot be read give empty trees and an empty page.
     QFile::remove(userFolder() + QStringLiteral("en-help.html"));
