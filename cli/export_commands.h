@@ -11,7 +11,7 @@ int exportGraph(const QStringList &words);
 // export gexf (cli/export_graph.cpp)
 QString exportGexfUsage();
 int exportGexf(const QStringList &words);
-// export figure radar|bars (cli/export_figure.cpp)
+// export figure trajectories|radar|bars (cli/export_figure.cpp)
 QString exportFigureUsage();
 int exportFigure(const QStringList &words);
 // export tables (cli/export_tables.cpp)

@@ -1,5 +1,5 @@
-// tavirene-batch export figure: a chart of the trends page (radar or bars) of a viewer data
-// set's descriptors, written as PNG, SVG or PDF by the painters the page draws with.
+// tavirene-batch export figure: a chart of the trends page (trajectories, radar or bars) of a
+// viewer data set's descriptors, written as PNG, SVG or PDF by the painters the page draws with.
 #include <QFont>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -18,9 +18,10 @@
 namespace {
 
 const QString kFigureUsage = QStringLiteral(
-    "export figure radar|bars PROJECT [DATASET.tavviewer] [--words W1,W2,... | --count N] [--out FILE]"
-    " [--format png|svg|pdf] [--dpi N] [--width W] [--height H] [--seed S]\n"
-    "      radar: [--zoom Z (1-10)] [--rotation DEGREES] [--coloured]    bars: [--values] [--3d] [--fixed-scale]\n"
+    "export figure trajectories|radar|bars PROJECT [DATASET.tavviewer] [--words W1,W2,... | --count N] [--out FILE]"
+    " [--format png|svg|pdf] [--dpi N] [--width W] [--height H] [--seed S] [--coloured]\n"
+    "      trajectories: [--full-scale] [--no-markers]    radar: [--zoom Z (1-10)] [--rotation DEGREES]"
+    "    bars: [--values] [--3d] [--fixed-scale]\n"
     "      the chart of the trends page for the given descriptors (default: the 10 strongest, as the page"
     " opens);\n      --seed fixes the random colours");
 
@@ -68,9 +69,10 @@ QString exportFigureUsage()
 int exportFigure(const QStringList &words)
 {
     const CliArgs args(words, { QStringLiteral("coloured"), QStringLiteral("values"), QStringLiteral("3d"),
-                                QStringLiteral("fixed-scale") });
+                                QStringLiteral("fixed-scale"), QStringLiteral("full-scale"), QStringLiteral("no-markers") });
     const QString chart = args.positional(0);
-    if (!args.error().isEmpty() || (chart != QLatin1String("radar") && chart != QLatin1String("bars"))
+    if (!args.error().isEmpty()
+        || (chart != QLatin1String("trajectories") && chart != QLatin1String("radar") && chart != QLatin1String("bars"))
         || args.positional().size() < 2 || args.positional().size() > 3)
         return cliFail(QStringLiteral("usage: ") + kFigureUsage);
     int width = 900, height = 600, seed = 1, zoom = 0, rotation = 0;
@@ -113,13 +115,27 @@ int exportFigure(const QStringList &words)
         const TrendChartData data = trendChartData(table, indexations, rows, colours);
 
         Figure figure { QSize(width, height), {}, chart };
-        if (chart == QLatin1String("radar")) {
+        const quint32 backgroundSeed = random.generate();
+        if (chart == QLatin1String("trajectories")) {
+            TrajectoryOptions options;
+            options.markers = !args.has(QStringLiteral("no-markers"));
+            options.plainBackground = !args.has(QStringLiteral("coloured"));
+            const ValueRange range = trajectoryRange(data, table, args.has(QStringLiteral("full-scale")));
+            options.lo = range.lo;
+            options.hi = range.hi;
+            options.font = chartFont();
+            figure.paint = [data, options, backgroundSeed](QPainter &painter, QSize size) {
+                QRandomGenerator background(backgroundSeed);
+                TrajectoryOptions drawn = options;
+                drawn.random = &background;
+                paintTrajectoryChart(painter, size, data, drawn);
+            };
+        } else if (chart == QLatin1String("radar")) {
             RadarOptions options;
             options.zoom = zoom > 0 ? zoom : radarZoomFor(data);
             options.rotation = rotation;
             options.plainBackground = !args.has(QStringLiteral("coloured"));
             options.font = chartFont();
-            const quint32 backgroundSeed = random.generate();
             figure.paint = [data, options, backgroundSeed](QPainter &painter, QSize size) {
                 QRandomGenerator background(backgroundSeed);
                 RadarOptions drawn = options;

@@ -54,42 +54,57 @@ QRectF keptInside(QRectF rect, const QRectF &area)
     return rect;
 }
 
-enum class PeriodMarker { Circle, Square, TriangleUp, Plus, Cross, TriangleDown };
+enum class MarkerShape { Square, TriangleUp, TriangleDown, Diamond, Circle, Asterisk, Plus, Cross };
 
-void drawPeriodMarker(QPainter &painter, int period, QPointF centre, const QColor &colour)
+// A marker `size` pixels wide centred on `centre`: outlined, or filled with a darker outline.
+void drawMarker(QPainter &painter, MarkerShape shape, QPointF centre, qreal size, const QColor &colour, bool filled)
 {
-    static const PeriodMarker shapes[] = { PeriodMarker::Circle, PeriodMarker::Square, PeriodMarker::TriangleUp,
-                                           PeriodMarker::Plus, PeriodMarker::Cross, PeriodMarker::TriangleDown };
-    if (period < 0 || period >= int(std::size(shapes)))
-        return;   // periods 7 to 10 have no marker
-    const qreal half = kRadarMarkerSize / 2.0;
-    const QRectF box(centre.x() - half, centre.y() - half, kRadarMarkerSize, kRadarMarkerSize);
+    const qreal half = size / 2.0;
+    const QRectF box(centre.x() - half, centre.y() - half, size, size);
     painter.save();
-    painter.setPen(QPen(colour, 1.5));
-    painter.setBrush(Qt::NoBrush);
-    switch (shapes[period]) {
-    case PeriodMarker::Circle:
+    painter.setPen(QPen(filled ? colour.darker(130) : colour, filled ? 1 : 1.5));
+    painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+    switch (shape) {
+    case MarkerShape::Circle:
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));
         break;
-    case PeriodMarker::Square:
+    case MarkerShape::Square:
         painter.drawRect(box.adjusted(1, 1, -1, -1));
         break;
-    case PeriodMarker::TriangleUp:
+    case MarkerShape::TriangleUp:
         painter.drawPolygon(QPolygonF({ QPointF(centre.x(), box.top()), box.bottomRight(), box.bottomLeft() }));
         break;
-    case PeriodMarker::TriangleDown:
+    case MarkerShape::TriangleDown:
         painter.drawPolygon(QPolygonF({ box.topLeft(), box.topRight(), QPointF(centre.x(), box.bottom()) }));
         break;
-    case PeriodMarker::Plus:
-        painter.drawLine(QPointF(centre.x(), box.top()), QPointF(centre.x(), box.bottom()));
-        painter.drawLine(QPointF(box.left(), centre.y()), QPointF(box.right(), centre.y()));
+    case MarkerShape::Diamond:
+        painter.drawPolygon(QPolygonF({ QPointF(centre.x(), box.top()), QPointF(box.right(), centre.y()),
+                                        QPointF(centre.x(), box.bottom()), QPointF(box.left(), centre.y()) }));
         break;
-    case PeriodMarker::Cross:
-        painter.drawLine(box.topLeft(), box.bottomRight());
-        painter.drawLine(box.bottomLeft(), box.topRight());
+    case MarkerShape::Plus:
+    case MarkerShape::Cross:
+    case MarkerShape::Asterisk:
+        painter.setPen(QPen(colour, filled ? 2 : 1.5));
+        if (shape != MarkerShape::Cross) {
+            painter.drawLine(QPointF(centre.x(), box.top()), QPointF(centre.x(), box.bottom()));
+            painter.drawLine(QPointF(box.left(), centre.y()), QPointF(box.right(), centre.y()));
+        }
+        if (shape != MarkerShape::Plus) {
+            painter.drawLine(box.topLeft(), box.bottomRight());
+            painter.drawLine(box.bottomLeft(), box.topRight());
+        }
         break;
     }
     painter.restore();
+}
+
+void drawPeriodMarker(QPainter &painter, int period, QPointF centre, const QColor &colour)
+{
+    static const MarkerShape shapes[] = { MarkerShape::Circle, MarkerShape::Square, MarkerShape::TriangleUp,
+                                          MarkerShape::Plus, MarkerShape::Cross, MarkerShape::TriangleDown };
+    if (period < 0 || period >= int(std::size(shapes)))
+        return;   // periods 7 to 10 have no marker
+    drawMarker(painter, shapes[period], centre, kRadarMarkerSize, colour, false);
 }
 
 } // namespace
@@ -494,6 +509,199 @@ BarLayout paintBarChart(QPainter &painter, QSize size, const TrendChartData &dat
     painter.setPen(QColor(96, 96, 96));
     painter.drawText(QRectF(0, 0, size.width() - 8, size.height() - 3), Qt::AlignRight | Qt::AlignBottom,
                      QStringLiteral("Tavirene Viewer"));
+    painter.restore();
+    return layout;
+}
+
+// Trajectories ----------------------------------------------------------------------------------
+
+ValueRange trajectoryRange(const TrendChartData &shown, const TrendTable &table, bool fullScale)
+{
+    ValueRange range;
+    bool first = true;
+    const auto widen = [&](const auto &values, int count) {
+        for (int k = 0; k < count && k < int(values.size()); ++k) {
+            range.hi = first ? values[k] : std::max(range.hi, double(values[k]));
+            if (fullScale)
+                range.lo = first ? values[k] : std::min(range.lo, double(values[k]));
+            first = false;
+        }
+    };
+    if (fullScale)
+        for (const TVisuMot &entry : table.entries)
+            widen(entry.values, table.periodCount);
+    else
+        for (const TrendChartSeries &series : shown.series)
+            widen(series.values, shown.periodCount());
+    return range;
+}
+
+namespace {
+
+constexpr qreal kTrajectoryMarkerSize = 8;
+const QColor kTrajectoryAxis(127, 127, 127);
+const QColor kTrajectoryGrid(225, 225, 225);
+
+MarkerShape trajectoryMarker(std::size_t series)
+{
+    static const MarkerShape shapes[] = { MarkerShape::Square, MarkerShape::TriangleUp, MarkerShape::TriangleDown,
+                                          MarkerShape::Diamond, MarkerShape::Circle, MarkerShape::Asterisk,
+                                          MarkerShape::Plus, MarkerShape::Cross };
+    return shapes[series % std::size(shapes)];
+}
+
+} // namespace
+
+TrajectoryLayout layoutTrajectoryChart(const TrendChartData &data, QSize size, const TrajectoryOptions &options)
+{
+    TrajectoryLayout layout;
+    const QFontMetricsF titleMetrics(withPointSize(options.font, 10, true));
+    layout.title = QRectF(4, 2, size.width() - 8, titleMetrics.height() + 4);
+    const int n = data.periodCount();
+    if (data.series.empty() || n < 2)
+        return layout;
+
+    // The legend: the threshold, then the words, one under the other at the right.
+    const QFontMetricsF legend(withPointSize(options.font, 9));
+    const QString thresholdText = translateText(QStringLiteral("Seuil agrégation"));
+    const int words = std::min(int(data.series.size()), kMaxTrajectoryLegendWords);
+    qreal legendWidth = legend.horizontalAdvance(thresholdText);
+    for (int i = 0; i < words; ++i)
+        legendWidth = std::max(legendWidth, legend.horizontalAdvance(data.series[i].word));
+    legendWidth = std::min(legendWidth + 26, size.width() / 3.0);
+    const qreal line = legend.height();
+    layout.legendBox = QRectF(size.width() - 8 - legendWidth, layout.title.bottom() + 6, legendWidth, (words + 1) * line + 6);
+    for (int i = 0; i <= words; ++i)
+        layout.legendRects.emplace_back(layout.legendBox.left() + 4, layout.legendBox.top() + 3 + i * line, legendWidth - 8, line);
+
+    // The plot: tick labels on the left, period labels under it.
+    const QFontMetricsF ticks(withPointSize(options.font, 7));
+    const QFontMetricsF periods(withPointSize(options.font, 9));
+    const qreal left = ticks.horizontalAdvance(QStringLiteral("1000")) + 12;
+    const qreal right = layout.legendBox.left() - 12;
+    const qreal span = std::max(20.0, right - left);
+    const qreal pad = std::min(40.0, span / (2 * n));
+    const qreal step = (span - 2 * pad) / (n - 1);
+    const QStringList labels = shortPeriodLabels(data.periodLabels);
+    int lineCount = 1;
+    for (int k = 0; k < n; ++k) {
+        const QStringList lines = periodLabelLines(labels[k], periods, std::max(step, 2 * pad) - 4);
+        layout.periodTexts << lines.join(u'\n');
+        lineCount = std::max(lineCount, int(lines.size()));
+    }
+    const qreal top = layout.title.bottom() + 8;
+    const qreal bottom = size.height() - 6 - lineCount * periods.height();
+    layout.plot = QRectF(QPointF(left, top), QPointF(left + span, std::max(top + 20, bottom)));
+
+    layout.axisBottom = options.lo;
+    const double hi = options.hi > options.lo ? options.hi : options.lo + 100;
+    layout.axisTop = hi + (hi - options.lo) * 0.04;
+    const double tick = hi - options.lo > 1500 ? 250 : 50;
+    for (double value = std::ceil(options.lo / tick) * tick; value <= layout.axisTop; value += tick)
+        layout.ticks.push_back(value);
+    const auto x = [&](int k) { return layout.plot.left() + pad + k * step; };
+    const auto y = [&](double value) {
+        const double clamped = std::clamp(value, layout.axisBottom, layout.axisTop);
+        return layout.plot.bottom() - (clamped - layout.axisBottom) / (layout.axisTop - layout.axisBottom) * layout.plot.height();
+    };
+    layout.thresholdArea << QPointF(x(0), y(layout.axisBottom));
+    for (int k = 0; k < n; ++k)
+        layout.thresholdArea << QPointF(x(k), y(k < int(data.thresholds.size()) ? data.thresholds[k] : 0.0));
+    layout.thresholdArea << QPointF(x(n - 1), y(layout.axisBottom));
+    for (const TrendChartSeries &series : data.series) {
+        QPolygonF points;
+        for (int k = 0; k < n; ++k)
+            points << QPointF(x(k), y(k < int(series.values.size()) ? series.values[k] : 0.0));
+        layout.lines.push_back(points);
+    }
+    const qreal labelWidth = std::max(step, 2 * pad) - 4;
+    for (int k = 0; k < n; ++k)
+        layout.periodLabelRects.emplace_back(x(k) - labelWidth / 2, layout.plot.bottom() + 4, labelWidth,
+                                             lineCount * periods.height());
+    return layout;
+}
+
+TrajectoryLayout paintTrajectoryChart(QPainter &painter, QSize size, const TrendChartData &data,
+                                      const TrajectoryOptions &options)
+{
+    painter.save();
+    paintBackground(painter, size, options.plainBackground, options.random);
+    const TrajectoryLayout layout = layoutTrajectoryChart(data, size, options);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(withPointSize(options.font, 10, true));
+    painter.setPen(Qt::black);
+    painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignVCenter, translateText(QStringLiteral("Pouvoir d'attraction vs périodes")));
+    if (layout.lines.empty()) {
+        painter.restore();
+        return layout;
+    }
+
+    // Grid and vertical axis: every 100 (or 500) in black, the ticks between in grey.
+    const QRectF plot = layout.plot;
+    const double span = layout.axisTop - layout.axisBottom;
+    const double major = span > 1500 ? 500 : 100;
+    painter.setFont(withPointSize(options.font, 7));
+    const QFontMetricsF tickMetrics(painter.font());
+    const qreal room = plot.height() * (major / 2) / span;   // pixels between two ticks
+    for (double value : layout.ticks) {
+        const qreal y = plot.bottom() - (value - layout.axisBottom) / span * plot.height();
+        const bool isMajor = std::fmod(std::abs(value), major) < 1e-9;
+        painter.setPen(QPen(isMajor ? kTrajectoryGrid : kTrajectoryGrid.lighter(106), 1));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(kTrajectoryAxis);
+        painter.drawLine(QPointF(plot.left() - 4, y), QPointF(plot.left(), y));
+        if (isMajor || room >= 1.5 * tickMetrics.height()) {
+            painter.setPen(isMajor ? Qt::black : kTrajectoryAxis);
+            painter.drawText(QRectF(0, y - tickMetrics.height() / 2, plot.left() - 6, tickMetrics.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'f', 0));
+        }
+    }
+    painter.setPen(QPen(kTrajectoryAxis, 1));
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+
+    // The threshold area first, so that the trajectories lie above it.
+    QColor fill = kSilver;
+    fill.setAlpha(64);
+    painter.setPen(QPen(kSilver, 1));
+    painter.setBrush(fill);
+    painter.drawPolygon(layout.thresholdArea);
+    painter.setBrush(Qt::NoBrush);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const QColor colour = data.series[i].colour;
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(layout.lines[i]);
+        if (options.markers)
+            for (const QPointF &point : layout.lines[i])
+                drawMarker(painter, trajectoryMarker(i), point, kTrajectoryMarkerSize, colour, true);
+    }
+
+    painter.setFont(withPointSize(options.font, 9));
+    painter.setPen(Qt::black);
+    for (std::size_t k = 0; k < layout.periodLabelRects.size(); ++k)
+        painter.drawText(layout.periodLabelRects[k], Qt::AlignHCenter | Qt::AlignTop, layout.periodTexts[int(k)]);
+
+    // The legend box, framed in silver with a grey shadow.
+    painter.fillRect(layout.legendBox.translated(1, 1), QColor(160, 160, 160));
+    painter.fillRect(layout.legendBox, Qt::white);
+    painter.setPen(kSilver);
+    painter.drawRect(layout.legendBox);
+    for (std::size_t j = 0; j < layout.legendRects.size(); ++j) {
+        const QRectF entry = layout.legendRects[j];
+        const QPointF swatch(entry.left() + 7, entry.center().y());
+        if (j == 0) {
+            painter.fillRect(QRectF(swatch - QPointF(5, 5), QSizeF(10, 10)), kSilver);
+            painter.setPen(QColor(64, 64, 64));
+            painter.drawText(entry.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             translateText(QStringLiteral("Seuil agrégation")));
+            continue;
+        }
+        const TrendChartSeries &series = data.series[j - 1];
+        drawMarker(painter, trajectoryMarker(j - 1), swatch, kTrajectoryMarkerSize, series.colour, true);
+        painter.setPen(series.colour);
+        painter.drawText(entry.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(painter.font()).elidedText(series.word, Qt::ElideRight, entry.width() - 18));
+    }
     painter.restore();
     return layout;
 }

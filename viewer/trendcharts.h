@@ -109,3 +109,49 @@ struct BarLayout
 // the bottom right. No series: the layout is empty and nothing but the background is drawn.
 BarLayout layoutBarChart(const TrendChartData &data, QSize size, const BarOptions &options);
 BarLayout paintBarChart(QPainter &painter, QSize size, const TrendChartData &data, const BarOptions &options);
+
+// Trajectories ----------------------------------------------------------------------------------
+
+// Beyond this many descriptors the legend names no more words: they would not fit.
+constexpr int kMaxTrajectoryLegendWords = 24;
+
+struct TrajectoryOptions
+{
+    bool markers = true;          // "marqueurs": the shape of each descriptor at every period
+    bool plainBackground = true;  // white, else a random pastel gradient
+    double lo = 0;                // the values the vertical axis spans (trajectoryRange)
+    double hi = 0;
+    QFont font;
+    QRandomGenerator *random = nullptr;   // the gradient's colours; null: the global generator
+};
+
+struct ValueRange
+{
+    double lo = 0;
+    double hi = 0;
+};
+// From 0 to the largest value shown; with `fullScale` ("pleine échelle") from the smallest to
+// the largest value of every descriptor of the table.
+ValueRange trajectoryRange(const TrendChartData &shown, const TrendTable &table, bool fullScale);
+
+struct TrajectoryLayout
+{
+    QRectF title;
+    QRectF plot;
+    double axisBottom = 0;                  // the values at the plot's bottom and top
+    double axisTop = 0;
+    std::vector<double> ticks;              // values marked on the vertical axis
+    std::vector<QPolygonF> lines;           // one per descriptor, one point per period
+    QPolygonF thresholdArea;
+    QRectF legendBox;
+    std::vector<QRectF> legendRects;        // "Seuil agrégation", then the words (24 at most)
+    QStringList periodTexts;                // as drawn under the axis (lines joined by "\n")
+    std::vector<QRectF> periodLabelRects;
+};
+
+// "Pouvoir d'attraction vs périodes" (translated) at the top; the trajectories of the
+// descriptors over the periods above the silver threshold area; the legend of the words on the
+// right. No descriptor or fewer than 2 periods: the title only.
+TrajectoryLayout layoutTrajectoryChart(const TrendChartData &data, QSize size, const TrajectoryOptions &options);
+TrajectoryLayout paintTrajectoryChart(QPainter &painter, QSize size, const TrendChartData &data,
+                                      const TrajectoryOptions &options);

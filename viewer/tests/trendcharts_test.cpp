@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "viewer/dynamicsfile.h"
 #include "viewer/trendcharts.h"
 
 namespace {
@@ -165,6 +166,62 @@ TEST(BarChartTest, LegendOfASavedChartNamesEveryDrawnSeriesBesideThePlot)
         }
         EXPECT_TRUE(layoutBarChart(chartData(count), QSize(700, 400), BarOptions()).legendRects.empty());
     }
+}
+
+// The trajectories: one line per descriptor through every period, left to right, higher
+// values higher up, above the threshold area; the legend beside the plot names the threshold
+// and the first 24 words, one under the other; the period names side by side.
+TEST(TrajectoryChartTest, LinesFollowTheValuesAndTheLegendNamesTheWordsBesideThePlot)
+{
+    for (const int count : { 3, 30 }) {
+        const TrendChartData data = chartData(count);
+        TrajectoryOptions options;
+        options.hi = 100.0 + 40 * (count - 1);
+        const QSize size(800, 500);
+        const TrajectoryLayout layout = layoutTrajectoryChart(data, size, options);
+        ASSERT_EQ(layout.lines.size(), std::size_t(count));
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            const QPolygonF &line = layout.lines[i];
+            ASSERT_EQ(line.size(), 4);
+            for (int k = 1; k < 4; ++k)
+                EXPECT_GT(line[k].x(), line[k - 1].x());
+            for (const QPointF &point : line)
+                EXPECT_TRUE(layout.plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(point)) << count << " " << i;
+            // Period 3 holds 400 for every descriptor: above its value in period 1 while that is lower.
+            if (data.series[i].values[0] < 400) {
+                EXPECT_LT(line[2].y(), line[0].y()) << i;
+            }
+        }
+        EXPECT_EQ(layout.thresholdArea.size(), 6);
+        ASSERT_EQ(layout.legendRects.size(), std::size_t(std::min(count, kMaxTrajectoryLegendWords) + 1));
+        EXPECT_GE(layout.legendBox.left(), layout.plot.right());
+        EXPECT_LE(layout.legendBox.right(), size.width());
+        for (std::size_t j = 1; j < layout.legendRects.size(); ++j)
+            EXPECT_LE(layout.legendRects[j - 1].bottom(), layout.legendRects[j].top() + 0.01);
+        for (std::size_t k = 1; k < layout.periodLabelRects.size(); ++k)
+            EXPECT_LE(layout.periodLabelRects[k - 1].right(), layout.periodLabelRects[k].left());
+    }
+    EXPECT_TRUE(layoutTrajectoryChart(chartData(0), QSize(800, 500), TrajectoryOptions()).lines.empty());
+}
+
+TEST(TrajectoryChartTest, RangeSpansTheShownValuesOrAtFullScaleTheWholeTable)
+{
+    TrendTable table;
+    table.periodCount = 2;
+    table.entries.resize(2);
+    table.entries[0].word = QStringLiteral("SHOWN");
+    table.entries[0].values = { 120, 300 };
+    table.entries[1].word = QStringLiteral("OTHER");
+    table.entries[1].values = { 40, 900 };
+    TrendChartData shown;
+    shown.periodLabels = { QStringLiteral("a / f"), QStringLiteral("b / f") };
+    shown.series.push_back({ QStringLiteral("SHOWN"), Qt::black, { 120, 300 } });
+    const ValueRange part = trajectoryRange(shown, table, false);
+    EXPECT_EQ(part.lo, 0);
+    EXPECT_EQ(part.hi, 300);
+    const ValueRange full = trajectoryRange(shown, table, true);
+    EXPECT_EQ(full.lo, 40);
+    EXPECT_EQ(full.hi, 900);
 }
 
 } // namespace

@@ -1,48 +1,18 @@
-// The chart views of the trends page: the trajectories (a Qt chart), the radar and bars
-// (pictures of the viewer engine's chart painters), and the pink legend panels that name the
-// first selected words.
+// The chart views of the trends page: the trajectories, the radar and the bars (pictures of
+// the viewer engine's chart painters), and the pink legend panels that name the first
+// selected words.
 #pragma once
 
 #include <QFrame>
 #include <QImage>
 #include <QString>
 #include <QWidget>
-#include <QtCharts/QChartView>
 #include <functional>
 
 #include "viewer/figurefile.h"
 #include "viewer/trendcharts.h"
 
-class QChart;
 class QRandomGenerator;
-
-// A chart view that can write a footer in its bottom right corner.
-class FooterChartView : public QChartView
-{
-public:
-    using QChartView::QChartView;
-    void setFooter(const QString &footer);
-
-protected:
-    void drawForeground(QPainter *painter, const QRectF &rect) override;
-
-private:
-    QString m_footer;
-};
-
-struct TrajectoryOptions
-{
-    bool markers = true;
-    bool plainBackground = true;
-    double lo = 0;    // value range of the vertical axis
-    double hi = 0;
-};
-
-// The trajectories of the series over the periods, above the threshold area, with a legend of
-// the words. Returns a chart the caller gives to its view.
-QChart *buildTrajectoryChart(const TrendChartData &data, const TrajectoryOptions &options, QSize viewSize);
-// Gives `view` the new chart and deletes its previous one.
-void replaceChart(QChartView *view, QChart *chart);
 
 // A picture drawn by a painter function, kept until the next redraw (its background may be
 // random) and drawn again at every resize.

@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtCharts/QChart>
 #include <algorithm>
 
 #include "app/feedback.h"
@@ -86,7 +85,7 @@ struct TrendsPage::Private
     QPointer<QWidget> queryPanel;
 
     // Charts
-    FooterChartView *trajectoryView = nullptr;
+    TrendPictureView *trajectoryView = nullptr;
     TrendPictureView *radarView = nullptr;
     TrendPictureView *barView = nullptr;
     QCheckBox *fullScale = nullptr;
@@ -124,7 +123,7 @@ struct TrendsPage::Private
 
     TrendChartData chartData(const std::vector<int> &rows) const;
     void redrawCharts();
-    void drawTrajectories();
+    void paintTrajectories(QPainter &painter, QSize size, QRandomGenerator &random);
     void paintRadar(QPainter &painter, QSize size, QRandomGenerator &random);
     // With `legend` for a saved figure, which leaves the legend panels behind.
     void paintBars(QPainter &painter, QSize size, bool legend = false);
@@ -326,8 +325,6 @@ QWidget *TrendsPage::Private::chartBox(QWidget *view, const QList<QList<QWidget 
         toolRow->addStretch();
         layout->addLayout(toolRow);
     }
-    if (auto *chartView = qobject_cast<QChartView *>(view))
-        chartView->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(200, 160);
     layout->addWidget(view, 1);
     return box;
@@ -357,7 +354,9 @@ QWidget *TrendsPage::Private::buildChartPanel()
         return box;
     };
 
-    trajectoryView = new FooterChartView(panel);
+    trajectoryView = new TrendPictureView(panel);
+    trajectoryView->setPainter(
+        [this](QPainter &painter, QSize size, QRandomGenerator &random) { paintTrajectories(painter, size, random); });
     auto *trajectoryCopy = copyButton("copyTrajectories");
     auto *trajectorySave = saveButton("saveTrajectories");
     fullScale = toggle("fullScale", "pleine échelle", false);
@@ -430,7 +429,7 @@ QWidget *TrendsPage::Private::buildChartPanel()
     QObject::connect(radarCopy, &QToolButton::clicked, page, [this] { copyPicture(radarView, true); });
     QObject::connect(barCopy, &QToolButton::clicked, page, [this] { copyPicture(barView, false); });
     QObject::connect(trajectorySave, &QToolButton::clicked, page, [this] {
-        saveFigureFromWindow(page, chartViewFigure(trajectoryView, translated("Pouvoir d'attraction vs périodes")),
+        saveFigureFromWindow(page, trajectoryView->figure(translated("Pouvoir d'attraction vs périodes")),
                              QStringLiteral("trajectoires"));
     });
     QObject::connect(radarSave, &QToolButton::clicked, page,
@@ -666,7 +665,7 @@ void TrendsPage::Private::redrawCharts()
             descriptorColours.push_back(randomColour(*QRandomGenerator::global(), 0, 223));
     }
     shown = chartData(rows);
-    drawTrajectories();
+    trajectoryView->redraw();
     radarView->redraw();
     barView->redraw();
     for (int i = 0; i < kLegendPanels; ++i) {
@@ -675,28 +674,17 @@ void TrendsPage::Private::redrawCharts()
     }
 }
 
-void TrendsPage::Private::drawTrajectories()
+void TrendsPage::Private::paintTrajectories(QPainter &painter, QSize size, QRandomGenerator &random)
 {
     TrajectoryOptions options;
+    options.random = &random;
     options.markers = markers->isChecked();
     options.plainBackground = trajectoryPlain->isChecked();
-    // The vertical axis spans the values shown, or with "pleine échelle" those of every descriptor.
-    bool first = true;
-    const auto widen = [&](const auto &values) {
-        for (int k = 0; k < table.periodCount; ++k) {
-            options.hi = first ? values[k] : std::max(options.hi, values[k]);
-            if (fullScale->isChecked())
-                options.lo = first ? values[k] : std::min(options.lo, values[k]);
-            first = false;
-        }
-    };
-    if (fullScale->isChecked())
-        for (const TVisuMot &entry : table.entries)
-            widen(entry.values);
-    else
-        for (const TrendChartSeries &series : shown.series)
-            widen(series.values);
-    replaceChart(trajectoryView, buildTrajectoryChart(shown, options, trajectoryView->size()));
+    const ValueRange range = trajectoryRange(shown, table, fullScale->isChecked());
+    options.lo = range.lo;
+    options.hi = range.hi;
+    options.font = chartFont(8);
+    paintTrajectoryChart(painter, size, shown, options);
 }
 
 void TrendsPage::Private::paintRadar(QPainter &painter, QSize size, QRandomGenerator &random)
@@ -723,7 +711,7 @@ void TrendsPage::Private::paintBars(QPainter &painter, QSize size, bool legend)
 
 void TrendsPage::Private::copyTrajectories()
 {
-    emit page->copyImageRequested(trajectoryView->grab().toImage());
+    emit page->copyImageRequested(trajectoryView->picture());
 }
 
 void TrendsPage::Private::copyPicture(TrendPictureView *view, bool signature)
@@ -755,6 +743,11 @@ bool TrendsPage::showTrajectoryOf(const QString &word)
     d->grid->setCurrentIndex(index);
     d->grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
+}
+
+const TrendChartData &TrendsPage::chartData() const
+{
+    return d->shown;
 }
 
 QStringList TrendsPage::selectedWords() const

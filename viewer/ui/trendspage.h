@@ -11,6 +11,7 @@
 #include <memory>
 
 class UserMessages;
+struct TrendChartData;
 struct TrendTable;
 
 class TrendsPage : public QWidget
@@ -40,6 +41,8 @@ public:
 
     // The words of the selected descriptors, in list order.
     QStringList selectedWords() const;
+    // What the three charts draw: the selected descriptors (100 at most) over the periods.
+    const TrendChartData &chartData() const;
     // Number of descriptors listed in the grid.
     int listedCount() const;
     // The trend table as read (empty when none).

@@ -191,6 +191,15 @@ TEST_F(DocumentsWindowsTest, BatchExportFigureDrawsTheTrendsChartsOfTheStrongest
     for (const QString &word : strongest)
         EXPECT_TRUE(radarTexts.contains(word)) << word.toStdString();
 
+    const QString trajectories = dir.filePath(QStringLiteral("trajectories.svg"));
+    ASSERT_EQ(batchExitCode({ QStringLiteral("export"), QStringLiteral("figure"), QStringLiteral("trajectories"), name,
+                              QStringLiteral("--full-scale"), QStringLiteral("--out"), trajectories }),
+              0);
+    const QStringList trajectoryTexts = svgTexts(trajectories, &error);
+    EXPECT_TRUE(trajectoryTexts.contains(QStringLiteral("Attraction power vs periods")));
+    for (const QString &word : strongest)
+        EXPECT_TRUE(trajectoryTexts.contains(word)) << word.toStdString();
+
     // The bars of chosen words, with their legend, in the project's language.
     const QStringList chosen = strongest.mid(2, 3);
     const QString bars = dir.filePath(QStringLiteral("bars.pdf"));

@@ -12,15 +12,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtCharts/QAreaSeries>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
 
 #include "app/windows1252.h"
 #include "tests/support/testsupport.h"
 #include "viewer/dynamicsfile.h"
+#include "viewer/trendcharts.h"
 
 namespace {
 
@@ -82,7 +79,6 @@ protected:
     void settle() { QCoreApplication::processEvents(); }
 
     QTableView *grid() { return page.findChild<QTableView *>(); }
-    QChart *chart(const char *name) { return page.findChild<QChartView *>(QLatin1String(name))->chart(); }
     QImage picture(const char *name) { return page.findChild<QWidget *>(QLatin1String(name))->grab().toImage(); }
     QToolButton *buttonWithHint(const QString &hint)
     {
@@ -138,17 +134,12 @@ TEST_F(TrendsPageTest, OpeningListsEveryTermSelectsTheTenStrongestAndFillsTheCha
     EXPECT_EQ(below.data(Qt::ForegroundRole).value<QColor>(), QColor(192, 192, 192));
     EXPECT_FALSE(above.data(Qt::ForegroundRole).isValid());
 
-    QChart *trajectories = chart("trajectoryChart");
-    EXPECT_EQ(trajectories->title(), QStringLiteral("Pouvoir d'attraction vs périodes"));
-    ASSERT_EQ(trajectories->series().size(), 11);
-    auto *area = qobject_cast<QAreaSeries *>(trajectories->series().first());
-    ASSERT_NE(area, nullptr);
-    EXPECT_EQ(area->name(), QStringLiteral("Seuil agrégation"));
-    EXPECT_EQ(area->upperSeries()->at(2).y(), 30);
-    auto *popen = qobject_cast<QLineSeries *>(trajectories->series().at(1));
-    ASSERT_NE(popen, nullptr);
-    EXPECT_EQ(popen->name(), QStringLiteral("POPEN"));
-    EXPECT_EQ(popen->at(1).y(), 152);
+    // The charts draw the selection: its words with their values, over the thresholds.
+    const TrendChartData &charted = page.chartData();
+    ASSERT_EQ(charted.series.size(), 10u);
+    EXPECT_EQ(charted.thresholds[2], 30);
+    EXPECT_EQ(charted.series[0].word, QStringLiteral("POPEN"));
+    EXPECT_EQ(charted.series[0].values[1], 152);
 
     // The radar follows its zoom (the engine's tests check what it draws).
     page.show();
@@ -173,7 +164,7 @@ TEST_F(TrendsPageTest, OpeningListsEveryTermSelectsTheTenStrongestAndFillsTheCha
     page.clear();
     EXPECT_FALSE(queryPanel->isVisible());
     EXPECT_EQ(grid()->model()->rowCount(), 0);
-    EXPECT_TRUE(chart("trajectoryChart")->series().isEmpty());
+    EXPECT_TRUE(page.chartData().series.empty());
     EXPECT_EQ(page.findChild<QComboBox *>()->count(), 1);
 }
 
@@ -263,8 +254,8 @@ TEST_F(TrendsPageTest, ChartsDrawAtMostAHundredDescriptors)
     grid()->selectAll();
     settle();
     EXPECT_EQ(page.selectedWords().size(), 150);
-    EXPECT_EQ(chart("trajectoryChart")->series().size(), 101);   // and the threshold area
-    EXPECT_EQ(chart("trajectoryChart")->series().last()->name(), QStringLiteral("WORD 99"));
+    EXPECT_EQ(page.chartData().series.size(), 100u);
+    EXPECT_EQ(page.chartData().series.back().word, QStringLiteral("WORD 99"));
 }
 
 TEST_F(TrendsPageTest, LegendPanelsShowTheFirstTwelveWords)
