@@ -168,6 +168,9 @@ QWidget *TFormProcessDB::createExportBar()
         layout->addWidget(radio);
     }
     m_formats->button(int(ClusteringExportFormat::Text))->setChecked(true);
+    m_formats->button(int(ClusteringExportFormat::Text))->setToolTip(translated(u"Un fichier texte à tabulations par table"));
+    m_formats->button(int(ClusteringExportFormat::Ods))->setToolTip(translated(u"Un classeur OpenDocument (.ods), une feuille par table"));
+    m_formats->button(int(ClusteringExportFormat::Xls))->setToolTip(translated(u"Un classeur au format .xlsx, une feuille par table"));
     m_export = named<QPushButton>(box, "ButtonExport");
     layout->addWidget(m_export);
     m_abort = named<QPushButton>(box, "ButtonAbort");

@@ -9,25 +9,50 @@
 #include "viewer/clusterstable.h"
 #include "viewer/viewerdataset.h"
 
+namespace {
+
+// The extension of the type chosen in the dialog's list.
+QString suffixOfFilter(const QString &filter)
+{
+    if (filter.contains(QLatin1String("*.xlsx")))
+        return QStringLiteral("xlsx");
+    if (filter.contains(QLatin1String("*.ods")))
+        return QStringLiteral("ods");
+    return QStringLiteral("csv");
+}
+
+// The save dialog: choosing a type gives the name typed so far that type's extension, so the
+// file written is of the type chosen. Empty when cancelled.
+QString askClustersTablePath(QWidget *parent, const QString &proposed)
+{
+    QFileDialog dialog(parent, translateText(QStringLiteral("Exporter le tableau des clusters")), proposed,
+                       translateText(QStringLiteral("Tableau CSV (*.csv);;Classeur xlsx (*.xlsx);;Classeur ods (*.ods)")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+        const QString suffix = suffixOfFilter(filter);
+        dialog.setDefaultSuffix(suffix);
+        const QString typed = dialog.selectedFiles().value(0);
+        if (!typed.isEmpty())
+            dialog.selectFile(QFileInfo(typed).completeBaseName() + u'.' + suffix);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
 QString exportViewerClustersTable(QWidget *parent, const TProjet &project, const TViewerDataSet &dataSet,
                                   UserMessages &messages, QString path)
 {
     if (!dataSet.isOpen())
         return {};
     if (path.isEmpty()) {
-        const QString proposed = clustersTablePath(project, QFileInfo(dataSet.dataSetFileName()).completeBaseName(),
-                                                   ClustersTableFormat::Csv);
-        QString filter;
-        path = QFileDialog::getSaveFileName(parent, translateText(QStringLiteral("Exporter le tableau des clusters")), proposed,
-                                            translateText(QStringLiteral("Tableau CSV (*.csv);;Classeur xlsx (*.xlsx);;Classeur ods (*.ods)")),
-                                            &filter);
+        path = askClustersTablePath(parent, clustersTablePath(project, QFileInfo(dataSet.dataSetFileName()).completeBaseName(),
+                                                               ClustersTableFormat::Csv));
         if (path.isEmpty())
             return {};
-        // A name typed without a known extension takes the chosen filter's.
-        if (!clustersTableFormatOf(path))
-            path += filter.contains(QLatin1String("xlsx")) ? QStringLiteral(".xlsx")
-                    : filter.contains(QLatin1String("ods")) ? QStringLiteral(".ods")
-                                                              : QStringLiteral(".csv");
     }
     const std::optional<ClustersTableFormat> format = clustersTableFormatOf(path);
     QStringList periods;

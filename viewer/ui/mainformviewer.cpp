@@ -160,6 +160,7 @@ QWidget *TMainFormViewer::createMapsPage()
     connect(gexf, &QPushButton::clicked, this, &TMainFormViewer::exportGexf);
     auto *clustersTable = new QPushButton(translateText(QStringLiteral("Tableau des clusters")));
     clustersTable->setObjectName(QStringLiteral("clustersTable"));
+    clustersTable->setToolTip(translateText(QStringLiteral("Les clusters de chaque période en un tableau (CSV, xlsx ou ods) pour une publication")));
     connect(clustersTable, &QPushButton::clicked, this, [this] { exportClustersTable(); });
     auto *help = new QPushButton(QStringLiteral("?"));
     help->setObjectName(QStringLiteral("help"));
