@@ -112,8 +112,11 @@ TFormHelpMain::TFormHelpMain(bool allowWebView, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
+    // A click, or Enter on the entry the arrow keys reached.
     connect(m_contents, &QTreeWidget::itemClicked, this, &TFormHelpMain::contentsClicked);
+    connect(m_contents, &QTreeWidget::itemActivated, this, &TFormHelpMain::contentsClicked);
     connect(m_keywords, &QTreeWidget::itemClicked, this, &TFormHelpMain::keywordClicked);
+    connect(m_keywords, &QTreeWidget::itemActivated, this, &TFormHelpMain::keywordClicked);
     connect(m_searchText, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_searchButton->setEnabled(text.trimmed().size() > 2); });
     connect(m_searchText, &QLineEdit::returnPressed, this, [this] {
