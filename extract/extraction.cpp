@@ -1,12 +1,15 @@
 #include "extract/extraction.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <queue>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "app/windows1252.h"
 #include "extract/extractionimage.h"
@@ -369,11 +372,14 @@ private:
     {
         QString text;
         uint64_t hash = 0;
-        QByteArray imageBytes;      // length byte and UTF-8 text, cut to fit
+        uint32_t imageAt = 0;       // its image string (length byte, UTF-8 cut to fit) in m_imageStrings
         int32_t reference = kNoWord;   // the lexicon's reference form, when the lexicon holds it
         bool stopWord = false;
         bool verb = false;
         bool extraAdded = false;
+        bool oneWordSplitter = false;    // stop-word list 2 holds it alone
+        bool startsSplitter = false;     // the first word of a splitter of several words
+        uint32_t splittersQueued = 0;    // stamp of the last document that queued them
         uint32_t seenInDocument = 0;   // stamp of the last document holding it
     };
     struct Phrase   // a proper noun or a splitter as word ids
@@ -390,6 +396,10 @@ private:
     }
     void describe(int32_t id);
     bool wordsOf(QStringView phrase, std::vector<int32_t> &words);
+    size_t imageStringSize(int32_t id) const
+    {
+        return 1 + size_t(uint8_t(m_imageStrings[qsizetype(m_words[id].imageAt)]));
+    }
     void markSeen(int32_t id) { m_words[id].seenInDocument = m_documentStamp; }
     bool seen(int32_t id) const { return m_words[id].seenInDocument == m_documentStamp; }
 
@@ -416,10 +426,15 @@ private:
     TLexicalResources &m_resources;
 
     std::vector<Word> m_words;
+    QByteArray m_imageStrings;   // the image strings of every word, end to end
     std::vector<int32_t> m_slots;   // id + 1, 0 when free
     int32_t m_break = kNoWord;
 
-    std::vector<Phrase> m_splitters;   // stop-word list 2, most words first
+    std::vector<Phrase> m_splitters;   // the splitters of several words, most words first
+    std::unordered_map<int32_t, std::vector<int32_t>> m_splittersByFirst;
+    std::vector<int32_t> m_pendingSplitters;
+    // Splitters whose first word is the break: tried in every document, as breaks may appear.
+    std::vector<int32_t> m_splittersAfterBreak;
     std::vector<Phrase> m_properNouns;
     QStringList m_properNounTexts;
     QHash<QString, int> m_properNounIndex;
@@ -455,9 +470,20 @@ TTermExtractor::Impl::Impl(const TExtractionSettings &settings, TLexicalResource
             continue;   // a double or an outer space: it can never stand between single spaces
         byWordCount[std::min<size_t>(phrase.words.size(), 6) - 1].push_back(std::move(phrase));
     }
-    for (int n = 5; n >= 0; --n)
+    // One-word splitters come last and each turns a token into a break, which no later one-word
+    // splitter undoes: one pass over the tokens applies them all.
+    for (int n = 5; n >= 1; --n)
         for (Phrase &phrase : byWordCount[n])
             m_splitters.push_back(std::move(phrase));
+    for (const Phrase &phrase : byWordCount[0])
+        m_words[phrase.words.front()].oneWordSplitter = true;
+    for (size_t s = 0; s < m_splitters.size(); ++s) {
+        const int32_t first = m_splitters[s].words.front();
+        m_words[first].startsSplitter = true;
+        m_splittersByFirst[first].push_back(int32_t(s));
+        if (first == m_break)
+            m_splittersAfterBreak.push_back(int32_t(s));
+    }
 }
 
 bool TTermExtractor::Impl::wordsOf(QStringView phrase, std::vector<int32_t> &words)
@@ -482,7 +508,10 @@ int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
         index = (index + 1) & mask;
     }
     const int32_t id = int32_t(m_words.size());
-    m_words.push_back(Word{text.toString(), hash, {}, kNoWord, false, false, false, 0});
+    Word word;
+    word.text = text.toString();
+    word.hash = hash;
+    m_words.push_back(std::move(word));
     m_slots[index] = id + 1;
     if (m_words.size() * 2 > m_slots.size()) {
         m_slots.assign(m_slots.size() * 2, 0);
@@ -502,9 +531,8 @@ int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
 void TTermExtractor::Impl::describe(int32_t id)
 {
     const QString text = m_words[id].text;
-    QByteArray image;
-    appendImageString(image, text);
-    m_words[id].imageBytes = image;
+    m_words[id].imageAt = uint32_t(m_imageStrings.size());
+    appendImageString(m_imageStrings, text);
     m_words[id].stopWord = m_resources.vide1.contains(text);
     if (const TLexicLangObject *entry = m_resources.langue.find(text)) {
         m_words[id].verb = entry->cat == catVerbe;
@@ -641,12 +669,36 @@ void TTermExtractor::Impl::isolateProperNouns(std::vector<int32_t> &tokens)
     }
 }
 
+// Splitters are applied in list order, as passes over the whole text would; a splitter of several
+// words can only match when its first word is in the document (or is the break, which
+// replacements bring in).
 void TTermExtractor::Impl::cutAtSplitters(std::vector<int32_t> &tokens)
 {
-    for (const Phrase &splitter : m_splitters) {
-        if (replacePhrase(tokens, splitter.words, {m_break}))
+    m_pendingSplitters.assign(m_splittersAfterBreak.begin(), m_splittersAfterBreak.end());
+    for (int32_t id : tokens) {
+        Word &word = m_words[id];
+        if (!word.startsSplitter || word.splittersQueued == m_documentStamp)
+            continue;
+        word.splittersQueued = m_documentStamp;
+        if (id != m_break) {
+            const std::vector<int32_t> &starting = m_splittersByFirst[id];
+            m_pendingSplitters.insert(m_pendingSplitters.end(), starting.begin(), starting.end());
+        }
+    }
+    std::sort(m_pendingSplitters.begin(), m_pendingSplitters.end());
+    for (int32_t s : m_pendingSplitters) {
+        if (replacePhrase(tokens, m_splitters[s].words, {m_break}))
             markSeen(m_break);
     }
+    bool cut = false;
+    for (int32_t &id : tokens) {
+        if (m_words[id].oneWordSplitter) {
+            id = m_break;
+            cut = true;
+        }
+    }
+    if (cut)
+        markSeen(m_break);
 }
 
 void TTermExtractor::Impl::handleVerbs(std::vector<int32_t> &tokens)
@@ -727,10 +779,9 @@ void TTermExtractor::Impl::process(const TPreparedDocument &prepared, QByteArray
 
 void TTermExtractor::Impl::writeImage(const std::vector<int32_t> &forms, QByteArray &imageEntry)
 {
-    appendImageInt32(imageEntry, qint32(forms.size()));
     m_references.clear();
+    size_t bytes = 4;
     for (int32_t id : forms) {
-        imageEntry.append(m_words[id].imageBytes);
         Word &word = m_words[id];
         if (id == m_break || word.reference != kNoWord) {
             m_references.push_back(id == m_break ? id : word.reference);
@@ -741,9 +792,22 @@ void TTermExtractor::Impl::writeImage(const std::vector<int32_t> &forms, QByteAr
                 m_resources.extras.add(word.text);
             }
         }
+        bytes += imageStringSize(id) + imageStringSize(m_references.back());
     }
-    for (int32_t id : m_references)
-        imageEntry.append(m_words[id].imageBytes);
+    const qsizetype at = imageEntry.size();
+    imageEntry.resize(at + qsizetype(bytes));
+    char *out = imageEntry.data() + at;
+    qToLittleEndian(qint32(forms.size()), out);
+    out += 4;
+    const auto copyStrings = [&](const std::vector<int32_t> &ids) {
+        for (int32_t id : ids) {
+            const size_t size = imageStringSize(id);
+            std::memcpy(out, m_imageStrings.constData() + m_words[id].imageAt, size);
+            out += size;
+        }
+    };
+    copyStrings(forms);
+    copyStrings(m_references);
 }
 
 void TTermExtractor::Impl::count(const std::vector<int32_t> &forms)

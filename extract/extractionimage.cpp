@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+#include <openssl/evp.h>
 
 #include "app/fileutil.h"
 
@@ -52,14 +53,41 @@ void appendImageInt32(QByteArray &out, qint32 value)
     out.append(bytes, 4);
 }
 
+struct TImageSource::Context
+{
+    EVP_MD_CTX *sha256 = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(sha256); }
+};
+
+TImageSource::TImageSource() : m_context(std::make_unique<Context>())
+{
+    if (!m_context->sha256 || EVP_DigestInit_ex(m_context->sha256, EVP_sha256(), nullptr) != 1)
+        qFatal("SHA-256 is not available");
+}
+
+TImageSource::~TImageSource() = default;
+
 void TImageSource::addFieldValue(QStringView value)
 {
     // Each value closed by its length, so that moving text between documents changes the digest.
     const QByteArray utf8 = value.toUtf8();
     char length[4];
     qToLittleEndian(qint32(utf8.size()), length);
-    m_hash.addData(utf8);
-    m_hash.addData(QByteArrayView(length, 4));
+    EVP_DigestUpdate(m_context->sha256, utf8.constData(), size_t(utf8.size()));
+    EVP_DigestUpdate(m_context->sha256, length, 4);
+}
+
+QByteArray TImageSource::digest() const
+{
+    // The running context goes on; its copy is finalised.
+    Context copy;
+    QByteArray result(kDigestSize, Qt::Uninitialized);
+    unsigned int size = 0;
+    if (!copy.sha256 || EVP_MD_CTX_copy_ex(copy.sha256, m_context->sha256) != 1
+        || EVP_DigestFinal_ex(copy.sha256, reinterpret_cast<unsigned char *>(result.data()), &size) != 1
+        || size != kDigestSize)
+        qFatal("SHA-256 failed");
+    return result;
 }
 
 void appendImageSourceRecord(QByteArray &out, const QByteArray &digest)

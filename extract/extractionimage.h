@@ -12,13 +12,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
 
 struct TImageDocument
 {
@@ -42,14 +42,22 @@ bool parseImage(QByteArrayView bytes, TDocumentImage &image);
 
 // The digest of the working field of a corpus, document after document, as extraction read it.
 // Annotation computes it again over the corpus it annotates and compares.
+// SHA-256 through the system's crypto library, which uses the processor's hashing
+// instructions: a corpus field of 100 MB hashes in a fraction of the time of a portable one.
 class TImageSource
 {
 public:
+    TImageSource();
+    ~TImageSource();
+    TImageSource(const TImageSource &) = delete;
+    TImageSource &operator=(const TImageSource &) = delete;
+
     void addFieldValue(QStringView value);
-    QByteArray digest() const { return m_hash.result(); }
+    QByteArray digest() const;
 
 private:
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    struct Context;
+    std::unique_ptr<Context> m_context;
 };
 
 // The closing record of an image file: the marker and the source digest.

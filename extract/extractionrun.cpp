@@ -23,6 +23,7 @@ namespace {
 constexpr int kProgressEvery = 64;
 constexpr size_t kBatchSize = 64;
 constexpr size_t kBatchesAhead = 8;
+constexpr qsizetype kImageChunk = 1 << 20;
 
 // The documents of the corpus field, prepared in batches, in corpus order.
 class DocumentSource
@@ -193,6 +194,7 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     if (!image.open())
         return imageFailed();
     QByteArray imageBytes;
+    imageBytes.reserve(kImageChunk + (1 << 16));
     appendImageInt32(imageBytes, documents);
 
     corpus.rewind();
@@ -213,10 +215,10 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
                 extractor.process(prepared, imageBytes);
                 ++d;
             }
-            if (imageBytes.size() > (1 << 20)) {
+            if (imageBytes.size() > kImageChunk) {
                 if (!image.write(imageBytes))
                     return imageFailed();
-                imageBytes.clear();
+                imageBytes.resize(0);   // keeps its room
             }
         }
         fieldDigest = source.fieldDigest();
