@@ -6,6 +6,7 @@
 //   BM_PrepareFields       the first stage alone (the share of the work the second core takes over)
 //   BM_ExtractCorpus/0|1   the whole run on a corpus file: reading, image file, extras, rows;
 //                          1 reads and prepares documents on a second thread
+//   BM_LoadLanguageLexicon the French and the English lexicon read from a lexicon folder
 //   BM_RepeatedCorpus/N    the same 2000 documents N times over: the peak memory counter shows
 //                          whether memory follows the corpus or the vocabulary met
 // Bytes are UTF-8 bytes of field text; CPU time is the whole process (every thread), so the
@@ -216,6 +217,27 @@ void BM_RepeatedCorpus(benchmark::State &state)
     runCorpus(state, generateFields(2000, 2), int(state.range(0)), true);
 }
 BENCHMARK(BM_RepeatedCorpus)->ArgName("copies")->Arg(1)->Arg(5)->Arg(25)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Loading a shipped language lexicon from a lexicon folder, as every extraction does first.
+void BM_LoadLanguageLexicon(benchmark::State &state)
+{
+    const QString file = state.range(0) == 0 ? QStringLiteral("FRA.vxx") : QStringLiteral("ENG.vxx");
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    if (!QFile::copy(kDataFolder + file, folder + QStringLiteral("VX_langue.vxx")))
+        qFatal("cannot copy %s", qPrintable(file));
+    struct : UserMessages
+    {
+        void message(Kind, const QString &) override {}
+    } messages;
+    for (auto _ : state) {
+        if (!loadLanguageLexicon(folder, messages))
+            state.SkipWithError("lexicon not read");
+    }
+    state.counters["forms"] = lexicalResources().langue.count();
+    state.SetLabel(file.toStdString());
+}
+BENCHMARK(BM_LoadLanguageLexicon)->ArgName("english")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -303,7 +303,7 @@ public:
             grow();
         size_t index = slotOf(key);
         while (m_slots[index].value >= 0) {
-            if (m_slots[index].key == key)
+            if (sameKey(m_slots[index].key, key))
                 return m_slots[index].value;
             index = (index + 1) & (m_slots.size() - 1);
         }
@@ -320,12 +320,20 @@ private:
         int32_t value = -1;
     };
 
+    static bool sameKey(const Key &a, const Key &b)
+    {
+        bool same = true;
+        for (int i = 0; i < N; ++i)
+            same &= a[i] == b[i];
+        return same;
+    }
+
     size_t slotOf(const Key &key) const
     {
         uint64_t hash = 0;
         for (int32_t word : key)
-            hash = mix64(hash ^ uint32_t(word)) + 0x9e3779b97f4a7c15ull;
-        return size_t(hash) & (m_slots.size() - 1);
+            hash = (hash + uint32_t(word)) * 0x9e3779b97f4a7c15ull;
+        return size_t(mix64(hash)) & (m_slots.size() - 1);
     }
 
     void grow()
@@ -368,10 +376,10 @@ public:
 
 private:
     QList<TGroupe> sortedList(int size) const;
+    // What the text steps need of a word, kept small so that the words met often stay in the
+    // cache; the texts live apart in m_texts.
     struct Word
     {
-        QString text;
-        uint64_t hash = 0;
         uint32_t imageAt = 0;       // its image string (length byte, UTF-8 cut to fit) in m_imageStrings
         int32_t reference = kNoWord;   // the lexicon's reference form, when the lexicon holds it
         bool stopWord = false;
@@ -426,8 +434,14 @@ private:
     TLexicalResources &m_resources;
 
     std::vector<Word> m_words;
+    std::vector<QString> m_texts;   // by word id
     QByteArray m_imageStrings;   // the image strings of every word, end to end
-    std::vector<int32_t> m_slots;   // id + 1, 0 when free
+    struct Slot
+    {
+        uint64_t hash = 0;
+        int32_t id = kNoWord;   // kNoWord when free
+    };
+    std::vector<Slot> m_slots;
     int32_t m_break = kNoWord;
 
     std::vector<Phrase> m_splitters;   // the splitters of several words, most words first
@@ -458,7 +472,7 @@ private:
 TTermExtractor::Impl::Impl(const TExtractionSettings &settings, TLexicalResources &resources)
     : m_settings(settings), m_resources(resources)
 {
-    m_slots.assign(1 << 16, 0);
+    m_slots.resize(1 << 16);
     m_break = intern(u"|");
 
     // Splitters with more words come first; the list order holds within each count, and
@@ -501,26 +515,30 @@ int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
 {
     size_t mask = m_slots.size() - 1;
     size_t index = size_t(mix64(hash)) & mask;
-    while (int32_t slot = m_slots[index]) {
-        const Word &word = m_words[slot - 1];
-        if (word.hash == hash && word.text == text)
-            return slot - 1;
-        index = (index + 1) & mask;
+    for (; m_slots[index].id != kNoWord; index = (index + 1) & mask) {
+        const Slot &slot = m_slots[index];
+        if (slot.hash != hash)
+            continue;
+        const QString &known = m_texts[slot.id];
+        if (known.size() == text.size()
+            && std::memcmp(known.constData(), text.data(), size_t(text.size()) * sizeof(QChar)) == 0)
+            return slot.id;
     }
     const int32_t id = int32_t(m_words.size());
-    Word word;
-    word.text = text.toString();
-    word.hash = hash;
-    m_words.push_back(std::move(word));
-    m_slots[index] = id + 1;
+    m_words.emplace_back();
+    m_texts.push_back(text.toString());
+    m_slots[index] = Slot{hash, id};
     if (m_words.size() * 2 > m_slots.size()) {
-        m_slots.assign(m_slots.size() * 2, 0);
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
         mask = m_slots.size() - 1;
-        for (size_t w = 0; w < m_words.size(); ++w) {
-            size_t i = size_t(mix64(m_words[w].hash)) & mask;
-            while (m_slots[i])
+        for (const Slot &slot : old) {
+            if (slot.id == kNoWord)
+                continue;
+            size_t i = size_t(mix64(slot.hash)) & mask;
+            while (m_slots[i].id != kNoWord)
                 i = (i + 1) & mask;
-            m_slots[i] = int32_t(w + 1);
+            m_slots[i] = slot;
         }
     }
     describe(id);
@@ -530,7 +548,7 @@ int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
 // What the lexicon folder says of a word, looked up once per distinct word.
 void TTermExtractor::Impl::describe(int32_t id)
 {
-    const QString text = m_words[id].text;
+    const QString text = m_texts[id];
     m_words[id].imageAt = uint32_t(m_imageStrings.size());
     appendImageString(m_imageStrings, text);
     m_words[id].stopWord = m_resources.vide1.contains(text);
@@ -789,7 +807,7 @@ void TTermExtractor::Impl::writeImage(const std::vector<int32_t> &forms, QByteAr
             m_references.push_back(id);
             if (!word.extraAdded) {
                 word.extraAdded = true;
-                m_resources.extras.add(word.text);
+                m_resources.extras.add(m_texts[id]);
             }
         }
         bytes += imageStringSize(id) + imageStringSize(m_references.back());
@@ -858,7 +876,7 @@ int TTermExtractor::Impl::compareConcatenated(int size, const Candidate &a, cons
         {
             while (word < size) {
                 if (at == nullptr) {
-                    const QString &text = impl.m_words[candidate.words[word]].text;
+                    const QString &text = impl.m_texts[candidate.words[word]];
                     at = reinterpret_cast<const char16_t *>(text.constData());
                     end = at + text.size();
                 }
@@ -948,7 +966,7 @@ QList<TGroupe> TTermExtractor::Impl::sortedList(int size) const
         }
         TGroupe group;
         for (int w = 0; w < size; ++w)
-            group.mot(w) = m_words[candidate.words[w]].text;
+            group.mot(w) = m_texts[candidate.words[w]];
         group.taille = uint8_t(size);
         group.occ = candidate.occ;
         list.append(group);

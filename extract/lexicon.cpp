@@ -102,26 +102,88 @@ QStringList TWordSet::sortedWords() const
     return sortedIgnoringCase(m_byKey.values());
 }
 
+namespace {
+
+// One letter as caseInsensitiveKey folds it, with ASCII spared the Unicode tables.
+inline char16_t foldedLetter(char16_t ch)
+{
+    if (ch < 128)
+        return ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch;
+    return QChar(ch).toCaseFolded().unicode();
+}
+
+uint64_t caseInsensitiveHash(QStringView form)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (QChar ch : form)
+        hash = (hash ^ foldedLetter(ch.unicode())) * 0x100000001b3ull;
+    return hash ^ (hash >> 29);
+}
+
+bool equalIgnoringCase(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && foldedLetter(a[i].unicode()) != foldedLetter(b[i].unicode()))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TLexiqueLangue::clear()
 {
     m_entries.clear();
-    m_indexByKey.clear();
+    m_slots.clear();
+}
+
+size_t TLexiqueLangue::slotOf(QStringView form, uint64_t keyHash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t index = size_t(keyHash) & mask;
+    for (; m_slots[index].entry >= 0; index = (index + 1) & mask) {
+        const Slot &slot = m_slots[index];
+        if (slot.keyHash == keyHash && equalIgnoringCase(m_entries[size_t(slot.entry)].form, form))
+            break;
+    }
+    return index;
+}
+
+void TLexiqueLangue::grow()
+{
+    std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.entry < 0)
+            continue;
+        size_t index = size_t(slot.keyHash) & mask;
+        while (m_slots[index].entry >= 0)
+            index = (index + 1) & mask;
+        m_slots[index] = slot;
+    }
 }
 
 bool TLexiqueLangue::add(const QString &form, const TLexicLangObject &object)
 {
-    const QString key = caseInsensitiveKey(form);
-    if (m_indexByKey.contains(key))
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        grow();
+    const uint64_t keyHash = caseInsensitiveHash(form);
+    const size_t index = slotOf(form, keyHash);
+    if (m_slots[index].entry >= 0)
         return false;
-    m_indexByKey.insert(key, int(m_entries.size()));
-    m_entries.append(Entry{form, object});
+    m_slots[index] = Slot{keyHash, int32_t(m_entries.size())};
+    m_entries.push_back(Entry{form, object});
     return true;
 }
 
 const TLexicLangObject *TLexiqueLangue::find(QStringView form) const
 {
-    const auto found = m_indexByKey.constFind(caseInsensitiveKey(form));
-    return found == m_indexByKey.cend() ? nullptr : &m_entries[*found].object;
+    if (m_slots.empty())
+        return nullptr;
+    const Slot &slot = m_slots[slotOf(form, caseInsensitiveHash(form))];
+    return slot.entry < 0 ? nullptr : &m_entries[size_t(slot.entry)].object;
 }
 
 QStringList TLexiqueLangue::sortedForms() const
@@ -136,6 +198,8 @@ QStringList TLexiqueLangue::sortedForms() const
 int TLexiqueLangue::loadText(QStringView text)
 {
     int added = 0;
+    QString previousReference;
+    m_entries.reserve(m_entries.size() + size_t(text.count(u'\n')) + 1);
     for (QStringView line : text.tokenize(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
@@ -146,11 +210,19 @@ int TLexiqueLangue::loadText(QStringView text)
         const QStringView form = tab1 < 0 ? line : line.left(tab1);
         QStringView rest = tab1 < 0 ? QStringView() : line.sliced(tab1 + 1);
         const qsizetype tab2 = rest.indexOf(u'\t');
-        TLexicLangObject object;
-        object.termeref = (tab2 < 0 ? rest : rest.left(tab2)).toString();
+        const QStringView reference = tab2 < 0 ? rest : rest.left(tab2);
         const QStringView category = tab2 < 0 ? QStringView() : rest.sliced(tab2 + 1);
+        // The forms of one word follow one another and most share their reference form, which
+        // is often the first form itself: the text is shared rather than copied.
+        QString formText = form.toString();
+        if (reference == form)
+            previousReference = formText;
+        else if (reference.isEmpty() || reference != previousReference)
+            previousReference = reference.toString();
+        TLexicLangObject object;
+        object.termeref = previousReference;
         object.cat = category.startsWith(u'V') ? catVerbe : catNom;
-        if (add(form.toString(), object))
+        if (add(formText, object))
             ++added;
     }
     return added;

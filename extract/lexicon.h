@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <vector>
 #include <cstdint>
 
 #include "extract/normalise.h"
@@ -91,8 +92,20 @@ private:
         QString form;
         TLexicLangObject object;
     };
-    QList<Entry> m_entries;
-    QHash<QString, int> m_indexByKey;
+    // Open addressing on the hash of the case-insensitive key, which is never built: a form
+    // compares with an entry's form letter by letter, each folded (a French lexicon of 300,000
+    // forms loads in a small fraction of a second).
+    struct Slot
+    {
+        uint64_t keyHash = 0;
+        int32_t entry = -1;   // -1 when free
+    };
+    // The slot holding the form's entry, or the free slot where it would go.
+    size_t slotOf(QStringView form, uint64_t keyHash) const;
+    void grow();
+
+    std::vector<Entry> m_entries;
+    std::vector<Slot> m_slots;
 };
 
 // Decodes a language lexicon file: a byte-order mark selects its Unicode encoding, otherwise

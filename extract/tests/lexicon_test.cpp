@@ -88,6 +88,34 @@ TEST(LanguageLexicon, FirstLineWinsKeysIgnoreCaseButNotAccents)
     EXPECT_TRUE(lexicon.find(u"SANSTAB")->termeref.isEmpty());
 }
 
+// The lexicon's table folds letters as it compares them; it must find exactly the forms whose
+// case-insensitive key is the key of a loaded form, whatever the script.
+TEST(LanguageLexicon, LookupsAgreeWithTheCaseInsensitiveKey)
+{
+    const QStringList forms{u"MAISON"_qs, u"été"_qs,  u"STRASSE"_qs, u"straße"_qs,     u"ΣΟΦΙΑ"_qs,
+                            u"ΟΔΟΣ"_qs,   u"µ"_qs,    u"İSTANBUL"_qs, u"ǅEMAL"_qs,     u"ﬁn"_qs,
+                            u"Œuvre"_qs,  u"ÿ"_qs,    u"K"_qs,        u"Å"_qs,         u"\U0001D400X"_qs};
+    const QStringList probes{u"maison"_qs, u"MaIsOn"_qs, u"ÉTÉ"_qs,     u"ETE"_qs,     u"strasse"_qs,
+                             u"STRAßE"_qs, u"σοφια"_qs,  u"σοφιας"_qs,  u"οδος"_qs,    u"οδοσ"_qs,
+                             u"Μ"_qs,      u"μ"_qs,      u"istanbul"_qs, u"i̇stanbul"_qs, u"ǆemal"_qs,
+                             u"ǄEMAL"_qs,  u"FIN"_qs,    u"ﬁN"_qs,      u"œUVRE"_qs,   u"Ÿ"_qs,
+                             u"k"_qs,      u"\u212A"_qs, u"å"_qs,       u"\u212B"_qs,  u""_qs,
+                             u"MAISONS"_qs, u"\U0001D400x"_qs};
+    TLexiqueLangue lexicon;
+    QStringList keys;
+    for (const QString &form : forms) {
+        lexicon.add(form, TLexicLangObject{form, catNom});
+        keys << caseInsensitiveKey(form);
+    }
+    for (const QString &probe : probes + forms) {
+        const TLexicLangObject *found = lexicon.find(probe);
+        const qsizetype keyAt = keys.indexOf(caseInsensitiveKey(probe));
+        ASSERT_EQ(found != nullptr, keyAt >= 0) << probe.toStdString();
+        if (found)
+            EXPECT_EQ(found->termeref, forms[keyAt]) << probe.toStdString();
+    }
+}
+
 TEST(LanguageLexicon, FileEncodingFollowsTheByteOrderMark)
 {
     const QString expected = QStringLiteral("ÉTÉ");
