@@ -901,7 +901,9 @@ void TFormProjet::openViewer(const QString &dataSetPath)
 
 void TFormProjet::openFolder(const QString &folder)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    // Without a file manager, the program lists the folder itself.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        logViewerWindow()->showFolder(folder);
 }
 
 void TFormProjet::openWithApplication(const QString &path)

@@ -26,6 +26,7 @@
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
 #include "app/ui/helpclient.h"
+#include "app/ui/logviewer.h"
 #include "app/ui/projetedit.h"
 #include "app/ui/translateform.h"
 #include "app/ui/windowstate.h"
@@ -313,8 +314,8 @@ QStringList TFormProcessDB::exportTables()
     } else if (!written.isEmpty()) {
         const QString shown = format == ClusteringExportFormat::Text ? m_project.folderClustering : written.first();
         m_messages->message(UserMessages::Kind::Information, translated(u"Terminé, voyez ") + shown);
-        if (m_opensFolder)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_project.folderClustering));
+        if (m_opensFolder && !QDesktopServices::openUrl(QUrl::fromLocalFile(m_project.folderClustering)))
+            logViewerWindow()->showFolder(m_project.folderClustering);   // no file manager here
     }
     return written;
 }
