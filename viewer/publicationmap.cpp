@@ -538,9 +538,8 @@ PublicationMapLayout paintPublicationMap(QPainter &painter, QSize size, const TV
                 painter.setPen(QPen(kLeaderColour, 0.8));
                 painter.drawLine(start, end);
             }
-            QColor ground(Qt::white);
-            ground.setAlpha(210);
-            painter.fillRect(spot.rect, ground);
+            // An opaque ground: the link lines pass under the name rather than through it.
+            painter.fillRect(spot.rect, Qt::white);
             painter.setPen(kTextColour);
             painter.drawText(spot.rect, Qt::AlignCenter, layout.labels[i].text);
         }
