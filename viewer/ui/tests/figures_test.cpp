@@ -18,6 +18,7 @@
 #include "viewer/ui/figuresave.h"
 #include "viewer/ui/mapviews.h"
 #include "viewer/ui/tests/demodataset.h"
+#include "viewer/ui/tests/figuredialoganswer.h"
 #include "viewer/ui/viewerchild.h"
 #include "viewer/viewersettings.h"
 
@@ -49,20 +50,6 @@ QStringList misplacedNames(const PublicationMapLayout &layout)
                 faults << name + QStringLiteral(" overlaps ") + layout.labels[j].text;
     }
     return faults;
-}
-
-// Answers the next figure dialog: `choose` sets its controls, then "Enregistrer" is pressed.
-void answerFigureDialog(const std::function<void(FigureSaveDialog &)> &choose)
-{
-    QTimer::singleShot(0, [choose] {
-        auto *dialog = qobject_cast<FigureSaveDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "no figure dialog";
-            return;
-        }
-        choose(*dialog);
-        dialog->findChild<QPushButton *>(QStringLiteral("save"))->click();
-    });
 }
 
 } // namespace

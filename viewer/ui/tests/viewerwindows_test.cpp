@@ -26,12 +26,15 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "app/fileutil.h"
 #include "app/helpmessages.h"
 #include "app/installation.h"
 #include "app/ui/tests/windowtestsupport.h"
+#include "tests/support/figurereading.h"
+#include "viewer/ui/tests/figuredialoganswer.h"
 #include "app/inifile.h"
 #include "app/vxglobal.h"
 #include "app/projet.h"
@@ -375,6 +378,35 @@ TEST_F(ViewerWindowsTest, FieldStatisticsOfAClusterAndOfADescriptor)
     ASSERT_TRUE(view->showDescriptorStatistics(project, period, alpha1, QStringLiteral("index_auteurs")));
     EXPECT_EQ(view->documents(), 40);   // ALPHA1 is left out of one document in five
     EXPECT_TRUE(view->statusText().isEmpty());
+}
+
+// The two charts of the links between fields are saved as drawn: the population chart (a chart
+// view) with its title, the bar chart with its header and its terms.
+TEST_F(ViewerWindowsTest, FieldLinkChartsAreSavedAsDrawn)
+{
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    const TViewerPeriod &period = form.dataSet().periods()[0];
+    TFormViewerLienChamp *view = form.fieldLinksWindow();
+    const int alpha = period.clusterOfDescriptor(period.findDescriptor(QStringLiteral("ALPHA1")));
+    ASSERT_TRUE(view->showClusterStatistics(project, period, alpha, QStringLiteral("index_auteurs")));
+    QApplication::processEvents();
+    QTemporaryDir dir;
+
+    const QString population = dir.filePath(QStringLiteral("population.svg"));
+    saveNextFigureAs(population, FigureFormat::Svg);
+    view->findChild<QToolButton *>(QStringLiteral("savePopulation"))->click();
+    QString error;
+    const QString drawn = svgTexts(population, &error).join(u'|');
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(drawn.contains(QStringLiteral("Population vs fréquence"))) << drawn.toStdString();
+
+    const QString bars = dir.filePath(QStringLiteral("bars.pdf"));
+    saveNextFigureAs(bars, FigureFormat::Pdf);
+    view->findChild<QToolButton *>(QStringLiteral("saveBarChart"))->click();
+    const PdfFirstPage page = readPdfFirstPage(bars);
+    EXPECT_TRUE(page.text.contains(QStringLiteral("Termes du champ"))) << page.text.toStdString();
+    EXPECT_TRUE(page.text.contains(view->terms().front().term)) << page.text.toStdString();
 }
 
 TEST_F(ViewerWindowsTest, ExternalLinksTreeAndItsText)
