@@ -131,6 +131,7 @@ TFormAnnotateCombinaisons::TFormAnnotateCombinaisons(UserMessages &messages, QWi
     : QWidget(parent, Qt::Window), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormAnnotateCombinaisons"));
+    setHelpTopic(this, kHelpTopic);
     setWindowTitle(translated(u"Combinaisons les plus probables"));
     resize(900, 600);
 

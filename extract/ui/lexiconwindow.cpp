@@ -19,6 +19,7 @@
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
 #include "app/iniposdim.h"
+#include "app/ui/helpclient.h"
 #include "app/ui/translateform.h"
 #include "app/ui/windowstate.h"
 #include "app/vxglobal.h"
@@ -102,6 +103,7 @@ TFormAnnotateAfficheLexiques::TFormAnnotateAfficheLexiques(UserMessages &message
     : QDialog(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormAnnotateAfficheLexiques"));
+    setHelpTopic(this, 245);   // the lexicon window
     setWindowTitle(translated(u"Affichage de lexiques de travail"));
     m_title = new QLabel(this);
     QFont titleFont = m_title->font();

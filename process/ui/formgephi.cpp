@@ -15,12 +15,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/helpclient.h"
 #include "app/ui/translateform.h"
 #include "process/ui/graphdialogs.h"
 
 TFormGephi::TFormGephi(const std::vector<GraphPair> &pairs, QWidget *parent) : QDialog(parent), m_pairs(pairs)
 {
     setObjectName(QStringLiteral("FormGephi"));
+    setHelpTopic(this, 135);   // graph export
     setWindowTitle(QStringLiteral("Tavirene : ") + translated(u"Filtrer les paires pour le fichier grapheur"));
 
     const PairFigures figures = pairFigures(m_pairs);

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/helpclient.h"
 #include "app/ui/translateform.h"
 #include "process/ui/graphdialogs.h"
 
@@ -35,6 +36,7 @@ QSlider *weightSlider(int value, QWidget *parent)
 TFormGephiChamp::TFormGephiChamp(const FieldRelation &relation, QWidget *parent) : QDialog(parent), m_relation(relation)
 {
     setObjectName(QStringLiteral("FormGephiChamp"));
+    setHelpTopic(this, 135);   // graph export
     setWindowTitle(translated(u"Exporter les relations champs-cluster"));
 
     auto *figureBox = new QFormLayout;

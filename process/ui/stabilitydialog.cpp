@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/helpclient.h"
 #include "app/vxglobal.h"
 #include "process/clusterresults.h"
 #include "process/clusterstability.h"
@@ -30,6 +31,7 @@ StabilityDialog::StabilityDialog(const TProjet &project, const QString &corpusPa
                                  UserMessages *messages, QWidget *parent)
     : QDialog(parent), m_project(project), m_corpusPath(corpusPath), m_field(field), m_messages(messages)
 {
+    setHelpTopic(this, 412);   // how stable the clusters are
     setWindowTitle(translateText(QStringLiteral("Stabilité des clusters")) + QStringLiteral(" – ")
                    + indexationName(corpusPath, field));
     m_replicates = new QSpinBox;
