@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <charconv>
 #include <functional>
 #include <numeric>
 #include <vector>
@@ -56,8 +57,7 @@ TCombinationLog &TCombinationLog::operator<<(QStringView line)
             const int code = unicodeToWindows1252(ch.unicode());
             if (code < 0) {
                 m_bytes.truncate(start);
-                m_bytes = QByteArray("\xEF\xBB\xBF") + decodeWindows1252(m_bytes).toUtf8();
-                m_utf8 = true;
+                admit(line);
                 break;
             }
             *out++ = char(code);
@@ -67,6 +67,26 @@ TCombinationLog &TCombinationLog::operator<<(QStringView line)
         m_bytes += line.toUtf8();
     m_bytes += "\r\n";
     return *this;
+}
+
+void TCombinationLog::admit(QStringView text)
+{
+    if (!m_utf8 && !fitsWindows1252(text)) {
+        m_bytes = QByteArray("\xEF\xBB\xBF") + decodeWindows1252(m_bytes).toUtf8();
+        m_utf8 = true;
+    }
+}
+
+QByteArray TCombinationLog::encoded(QStringView text) const
+{
+    return m_utf8 ? text.toUtf8() : encodeWindows1252(text);
+}
+
+void TCombinationLog::appendEncodedLine(QByteArrayView line)
+{
+    if (m_bytes.capacity() < m_bytes.size() + line.size() + 2)
+        m_bytes.reserve(std::max<qsizetype>(2 * m_bytes.capacity(), m_bytes.size() + line.size() + 2));
+    m_bytes.append(line).append("\r\n");
 }
 
 QStringList TCombinationLog::lines() const
@@ -233,6 +253,8 @@ private:
         }
         const int size = depth + 1;
         const bool kept = size >= m_settings.minTerms;
+        std::vector<std::pair<int, int>> &frequent = scratch.frequent;   // term, count
+        frequent.clear();
         for (int term : touched) {
             const int count = m_count[size_t(term)];
             if (kept)
@@ -243,17 +265,16 @@ private:
                     existing += binomial(m_firstPosition[size_t(term)], k - size);
                 continue;
             }
-            if (kept && count >= m_settings.minDocuments) {
-                Found combination{m_prefix, size, count};
-                combination.terms[size_t(depth)] = term;
-                found.push_back(combination);
-            }
-            if (size < m_settings.maxTerms) {
+            frequent.emplace_back(term, count);
+        }
+        // In term order, so that the combinations are found in the order of their texts.
+        std::sort(frequent.begin(), frequent.end());
+        if (size < m_settings.maxTerms)
+            for (const auto &[term, count] : frequent) {
                 m_slot[size_t(term)] = int(followed.size());
                 followed.push_back(term);
                 start.push_back(start.back() + size_t(count));
             }
-        }
         std::vector<Occurrence> &children = m_buffers[size_t(size)];
         if (!followed.empty()) {
             children.resize(start.back());
@@ -272,9 +293,14 @@ private:
             m_count[size_t(term)] = 0;
             m_slot[size_t(term)] = -1;
         }
-        for (size_t c = 0; c < followed.size(); ++c) {
-            m_prefix[size_t(depth)] = followed[c];
-            if (!extend(size, children.data() + start[c], children.data() + start[c + 1], existing, found))
+        // Each combination, then the longer ones it begins.
+        for (size_t c = 0; c < frequent.size(); ++c) {
+            const auto [term, count] = frequent[c];
+            m_prefix[size_t(depth)] = term;
+            if (kept && count >= m_settings.minDocuments)
+                found.push_back(Found{m_prefix, size, count});
+            if (size < m_settings.maxTerms
+                && !extend(size, children.data() + start[c], children.data() + start[c + 1], existing, found))
                 return false;
         }
         return true;
@@ -297,6 +323,7 @@ private:
         std::vector<int> followed;
         std::vector<size_t> start;
         std::vector<size_t> fill;
+        std::vector<std::pair<int, int>> frequent;
     };
     std::vector<Scratch> m_scratch;
     std::array<int, 5> m_prefix{};
@@ -410,32 +437,49 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
 
     stage(QStringLiteral("Calcul des probabilités des combinaisons..."));
     log << QStringLiteral("\r\nPROBABILITES DES COMBINAISONS") << QStringLiteral("\t\tCombinaisons:");
-    std::sort(m_kept.begin(), m_kept.end(), [](const Kept &a, const Kept &b) {
-        return std::lexicographical_compare(a.terms.begin(), a.terms.begin() + a.taille, b.terms.begin(),
-                                            b.terms.begin() + b.taille);
-    });
     std::vector<bool> inCombination(m_terms.size(), false);
     for (const Kept &combination : m_kept)
         for (int i = 0; i < combination.taille; ++i)
             inCombination[size_t(combination.terms[size_t(i)])] = true;
-    QString line;
+    // Two lines per combination, which may be millions: assembled from the terms encoded once.
+    std::vector<QByteArray> encodedTerms;
+    encodedTerms.reserve(size_t(m_terms.size()));
+    for (const QString &term : std::as_const(m_terms))
+        log.admit(term);
+    for (const QString &term : std::as_const(m_terms))
+        encodedTerms.push_back(log.encoded(term) + ';');
+    QByteArray line;
+    const auto appendNumber = [&line](qint64 value) {
+        char digits[24];
+        line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    };
+    const auto appendText = [&](const Kept &kept) {
+        for (int i = 0; i < kept.taille; ++i)
+            line.append(encodedTerms[size_t(kept.terms[size_t(i)])]);
+    };
     for (int c = 0; c < count(); ++c) {
-        const TCombinaison combination = this->combination(c);
-        line.clear();
-        line.append(QStringLiteral("\t\t\t")).append(text(c)).append(QStringLiteral(" T="));
-        line.append(QString::number(combination.taille)).append(QStringLiteral(" F="));
-        line.append(QString::number(combination.frequence)).append(QStringLiteral(" P="));
-        line.append(QString::number(combination.probability()));
-        log << line;
+        line.truncate(0);   // keeps its room, unlike clear()
+        line.append("\t\t\t");
+        appendText(m_kept[size_t(c)]);
+        line.append(" T=");
+        appendNumber(m_kept[size_t(c)].taille);
+        line.append(" F=");
+        appendNumber(m_kept[size_t(c)].frequence);
+        line.append(" P=");
+        appendNumber(combination(c).probability());
+        log.appendEncodedLine(line);
     }
     stage(QStringLiteral("Ecriture fichier log"));
     for (int c = 0; c < count(); ++c) {
-        const TCombinaison combination = this->combination(c);
-        line.clear();
-        line.append(text(c)).append(QLatin1Char('\t')).append(QString::number(combination.taille));
-        line.append(QLatin1Char('\t')).append(QString::number(combination.frequence));
-        line.append(QLatin1Char('\t')).append(QString::number(combination.probability()));
-        log << line;
+        line.truncate(0);   // keeps its room, unlike clear()
+        appendText(m_kept[size_t(c)]);
+        line.append('\t');
+        appendNumber(m_kept[size_t(c)].taille);
+        line.append('\t');
+        appendNumber(m_kept[size_t(c)].frequence);
+        line.append('\t');
+        appendNumber(combination(c).probability());
+        log.appendEncodedLine(line);
     }
     for (int t = 0; t < int(m_terms.size()); ++t)
         if (inCombination[size_t(t)])

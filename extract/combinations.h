@@ -67,6 +67,12 @@ class TCombinationLog
 public:
     TCombinationLog &operator<<(QStringView line);
     TCombinationLog &operator<<(const QString &line) { return *this << QStringView(line); }
+    // For lines assembled from encoded pieces: `admit` turns the log to UTF-8 when `text` does
+    // not fit Windows-1252, after which `encoded` gives the bytes of any admitted text and
+    // `appendEncodedLine` takes a line made of them.
+    void admit(QStringView text);
+    QByteArray encoded(QStringView text) const;
+    void appendEncodedLine(QByteArrayView line);
     const QByteArray &bytes() const { return m_bytes; }
     // The lines as text again.
     QStringList lines() const;

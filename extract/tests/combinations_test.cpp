@@ -229,4 +229,13 @@ TEST(Combinations, LogTurnsToUtf8WhenALineLeavesWindows1252)
     log << u"ŁÓDŹ;"_qs << u"ÉTÉ"_qs;
     EXPECT_TRUE(log.bytes().startsWith("\xEF\xBB\xBF\xC3\x89T"));
     EXPECT_EQ(log.lines(), (QStringList{u"ÉTÉ;CAFÉ;"_qs, u"ŁÓDŹ;"_qs, u"ÉTÉ"_qs}));
+
+    // A run whose terms leave the code page: its combination lines too.
+    TCombinationLog runLog;
+    TCombinationAnalysis analysis;
+    ASSERT_TRUE(analysis.run({u"CAFÉ;ŁÓDŹ;"_qs, u"CAFÉ;ŁÓDŹ;"_qs}, u"c.xml"_qs, pairsInTwoDocuments(), runLog,
+                             silentProgress()));
+    EXPECT_TRUE(runLog.bytes().startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(runLog.lines().contains(u"ŁÓDŹ;CAFÉ;\t2\t2\t1000"_qs));
+    EXPECT_TRUE(runLog.lines().contains(u"\t\t\tŁÓDŹ;CAFÉ; T=2 F=2 P=1000"_qs));
 }
