@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "app/ui/translateform.h"
 #include "app/vxglobal.h"
@@ -30,8 +31,15 @@ QString doneText(TBulkAction action, int count)
 TBulkPanel::TBulkPanel(TWorkbench &bench, QWidget *parent) : QWidget(parent), m_bench(bench)
 {
     setObjectName(QStringLiteral("PanneauMasse"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 2, 0, 2);
+    // Two rows, so that the panel fits under the lists: the choice and its count, then the
+    // actions and what the last one did.
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 2, 0, 2);
+    rows->setSpacing(2);
+    auto *layout = new QHBoxLayout;
+    auto *actions = new QHBoxLayout;
+    rows->addLayout(layout);
+    rows->addLayout(actions);
     layout->addWidget(new QLabel(translated(u"Candidats de"), this));
     for (int size = 1; size <= 4; ++size) {
         auto *box = new QCheckBox(QString::number(size), this);
@@ -51,20 +59,21 @@ TBulkPanel::TBulkPanel(TWorkbench &bench, QWidget *parent) : QWidget(parent), m_
     m_text->setObjectName(QStringLiteral("EditContient"));
     m_text->setPlaceholderText(translated(u"contenant le texte"));
     m_text->setClearButtonEnabled(true);
-    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(m_text->placeholderText()) + 40);
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(m_text->placeholderText()) + 60);
     connect(m_text, &QLineEdit::textChanged, this, [this] { updateCount(); });
-    layout->addWidget(m_text, 1);
+    layout->addWidget(m_text);
     m_count = new QLabel(this);
     layout->addWidget(m_count);
+    layout->addStretch();
 
     m_select = new QPushButton(translated(u"sélectionner"), this);
     m_select->setToolTip(translated(u"sélectionner ces candidats dans la liste des termes"));
     connect(m_select, &QPushButton::clicked, this, [this] { emit rowsToSelect(chosenRows()); });
-    layout->addWidget(m_select);
+    actions->addWidget(m_select);
     const auto actionButton = [&](const char16_t *caption, TBulkAction action, QStyle::StandardPixmap icon) {
         auto *button = new QPushButton(style()->standardIcon(icon), translated(caption), this);
         connect(button, &QPushButton::clicked, this, [this, action] { apply(action); });
-        layout->addWidget(button);
+        actions->addWidget(button);
         m_actions << button;
     };
     actionButton(u"valider", TBulkAction::Validate, QStyle::SP_DialogApplyButton);
@@ -73,9 +82,9 @@ TBulkPanel::TBulkPanel(TWorkbench &bench, QWidget *parent) : QWidget(parent), m_
     m_undo = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), translated(u"défaire"), this);
     m_undo->setToolTip(translated(u"annuler la dernière action groupée"));
     connect(m_undo, &QPushButton::clicked, this, [this] { undo(); });
-    layout->addWidget(m_undo);
+    actions->addWidget(m_undo);
     m_done = new QLabel(this);
-    layout->addWidget(m_done);
+    actions->addWidget(m_done, 1);
     updateCount();
 }
 

@@ -192,6 +192,7 @@ TFormAnnotateCombinaisons::TFormAnnotateCombinaisons(UserMessages &messages, QWi
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->setMaximumHeight(12);
+    m_bar->setVisible(false);
     m_formedLabel = new QLabel(this);
     m_finalLabel = new QLabel(this);
     auto *progressRow = new QHBoxLayout;
@@ -330,6 +331,8 @@ void TFormAnnotateCombinaisons::setRunning(bool running)
 {
     m_running = running;
     m_stop->setVisible(running);
+    if (running)
+        m_bar->setVisible(true);   // from the first analysis on
     for (QWidget *control : {static_cast<QWidget *>(m_fields), static_cast<QWidget *>(m_minTerms),
                              static_cast<QWidget *>(m_maxTerms), static_cast<QWidget *>(m_minDocuments)})
         control->setEnabled(!running);
