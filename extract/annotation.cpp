@@ -4,7 +4,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -49,6 +53,74 @@ TAnnotationEntries buildEntries(const TGroupesParTaille &validated, const TLexiq
     }
     return entries;
 }
+
+// What annotation writes for one document.
+struct TAnnotatedDocument
+{
+    QString value;       // the index field value
+    int count = 0;       // its number of terms
+    QString onlyTerm;    // the term, when it is the only one
+};
+
+// Reads the image and matches every document on a thread of its own while the caller reads and
+// writes the corpus: the results are taken in document order, each as soon as it is ready.
+class TBackgroundMatching
+{
+public:
+    TBackgroundMatching(TImageReader &image, const TAnnotationEntries &entries, int documents)
+        : m_results(documents)
+    {
+        m_thread = std::jthread([this, &image, &entries](std::stop_token stop) { matchAll(image, entries, stop); });
+    }
+    ~TBackgroundMatching() { m_thread.request_stop(); }
+
+    TAnnotatedDocument take(int document)
+    {
+        if (m_ready.load(std::memory_order_acquire) <= document) {
+            std::unique_lock lock(m_mutex);
+            m_readyChanged.wait(lock, [&] { return m_ready.load(std::memory_order_acquire) > document; });
+        }
+        return std::move(m_results[document]);
+    }
+
+private:
+    void matchAll(TImageReader &image, const TAnnotationEntries &entries, const std::stop_token &stop)
+    {
+        TTermMatcher matcher(entries);
+        QStringList references;
+        const int documents = int(m_results.size());
+        constexpr int kBatch = 256;
+        for (int d = 0; d < documents; ++d) {
+            // The image was checked whole when it was opened.
+            image.nextDocument(nullptr, &references);
+            const TIndexTermList terms = matcher.indexTerms(matcher.match(references));
+            TAnnotatedDocument &result = m_results[d];
+            result.count = terms.count();
+            result.value = terms.value();
+            if (result.count == 1)
+                result.onlyTerm = terms.first();
+            if ((d + 1) % kBatch == 0 || d + 1 == documents) {
+                if (stop.stop_requested())
+                    return;
+                publish(d + 1);
+            }
+        }
+    }
+    void publish(int ready)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ready.store(ready, std::memory_order_release);
+        }
+        m_readyChanged.notify_one();
+    }
+
+    std::vector<TAnnotatedDocument> m_results;
+    std::atomic<int> m_ready{0};
+    std::mutex m_mutex;
+    std::condition_variable m_readyChanged;
+    std::jthread m_thread;   // last: joined before the results go
+};
 
 bool renameOver(const QString &from, const QString &to, QString *error)
 {
@@ -228,7 +300,6 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         distribution += QStringLiteral("<li>")
             + translateFormat(QStringLiteral("%d groupes de taille %d"), entries.count(k), k) + QStringLiteral("</li>");
     report.Out(distribution + QStringLiteral("</ul>"));
-    TTermMatcher matcher(entries);
     done(u"lexiq");
 
     // Output corpus.
@@ -258,43 +329,43 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     const int indexFieldIndex = output.fieldIndex(outcome.indexField);
     const int sourceFieldCount = source.fieldCount();
     source.rewind();
-    QStringList references;
     TImageSource annotatedField;   // what the image must have been made from
     bool failed = false;
-    for (int d = 0; d < documents && !failed; ++d) {
-        const int number = d + 1;
-        if (d % 4 == 0) {
-            progress.setPosition(d);
-            progress.status(translateFormat(QStringLiteral("indexation XML %d"), number));
+    {
+        TBackgroundMatching matching(image, entries, documents);
+        for (int d = 0; d < documents && !failed; ++d) {
+            const int number = d + 1;
+            if (d % 4 == 0) {
+                progress.setPosition(d);
+                progress.status(translateFormat(QStringLiteral("indexation XML %d"), number));
+            }
+            TAnnotatedDocument terms = matching.take(d);
+            if (terms.count > kTermLimit) {
+                ++outcome.overLimit;
+                report.Out(warningParagraph(translateFormat(
+                    QStringLiteral("ATTENTION : le document %d est annoté par %d termes (200 max)"), number, terms.count)));
+            }
+            if (!source.nextDocument()) {
+                failed = true;
+                break;
+            }
+            annotatedField.addFieldValue(source.fieldValue(sourceFieldIndex));
+            for (int f = 0; f < sourceFieldCount; ++f)
+                output.values()[f] = source.values()[f];
+            output.values()[indexFieldIndex] = std::move(terms.value);
+            if (terms.count == 0) {
+                ++outcome.withoutTerm;
+                report.Out(warningParagraph(translateFormat(QStringLiteral("ERREUR : le document %d est annoté par 0 terme"), number)));
+                report.Out(QStringLiteral("<p style=\"margin-left:20px;font-size:8pt;font-style:italic;\">") + sourceField
+                           + QLatin1Char('=') + source.fieldValue(sourceFieldIndex).toHtmlEscaped() + QStringLiteral("</p>"));
+            } else if (terms.count == 1) {
+                ++outcome.singleTerm;
+                report.Out(warningParagraph(
+                    translateFormat(QStringLiteral("AVERTISSEMENT : document %d est annoté par 1 seul terme"), number)
+                    + QStringLiteral(" : ") + terms.onlyTerm));
+            }
+            failed = !output.writeDocument();
         }
-        image.nextDocument(nullptr, &references);
-        const TDocumentMatches matches = matcher.match(references);
-        const TIndexTermList terms = matcher.indexTerms(matches);
-        if (terms.count() > kTermLimit) {
-            ++outcome.overLimit;
-            report.Out(warningParagraph(translateFormat(
-                QStringLiteral("ATTENTION : le document %d est annoté par %d termes (200 max)"), number, terms.count())));
-        }
-        if (!source.nextDocument()) {
-            failed = true;
-            break;
-        }
-        annotatedField.addFieldValue(source.fieldValue(sourceFieldIndex));
-        for (int f = 0; f < sourceFieldCount; ++f)
-            output.values()[f] = source.values()[f];
-        output.values()[indexFieldIndex] = terms.value();
-        if (terms.count() == 0) {
-            ++outcome.withoutTerm;
-            report.Out(warningParagraph(translateFormat(QStringLiteral("ERREUR : le document %d est annoté par 0 terme"), number)));
-            report.Out(QStringLiteral("<p style=\"margin-left:20px;font-size:8pt;font-style:italic;\">") + sourceField
-                       + QLatin1Char('=') + source.fieldValue(sourceFieldIndex).toHtmlEscaped() + QStringLiteral("</p>"));
-        } else if (terms.count() == 1) {
-            ++outcome.singleTerm;
-            report.Out(warningParagraph(
-                translateFormat(QStringLiteral("AVERTISSEMENT : document %d est annoté par 1 seul terme"), number)
-                + QStringLiteral(" : ") + terms.first()));
-        }
-        failed = !output.writeDocument();
     }
     source.closeReader();
     done(u"index");

@@ -2,6 +2,7 @@
 #include "extract/annotationmatcher.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "extract/lexicon.h"
 
@@ -37,6 +38,72 @@ void TAnnotationEntries::addSynonym(const TGroupe &preferential, const TGroupe &
     add(preferential, synonym);
 }
 
+quint64 TWordNumbers::hashOf(QStringView word)
+{
+    const char *bytes = reinterpret_cast<const char *>(word.data());
+    std::size_t size = std::size_t(word.size()) * sizeof(QChar);
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ size;
+    auto mix = [&hash](quint64 chunk) {
+        hash = (hash ^ chunk) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+    };
+    for (; size >= 8; bytes += 8, size -= 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, bytes, 8);
+        mix(chunk);
+    }
+    if (size > 0) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, bytes, size);
+        mix(chunk);
+    }
+    hash *= 0x94D049BB133111EBULL;
+    return hash ^ (hash >> 29);
+}
+
+quint32 TWordNumbers::find(QStringView word) const
+{
+    const quint64 hash = hashOf(word);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.number == 0)
+            return 0;
+        if (slot.hash == hash && QStringView(slot.word) == word)
+            return slot.number;
+    }
+}
+
+quint32 TWordNumbers::insert(const QString &word)
+{
+    if (const quint32 number = find(word))
+        return number;
+    if (2 * (m_count + 1) > int(m_slots.size()))
+        grow();
+    const quint64 hash = hashOf(word);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i].number != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = {hash, quint32(++m_count), word};
+    return quint32(m_count);
+}
+
+void TWordNumbers::grow()
+{
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (Slot &slot : old) {
+        if (slot.number == 0)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (m_slots[i].number != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = std::move(slot);
+    }
+}
+
 size_t qHash(const TTermMatcher::WindowKey &key, size_t seed)
 {
     return qHashMulti(seed, key.words[0], key.words[1], key.words[2], key.words[3]);
@@ -68,12 +135,8 @@ TTermMatcher::TTermMatcher(const TAnnotationEntries &entries) : m_entries(entrie
         const QList<TMasterSlaveGroup> &list = entries.ofSize(k);
         for (int e = 0; e < list.size(); ++e) {
             WindowKey key;
-            for (int i = 0; i < k; ++i) {
-                auto id = m_wordIds.constFind(list[e].recherche[i]);
-                if (id == m_wordIds.cend())
-                    id = m_wordIds.insert(list[e].recherche[i], quint32(m_wordIds.size() + 1));
-                key.words[i] = *id;
-            }
+            for (int i = 0; i < k; ++i)
+                key.words[i] = m_wordIds.insert(list[e].recherche[i]);
             if (!m_keyIndex[k - 1].contains(key)) {
                 m_keyIndex[k - 1].insert(key, int(m_keys[k - 1].size()));
                 m_keys[k - 1].push_back(SearchKey{e, {}});
@@ -87,7 +150,7 @@ TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
     const int n = int(referenceForms.size());
     m_tokenIds.assign(n, 0);   // 0: a word no entry searches for
     for (int p = 0; p < n; ++p)
-        m_tokenIds[p] = m_wordIds.value(referenceForms[p], 0);
+        m_tokenIds[p] = m_wordIds.find(referenceForms[p]);
     m_covered.assign(n, false);
 
     TDocumentMatches matches;

@@ -54,6 +54,30 @@ using TDocumentMatches = std::array<QList<int>, 4>;
 
 class TIndexTermList;
 
+// The numbers of the search words (from 1; 0 for any other word). Every token of every
+// document is looked up here, so the table is open-addressed with a hash that reads the text
+// eight bytes at a time rather than a general-purpose string hash.
+class TWordNumbers
+{
+public:
+    // The word's number, given the next one when it is new.
+    quint32 insert(const QString &word);
+    quint32 find(QStringView word) const;
+    int size() const { return m_count; }
+
+private:
+    struct Slot
+    {
+        quint64 hash = 0;
+        quint32 number = 0;   // 0: empty
+        QString word;
+    };
+    static quint64 hashOf(QStringView word);
+    void grow();
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    int m_count = 0;
+};
+
 // Matches documents against a fixed set of entries. Rather than scanning every document for
 // every entry, it looks each window of 1 to 4 reference forms up among the entries' search
 // words, then applies the list order and the covered flags to the entries found only: the
@@ -91,7 +115,7 @@ private:
     std::array<std::vector<int>, 4> m_targetRanks;
     std::array<QHash<WindowKey, int>, 4> m_keyIndex;   // search words -> SearchKey slot
     std::array<std::vector<SearchKey>, 4> m_keys;
-    QHash<QString, quint32> m_wordIds;                // every search word, from 1
+    TWordNumbers m_wordIds;                           // every search word
 
     // Scratch of the current document.
     std::vector<quint32> m_tokenIds;
