@@ -8,7 +8,6 @@
 #include "app/hojacalc.h"
 #include "app/projet.h"
 #include "app/vxglobal.h"
-#include "viewer/evolutionchart.h"
 #include "viewer/publicationmap.h"
 #include "viewer/viewerdataset.h"
 
