@@ -143,9 +143,12 @@ bool saveFigureFromWindow(QWidget *parent, const Figure &figure, const QString &
     const QString suggested = QDir(folder).filePath(safeProjectName(baseName) + QStringLiteral(".png"));
     FigureSaveDialog dialog(QDir::toNativeSeparators(suggested), figure.size, parent);
     while (dialog.exec() == QDialog::Accepted) {
-        const QString file = QDir::fromNativeSeparators(dialog.fileName());
+        QString file = QDir::fromNativeSeparators(dialog.fileName());
         if (file.isEmpty())
             continue;
+        // The suffix says what the file holds, whatever was typed.
+        if (figureFormatOfFile(file) != dialog.format())
+            file += QLatin1Char('.') + figureSuffix(dialog.format());
         if (QFileInfo::exists(file)
             && QMessageBox::question(parent, dialog.windowTitle(),
                                      translateFormat(QStringLiteral("Le fichier %s existe déjà. Le remplacer ?"),
