@@ -567,16 +567,24 @@ void TWorkbenchPage::selectRows(Source source, const QList<int> &engineRows)
 {
     QTableView *view = source == Source::Search ? m_searchView : m_workView;
     const auto *model = source == Source::Search ? m_searchModel : m_workModel;
-    view->clearSelection();
-    QModelIndex current;
-    for (int row : engineRows) {
-        const int modelRow = model->modelRow(row);
-        if (modelRow < 0)
+    // One selection made of runs of rows: row by row, thousands of rows (the bulk panel's
+    // choice) would take quadratic time.
+    const QSet<int> wanted(engineRows.begin(), engineRows.end());
+    QItemSelection selection;
+    const int last = model->columnCount() - 1;
+    for (int row = 0, count = model->rowCount(); row < count; ++row) {
+        if (!wanted.contains(model->engineRow(row)))
             continue;
-        view->selectionModel()->select(model->index(modelRow, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        if (!current.isValid())
-            current = model->index(modelRow, 0);
+        int end = row;
+        while (end + 1 < count && wanted.contains(model->engineRow(end + 1)))
+            ++end;
+        selection.select(model->index(row, 0), model->index(end, last));
+        row = end;
     }
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int first = engineRows.isEmpty() ? -1 : model->modelRow(engineRows.first());
+    const QModelIndex current = first >= 0 ? model->index(first, 0)
+                                           : selection.isEmpty() ? QModelIndex() : QModelIndex(selection.first().topLeft());
     // Reloading the list forgets the cursor: without it the arrow keys would start again from
     // the first row after every key that changes a group.
     if (current.isValid()) {
