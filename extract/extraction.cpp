@@ -381,6 +381,7 @@ private:
     struct Word
     {
         uint32_t imageAt = 0;       // its image string (length byte, UTF-8 cut to fit) in m_imageStrings
+        uint32_t textAt = 0;        // its letters in m_letters
         int32_t reference = kNoWord;   // the lexicon's reference form, when the lexicon holds it
         bool stopWord = false;
         bool verb = false;
@@ -406,7 +407,18 @@ private:
     bool wordsOf(QStringView phrase, std::vector<int32_t> &words);
     size_t imageStringSize(int32_t id) const
     {
-        return 1 + size_t(uint8_t(m_imageStrings[qsizetype(m_words[id].imageAt)]));
+        return 1 + size_t(uint8_t(m_imageStrings[m_words[id].imageAt]));
+    }
+    // Copies image strings whole blocks at a time: the table and the output keep a block of
+    // room past their ends.
+    static constexpr size_t kCopyBlock = 16;
+    char *copyImageString(int32_t id, char *out) const
+    {
+        const char *from = m_imageStrings.data() + m_words[id].imageAt;
+        const size_t size = 1 + size_t(uint8_t(*from));
+        for (size_t done = 0; done < size; done += kCopyBlock)
+            std::memcpy(out + done, from + done, kCopyBlock);
+        return out + size;
     }
     void markSeen(int32_t id) { m_words[id].seenInDocument = m_documentStamp; }
     bool seen(int32_t id) const { return m_words[id].seenInDocument == m_documentStamp; }
@@ -435,11 +447,13 @@ private:
 
     std::vector<Word> m_words;
     std::vector<QString> m_texts;   // by word id
-    QByteArray m_imageStrings;   // the image strings of every word, end to end
+    std::u16string m_letters;       // the texts of every word, end to end, for the intern table
+    std::string m_imageStrings;     // the image strings of every word, end to end, then a block of room
     struct Slot
     {
         uint64_t hash = 0;
         int32_t id = kNoWord;   // kNoWord when free
+        uint32_t length = 0;
     };
     std::vector<Slot> m_slots;
     int32_t m_break = kNoWord;
@@ -473,6 +487,7 @@ TTermExtractor::Impl::Impl(const TExtractionSettings &settings, TLexicalResource
     : m_settings(settings), m_resources(resources)
 {
     m_slots.resize(1 << 16);
+    m_imageStrings.assign(kCopyBlock, '\0');
     m_break = intern(u"|");
 
     // Splitters with more words come first; the list order holds within each count, and
@@ -519,15 +534,16 @@ int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
         const Slot &slot = m_slots[index];
         if (slot.hash != hash)
             continue;
-        const QString &known = m_texts[slot.id];
-        if (known.size() == text.size()
-            && std::memcmp(known.constData(), text.data(), size_t(text.size()) * sizeof(QChar)) == 0)
+        if (slot.length == size_t(text.size())
+            && std::equal(text.utf16(), text.utf16() + text.size(), m_letters.data() + m_words[slot.id].textAt))
             return slot.id;
     }
     const int32_t id = int32_t(m_words.size());
     m_words.emplace_back();
     m_texts.push_back(text.toString());
-    m_slots[index] = Slot{hash, id};
+    m_words.back().textAt = uint32_t(m_letters.size());
+    m_letters.append(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    m_slots[index] = Slot{hash, id, uint32_t(text.size())};
     if (m_words.size() * 2 > m_slots.size()) {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
@@ -549,8 +565,12 @@ int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
 void TTermExtractor::Impl::describe(int32_t id)
 {
     const QString text = m_texts[id];
+    m_imageStrings.resize(m_imageStrings.size() - kCopyBlock);
     m_words[id].imageAt = uint32_t(m_imageStrings.size());
-    appendImageString(m_imageStrings, text);
+    const QByteArray image = imageStringBytes(text);
+    m_imageStrings.push_back(char(image.size()));
+    m_imageStrings.append(image.constData(), size_t(image.size()));
+    m_imageStrings.append(kCopyBlock, '\0');
     m_words[id].stopWord = m_resources.vide1.contains(text);
     if (const TLexicLangObject *entry = m_resources.langue.find(text)) {
         m_words[id].verb = entry->cat == catVerbe;
@@ -797,35 +817,34 @@ void TTermExtractor::Impl::process(const TPreparedDocument &prepared, QByteArray
 
 void TTermExtractor::Impl::writeImage(const std::vector<int32_t> &forms, QByteArray &imageEntry)
 {
-    m_references.clear();
+    m_references.resize(forms.size());
     size_t bytes = 4;
-    for (int32_t id : forms) {
+    for (size_t t = 0; t < forms.size(); ++t) {
+        const int32_t id = forms[t];
         Word &word = m_words[id];
-        if (id == m_break || word.reference != kNoWord) {
-            m_references.push_back(id == m_break ? id : word.reference);
-        } else {
-            m_references.push_back(id);
+        int32_t reference = word.reference;
+        if (id == m_break) {
+            reference = id;
+        } else if (reference == kNoWord) {
+            reference = id;
             if (!word.extraAdded) {
                 word.extraAdded = true;
                 m_resources.extras.add(m_texts[id]);
             }
         }
-        bytes += imageStringSize(id) + imageStringSize(m_references.back());
+        m_references[t] = reference;
+        bytes += imageStringSize(id) + imageStringSize(reference);
     }
     const qsizetype at = imageEntry.size();
-    imageEntry.resize(at + qsizetype(bytes));
+    imageEntry.resize(at + qsizetype(bytes + kCopyBlock));
     char *out = imageEntry.data() + at;
     qToLittleEndian(qint32(forms.size()), out);
     out += 4;
-    const auto copyStrings = [&](const std::vector<int32_t> &ids) {
-        for (int32_t id : ids) {
-            const size_t size = imageStringSize(id);
-            std::memcpy(out, m_imageStrings.constData() + m_words[id].imageAt, size);
-            out += size;
-        }
-    };
-    copyStrings(forms);
-    copyStrings(m_references);
+    for (int32_t id : forms)
+        out = copyImageString(id, out);
+    for (int32_t id : m_references)
+        out = copyImageString(id, out);
+    imageEntry.resize(at + qsizetype(bytes));
 }
 
 void TTermExtractor::Impl::count(const std::vector<int32_t> &forms)
