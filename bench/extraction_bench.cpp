@@ -4,8 +4,8 @@
 // punctuation, about 900 bytes a document. Benchmarks:
 //   BM_ExtractFields       both stages on one core, fields in memory (the extraction engine alone)
 //   BM_PrepareFields       the first stage alone (the share of the work the second core takes over)
-//   BM_ExtractCorpus/0|1   the whole run on a corpus file: reading, image file, extras, rows;
-//                          1 reads and prepares documents on a second thread
+//   BM_ExtractCorpus/N     the whole run on a corpus file: reading, image file, extras, rows,
+//                          on N threads (documents read and prepared by N - 1 of them)
 //   BM_LoadLanguageLexicon the French and the English lexicon read from a lexicon folder
 //   BM_RepeatedCorpus/N    the same 2000 documents N times over: the peak memory counter shows
 //                          whether memory follows the corpus or the vocabulary met
@@ -185,7 +185,7 @@ void writeCorpus(const QString &fileName, const QStringList &fields, int copies)
     corpus.closeCorpus();
 }
 
-void runCorpus(benchmark::State &state, const QStringList &fields, int copies, bool secondCore)
+void runCorpus(benchmark::State &state, const QStringList &fields, int copies, int threads)
 {
     QTemporaryDir dir;
     const QString corpusFile = dir.filePath(QStringLiteral("bench.xml"));
@@ -195,7 +195,7 @@ void runCorpus(benchmark::State &state, const QStringList &fields, int copies, b
     run.corpusFile = corpusFile;
     run.lexiconFolder = dir.path() + u'/';
     run.settings.field = QStringLiteral("texte");
-    run.useSecondCore = secondCore;
+    run.threads = threads;
     for (auto _ : state) {
         TLexicalResources resources = french().resources;
         if (extractTerminology(run, resources, silentProgress(), {}, [](const QString &) {}) != 0)
@@ -208,13 +208,13 @@ void runCorpus(benchmark::State &state, const QStringList &fields, int copies, b
 
 void BM_ExtractCorpus(benchmark::State &state)
 {
-    runCorpus(state, generateFields(documentCount(), 1), 1, state.range(0) != 0);
+    runCorpus(state, generateFields(documentCount(), 1), 1, int(state.range(0)));
 }
-BENCHMARK(BM_ExtractCorpus)->ArgName("secondCore")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractCorpus)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_RepeatedCorpus(benchmark::State &state)
 {
-    runCorpus(state, generateFields(2000, 2), int(state.range(0)), true);
+    runCorpus(state, generateFields(2000, 2), int(state.range(0)), 0);
 }
 BENCHMARK(BM_RepeatedCorpus)->ArgName("copies")->Arg(1)->Arg(5)->Arg(25)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 

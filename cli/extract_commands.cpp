@@ -13,7 +13,7 @@ namespace {
 
 const QString kExtractUsage = QStringLiteral(
     "extract PROJECT CORPUS.xml --field F [--unitermes] [--keep-stopwords] [--keep-digits] [--proper-nouns] "
-    "[--verbs supprimer|infinitif|ignorer] [--thresholds T1,T2,T3,T4]");
+    "[--verbs supprimer|infinitif|ignorer] [--thresholds T1,T2,T3,T4] [--threads N]");
 const QString kListUsage = QStringLiteral("terms list PROJECT CORPUS.xml [--type C|V|U|M|S]");
 
 // One line per step, with its label; the stage and per-document texts are for the progress window.
@@ -68,7 +68,10 @@ int extract(const QStringList &words)
     const CliArgs args(words, {QStringLiteral("unitermes"), QStringLiteral("keep-stopwords"),
                                QStringLiteral("keep-digits"), QStringLiteral("proper-nouns")});
     TExtractionSettings settings;
-    if (!args.error().isEmpty() || args.positional().size() != 2 || !parseSettings(args, settings))
+    bool threadsOk = true;
+    const int threads = args.value(QStringLiteral("threads"), QStringLiteral("0")).toInt(&threadsOk);
+    if (!args.error().isEmpty() || args.positional().size() != 2 || !parseSettings(args, settings) || !threadsOk
+        || threads < 0)
         return cliFail(QStringLiteral("usage: ") + kExtractUsage);
     const auto project = projectNamed(args.positional(0));
     if (!project)
@@ -81,7 +84,7 @@ int extract(const QStringList &words)
     };
     TExtractionCounts counts;
     const int result = runExtractionCommand(*project, projectFilePath(project->folderCorpusXML, args.positional(1)), settings, progress,
-                                            messages, warn, &counts);
+                                            messages, warn, &counts, threads);
     if (result != 0)
         return 1;
     QTextStream &out = cliOut();
@@ -135,7 +138,7 @@ int termsList(const QStringList &words)
 void addExtractCommands(CommandTable &table)
 {
     table.insert(QStringLiteral("extract"),
-                 {kExtractUsage + QStringLiteral("\n                          extract the candidate terms of a corpus field"),
+                 {kExtractUsage + QStringLiteral("\n                          extract the candidate terms of a corpus field\n                          (on N threads; every core by default, the same results)"),
                   extract});
     table.insert(QStringLiteral("terms list"),
                  {kListUsage + QStringLiteral("\n                          the groups of a lexicon: size, occurrences, text"),

@@ -124,8 +124,12 @@ struct TExtractionRun
     QString corpusFile;
     QString lexiconFolder;         // where the resources, the image and lexiques.db live
     TExtractionSettings settings;
-    bool useSecondCore = true;     // read and prepare documents on a second thread
+    int threads = 0;               // 0: every core; 1: all on the calling thread
 };
+
+// The threads an extraction uses: `requested`, or every core for 0. The results are the same
+// whatever the number.
+int extractionThreads(int requested);
 
 // Extraction proper, with the resources already loaded into `resources`: reads the corpus,
 // writes the image file, saves the extras, filters and replaces the corpus's candidate rows.
@@ -145,4 +149,4 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
 // successive labels (stages, then "champ \"F\", document N" every 64 documents).
 int runExtractionCommand(const TProjet &project, const QString &corpusFile, const TExtractionSettings &settings,
                          ProgressSink &progress, UserMessages &messages, const EmptyFieldWarning &warnEmptyField,
-                         TExtractionCounts *counts = nullptr);
+                         TExtractionCounts *counts = nullptr, int threads = 0);

@@ -4,8 +4,9 @@
 #include "extract/extraction.h"
 
 #include <QDateTime>
+#include <atomic>
 #include <condition_variable>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -25,26 +26,28 @@ constexpr size_t kBatchSize = 64;
 constexpr size_t kBatchesAhead = 8;
 constexpr qsizetype kImageChunk = 1 << 20;
 
-// The documents of the corpus field, prepared in batches, in corpus order.
+// The documents of the corpus field, prepared in batches, handed over in corpus order. With
+// more than one thread, workers take turns at reading the next batch (reading is sequential)
+// and prepare the batches they read side by side, while the calling thread processes them;
+// the first stage depends on its document alone, so the order of the output never changes.
 class DocumentSource
 {
 public:
-    DocumentSource(TXMLdocvx &corpus, int field, int documents, const TTermExtractor &extractor, bool threaded)
+    DocumentSource(TXMLdocvx &corpus, int field, int documents, const TTermExtractor &extractor, int threads)
         : m_corpus(corpus), m_field(field), m_documents(documents), m_extractor(extractor)
     {
-        if (threaded)
-            m_thread = std::thread([this] { produce(); });
+        for (int w = 0; w + 1 < threads; ++w)
+            m_workers.emplace_back([this] { work(); });
     }
     ~DocumentSource()
     {
-        if (m_thread.joinable()) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_stopped = true;
-            }
-            m_changed.notify_all();
-            m_thread.join();
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
         }
+        m_changed.notify_all();
+        for (std::thread &worker : m_workers)
+            worker.join();
     }
 
     // The digest of the field values read; complete once next() has returned an empty batch.
@@ -53,50 +56,79 @@ public:
     // The next batch; empty at the end of the corpus.
     std::vector<TPreparedDocument> next()
     {
-        if (!m_thread.joinable())
-            return readBatch();
+        if (m_workers.empty()) {
+            std::vector<TPreparedDocument> batch;
+            std::vector<QString> fields;
+            readBatch(fields);
+            prepareBatch(fields, batch);
+            return batch;
+        }
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_ready.empty() || m_finished; });
-        if (m_ready.empty())
+        m_changed.wait(lock, [&] { return m_ready.contains(m_handedOut) || m_handedOut == m_endBatch; });
+        if (m_handedOut == m_endBatch)
             return {};
-        std::vector<TPreparedDocument> batch = std::move(m_ready.front());
-        m_ready.pop_front();
+        std::vector<TPreparedDocument> batch = std::move(m_ready[m_handedOut]);
+        m_ready.erase(m_handedOut++);
         lock.unlock();
         m_changed.notify_all();
         return batch;
     }
 
 private:
-    std::vector<TPreparedDocument> readBatch()
+    // Reads the field values of the next batch; the reader is not shared, so callers take turns.
+    void readBatch(std::vector<QString> &fields)
     {
-        std::vector<TPreparedDocument> batch;
-        while (batch.size() < kBatchSize && m_read < m_documents && m_corpus.nextDocument()) {
-            batch.emplace_back();
-            m_fieldSource.addFieldValue(m_corpus.fieldValue(m_field));
-            m_extractor.prepare(m_corpus.fieldValue(m_field), batch.back());
+        while (fields.size() < kBatchSize && m_read < m_documents && m_corpus.nextDocument()) {
+            fields.push_back(m_corpus.fieldValue(m_field));
+            m_fieldSource.addFieldValue(fields.back());
             ++m_read;
         }
-        return batch;
     }
 
-    void produce()
+    void prepareBatch(const std::vector<QString> &fields, std::vector<TPreparedDocument> &batch) const
     {
+        batch.resize(fields.size());
+        for (size_t d = 0; d < fields.size(); ++d)
+            m_extractor.prepare(fields[d], batch[d]);
+    }
+
+    void work()
+    {
+        std::vector<QString> fields;
         for (;;) {
-            std::vector<TPreparedDocument> batch = readBatch();
-            std::unique_lock lock(m_mutex);
-            if (batch.empty()) {
-                m_finished = true;
-                break;
+            {
+                // Read ahead only so far, so that memory stays bounded.
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stopped || m_endBatch != kNoEnd || m_readBatches < m_handedOut + kBatchesAhead;
+                });
+                if (m_stopped || m_endBatch != kNoEnd)
+                    return;
             }
-            m_changed.wait(lock, [&] { return m_ready.size() < kBatchesAhead || m_stopped; });
-            if (m_stopped)
-                break;
-            m_ready.push_back(std::move(batch));
-            lock.unlock();
+            size_t number = 0;
+            {
+                std::lock_guard reading(m_readMutex);
+                if (m_readToEnd)
+                    return;
+                fields.clear();
+                readBatch(fields);
+                number = m_readBatches++;
+                m_readToEnd = fields.empty();
+            }
+            std::vector<TPreparedDocument> batch;
+            prepareBatch(fields, batch);
+            {
+                std::lock_guard lock(m_mutex);
+                if (fields.empty())
+                    m_endBatch = number;
+                else
+                    m_ready.emplace(number, std::move(batch));
+            }
             m_changed.notify_all();
         }
-        m_changed.notify_all();
     }
+
+    static constexpr size_t kNoEnd = size_t(-1);
 
     TXMLdocvx &m_corpus;
     const int m_field;
@@ -105,11 +137,15 @@ private:
     int m_read = 0;
     TImageSource m_fieldSource;
 
-    std::thread m_thread;
-    std::mutex m_mutex;
+    std::vector<std::thread> m_workers;
+    std::mutex m_readMutex;       // the corpus reader, the digest and the batch numbers
+    bool m_readToEnd = false;
+    std::atomic<size_t> m_readBatches = 0;   // batches read so far (the number of the next one)
+    std::mutex m_mutex;           // the rest
     std::condition_variable m_changed;
-    std::deque<std::vector<TPreparedDocument>> m_ready;
-    bool m_finished = false;
+    std::map<size_t, std::vector<TPreparedDocument>> m_ready;   // prepared batches by number
+    size_t m_handedOut = 0;       // the number of the next batch next() hands out
+    size_t m_endBatch = kNoEnd;   // the number of the first empty batch, once read
     bool m_stopped = false;
 };
 
@@ -133,6 +169,11 @@ QString emptyFieldWarning(int document, const QString &field)
 }
 
 } // namespace
+
+int extractionThreads(int requested)
+{
+    return requested > 0 ? requested : std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 static QString thresholdKey(int k)
 {
@@ -203,7 +244,7 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     int d = 0;
     QByteArray fieldDigest;
     {
-        DocumentSource source(corpus, field, documents, extractor, run.useSecondCore);
+        DocumentSource source(corpus, field, documents, extractor, extractionThreads(run.threads));
         for (auto batch = source.next(); !batch.empty(); batch = source.next()) {
             for (const TPreparedDocument &prepared : batch) {
                 if (d % kProgressEvery == 0) {
@@ -275,7 +316,7 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
 
 int runExtractionCommand(const TProjet &project, const QString &corpusFile, const TExtractionSettings &settings,
                          ProgressSink &progress, UserMessages &messages, const EmptyFieldWarning &warnEmptyField,
-                         TExtractionCounts *counts)
+                         TExtractionCounts *counts, int threads)
 {
     THTMLSimpleReport report(project.folderLog + QStringLiteral("logbook-extract.html"), languageCode(),
                              QStringLiteral("Annotate Extraction ")
@@ -308,6 +349,7 @@ int runExtractionCommand(const TProjet &project, const QString &corpusFile, cons
     run.corpusFile = corpusFile;
     run.lexiconFolder = folder;
     run.settings = settings;
+    run.threads = threads;
     QString error;
     int result = 0;
     try {

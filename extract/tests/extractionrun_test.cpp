@@ -234,7 +234,7 @@ TEST_F(ExtractionRunTest, FieldNamesNeverLeadTheImageOutOfTheLexiconFolder)
         EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList()) << outside.toStdString();
 }
 
-TEST_F(ExtractionRunTest, SecondCoreGivesTheSameOutput)
+TEST_F(ExtractionRunTest, AnyNumberOfThreadsGivesTheSameOutput)
 {
     QStringList abstracts;
     const QStringList words{u"gestion"_qs, u"des"_qs, u"stocks"_qs, u"Paris"_qs, u"système"_qs, u"gèrent"_qs,
@@ -254,16 +254,18 @@ TEST_F(ExtractionRunTest, SecondCoreGivesTheSameOutput)
 
     QList<QByteArray> images;
     QList<QStringList> candidates;
-    for (bool secondCore : {false, true}) {
+    for (int threads : {1, 2, 3, 8}) {
         TLexicalResources resources;
         resources.vide2 = QStringList{u"."_qs};
-        extraction.useSecondCore = secondCore;
+        extraction.threads = threads;
         ASSERT_EQ(extractTerminology(extraction, resources, silentProgress(), {}, [](const QString &) {}), 0);
         images << readWholeFile(imagePath());
         candidates << candidateTexts();
     }
-    EXPECT_EQ(images[0], images[1]);
-    EXPECT_EQ(candidates[0], candidates[1]);
+    for (qsizetype run = 1; run < images.size(); ++run) {
+        EXPECT_EQ(images[run], images[0]) << "run " << run;
+        EXPECT_EQ(candidates[run], candidates[0]) << "run " << run;
+    }
     EXPECT_FALSE(candidates[0].isEmpty());
 }
 
