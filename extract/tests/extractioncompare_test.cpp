@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <functional>
 
 #include "extract/tests/literalextraction.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -71,6 +73,20 @@ QString randomField(QRandomGenerator &random)
     return random.bounded(10) == 0 ? QString() : field.left(random.bounded(field.size() + 1) + field.size() / 2);
 }
 
+// Random settings, the same draw in every test.
+TExtractionSettings randomSettings(QRandomGenerator &random)
+{
+    TExtractionSettings settings;
+    settings.unitermes = random.bounded(5) == 0;
+    settings.stopWords = random.bounded(4) != 0;
+    settings.removeDigits = random.bounded(2) == 0;
+    settings.properNouns = random.bounded(2) == 0;
+    settings.verbs = TVerbChoice(random.bounded(3));
+    for (int &threshold : settings.thresholds)
+        threshold = int(random.bounded(3));
+    return settings;
+}
+
 QStringList describe(const TGroupesParTaille &lists)
 {
     QStringList out;
@@ -92,14 +108,7 @@ TEST(ExtractionCompare, FastPathMatchesTheStepByStepTranscriptionOnRandomCorpora
             resources.vide1.add(word);
         resources.vide2 = pick(random, kStopWords2, 50);
 
-        TExtractionSettings settings;
-        settings.unitermes = random.bounded(5) == 0;
-        settings.stopWords = random.bounded(4) != 0;
-        settings.removeDigits = random.bounded(2) == 0;
-        settings.properNouns = random.bounded(2) == 0;
-        settings.verbs = TVerbChoice(random.bounded(3));
-        for (int &threshold : settings.thresholds)
-            threshold = int(random.bounded(3));
+        const TExtractionSettings settings = randomSettings(random);
 
         TLexicalResources literalResources = resources;
         TTermExtractor fast(settings, resources);
@@ -119,5 +128,128 @@ TEST(ExtractionCompare, FastPathMatchesTheStepByStepTranscriptionOnRandomCorpora
         ASSERT_EQ(fast.properNouns(), literal.properNouns()) << "seed " << seed;
         ASSERT_EQ(describe(fast.candidates()), describe(literal.candidates())) << "seed " << seed;
         ASSERT_EQ(resources.extras.sortedWords(), literalResources.extras.sortedWords()) << "seed " << seed;
+    }
+}
+
+namespace {
+
+// The shipped resources of one language, as a project's lexicon folder holds them.
+TLexicalResources shippedResources(const QString &language)
+{
+    const QString folder = QStringLiteral(TAVIRENE_SOURCE_DIR "/data/lexicons/") + language;
+    TLexicalResources resources;
+    resources.langue.loadText(decodeLanguageLexiconBytes(readWholeFile(folder + u".vxx")));
+    for (const QString &word : wordListLines(readWholeFile(folder + u"-vide-1.vxx")))
+        resources.vide1.add(word);
+    resources.vide2 = wordListLines(readWholeFile(folder + u"-vide-2.vxx"));
+    return resources;
+}
+
+// The description column of a sample corpus: one-line package summaries.
+QStringList sampleFields(const QString &language)
+{
+    QStringList fields;
+    const QList<QByteArray> lines = readWholeFile(fixturesFolder() + u"samples/sample-" + language + u".txt").split('\n');
+    for (qsizetype l = 1; l < lines.size(); ++l) {
+        const QList<QByteArray> columns = lines[l].split('\t');
+        if (columns.size() >= 3)
+            fields << QString::fromUtf8(columns[2]);
+    }
+    return fields;
+}
+
+QString accentsShuffled(QString text, QRandomGenerator &random)
+{
+    static const QString accented = u"àâäéèêëîïôöùûüçÀÂÉÈÊÎÔÙÛÇœŒæÆñÑøØÿ"_qs;
+    for (QChar &ch : text) {
+        const int roll = int(random.bounded(12));
+        if (roll == 0)
+            ch = accented[random.bounded(int(accented.size()))];
+        else if (roll == 1)
+            ch = ch.isUpper() ? ch.toLower() : ch.toUpper();
+    }
+    return text;
+}
+
+QString segmentsCut(QString text, QRandomGenerator &random)
+{
+    static const QStringList cuts{u". "_qs, u", "_qs, u" ; "_qs, u" : "_qs, u"\n"_qs, u" ! "_qs, u" ? "_qs, u" (et) "_qs,
+                                  u" and "_qs, u" « "_qs, u" » "_qs, u"..."_qs, u" | "_qs, u" – "_qs};
+    const QStringList words = text.split(u' ');
+    QString cut;
+    for (const QString &word : words) {
+        cut += word;
+        cut += random.bounded(4) == 0 ? cuts[random.bounded(int(cuts.size()))] : u" "_qs;
+    }
+    return cut;
+}
+
+struct CorpusShape
+{
+    const char *name;
+    const char *language;   // the sample corpus and the lexicon
+    int documents;
+    std::function<QString(const QStringList &samples, QRandomGenerator &random)> field;
+};
+
+} // namespace
+
+// Real text of both languages in the shapes that stress each step, through the shipped
+// lexicons: the fast extractor and the transcription must write the same image bytes, count
+// the same candidates and collect the same proper nouns and extras.
+TEST(ExtractionCompare, RealTextOfEveryShapeMatchesTheTranscription)
+{
+    const auto sample = [](const QStringList &samples, QRandomGenerator &random) {
+        return samples[random.bounded(int(samples.size()))];
+    };
+    const QList<CorpusShape> shapes{
+        {"english", "en", 300, sample},
+        {"french", "fr", 300, sample},
+        {"accents and letter case", "fr", 200,
+         [&](const QStringList &samples, QRandomGenerator &random) {
+             return accentsShuffled(sample(samples, random), random);
+         }},
+        {"segments", "en", 200,
+         [&](const QStringList &samples, QRandomGenerator &random) {
+             return segmentsCut(sample(samples, random), random);
+         }},
+        {"long documents", "fr", 12,
+         [&](const QStringList &samples, QRandomGenerator &random) {
+             QString text;
+             for (int piece = 0; piece < 60; ++piece)
+                 text += sample(samples, random) + u' ';
+             return text;
+         }},
+        {"empty fields", "en", 200,
+         [&](const QStringList &samples, QRandomGenerator &random) {
+             static const QStringList blanks{QString(), u" "_qs, u"\t \n"_qs, u"."_qs, u" ; , "_qs, u"123"_qs};
+             return random.bounded(3) == 0 ? sample(samples, random) : blanks[random.bounded(int(blanks.size()))];
+         }},
+    };
+    for (const CorpusShape &shape : shapes) {
+        const QString language = QString::fromLatin1(shape.language);
+        const QStringList samples = sampleFields(language);
+        ASSERT_FALSE(samples.isEmpty()) << shape.name;
+        const TLexicalResources shipped = shippedResources(language == u"en" ? u"ENG"_qs : u"FRA"_qs);
+        for (quint32 seed = 1; seed <= 3; ++seed) {
+            QRandomGenerator random(seed);
+            const TExtractionSettings settings = randomSettings(random);
+            TLexicalResources resources = shipped;
+            TLexicalResources literalResources = shipped;
+            TTermExtractor fast(settings, resources);
+            LiteralExtraction literal(settings, literalResources);
+            for (int d = 0; d < shape.documents; ++d) {
+                const QString field = shape.field(samples, random);
+                QByteArray fastBytes;
+                QByteArray literalBytes;
+                fast.addDocument(field, fastBytes);
+                literal.addDocument(field, literalBytes);
+                ASSERT_EQ(fastBytes, literalBytes) << shape.name << ", seed " << seed << ", document " << d;
+            }
+            ASSERT_EQ(fast.properNouns(), literal.properNouns()) << shape.name << ", seed " << seed;
+            ASSERT_EQ(describe(fast.candidates()), describe(literal.candidates())) << shape.name << ", seed " << seed;
+            ASSERT_EQ(resources.extras.sortedWords(), literalResources.extras.sortedWords())
+                << shape.name << ", seed " << seed;
+        }
     }
 }

@@ -234,7 +234,9 @@ TEST_F(ExtractionRunTest, FieldNamesNeverLeadTheImageOutOfTheLexiconFolder)
         EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList()) << outside.toStdString();
 }
 
-TEST_F(ExtractionRunTest, AnyNumberOfThreadsGivesTheSameOutput)
+namespace {
+
+QStringList generatedAbstracts()
 {
     QStringList abstracts;
     const QStringList words{u"gestion"_qs, u"des"_qs, u"stocks"_qs, u"Paris"_qs, u"système"_qs, u"gèrent"_qs,
@@ -245,28 +247,71 @@ TEST_F(ExtractionRunTest, AnyNumberOfThreadsGivesTheSameOutput)
             text += words[(d * 31 + w * w) % words.size()] + u' ';
         abstracts << text;
     }
-    writeCorpus(abstracts);
-    TExtractionRun extraction;
-    extraction.corpusFile = corpusFile();
-    extraction.lexiconFolder = project.folderLexiques;
-    extraction.settings.field = field;
-    extraction.settings.properNouns = true;
+    return abstracts;
+}
 
-    QList<QByteArray> images;
-    QList<QStringList> candidates;
-    for (int threads : {1, 2, 3, 8}) {
+// The description column of a sample corpus (one-line package summaries).
+QStringList sampleAbstracts(const char *language)
+{
+    QStringList abstracts;
+    const QByteArray file = readWholeFile(fixturesFolder() + u"samples/sample-" + QLatin1String(language) + u".txt");
+    for (const QByteArray &line : file.split('\n').mid(1)) {
+        const QList<QByteArray> columns = line.split('\t');
+        if (columns.size() >= 3)
+            abstracts << QString::fromUtf8(columns[2]);
+    }
+    return abstracts;
+}
+
+TLexicalResources shippedResources(const char *language)
+{
+    const QString folder = QStringLiteral(TAVIRENE_SOURCE_DIR "/data/lexicons/") + QLatin1String(language);
+    TLexicalResources resources;
+    resources.langue.loadText(decodeLanguageLexiconBytes(readWholeFile(folder + u".vxx")));
+    for (const QString &word : wordListLines(readWholeFile(folder + u"-vide-1.vxx")))
+        resources.vide1.add(word);
+    resources.vide2 = wordListLines(readWholeFile(folder + u"-vide-2.vxx"));
+    return resources;
+}
+
+} // namespace
+
+// The image file, the candidate rows and the extras file are the same byte for byte whatever
+// the number of threads, on generated text and on the sample corpora with the shipped lexicons.
+TEST_F(ExtractionRunTest, AnyNumberOfThreadsGivesTheSameOutput)
+{
+    TLexicalResources splitAtFullStops;
+    splitAtFullStops.vide2 = QStringList{u"."_qs};
+    const struct
+    {
+        const char *name;
+        QStringList abstracts;
         TLexicalResources resources;
-        resources.vide2 = QStringList{u"."_qs};
-        extraction.threads = threads;
-        ASSERT_EQ(extractTerminology(extraction, resources, silentProgress(), {}, [](const QString &) {}), 0);
-        images << readWholeFile(imagePath());
-        candidates << candidateTexts();
+    } corpora[] = {
+        {"generated", generatedAbstracts(), splitAtFullStops},
+        {"sample-en", sampleAbstracts("en"), shippedResources("ENG")},
+        {"sample-fr", sampleAbstracts("fr"), shippedResources("FRA")},
+    };
+    for (const auto &corpus : corpora) {
+        writeCorpus(corpus.abstracts);
+        TExtractionRun extraction;
+        extraction.corpusFile = corpusFile();
+        extraction.lexiconFolder = project.folderLexiques;
+        extraction.settings.field = field;
+        extraction.settings.properNouns = true;
+        QList<QByteArray> outputs;
+        for (int threads : {1, 2, 3, 8}) {
+            TLexicalResources resources = corpus.resources;
+            extraction.threads = threads;
+            ASSERT_EQ(extractTerminology(extraction, resources, silentProgress(), {}, [](const QString &) {}), 0);
+            outputs << readWholeFile(imagePath()) + candidateTexts().join(u'\n').toUtf8()
+                           + readWholeFile(project.folderLexiques + u"lex-extras.txt");
+            QFile::remove(project.folderLexiques + u"lex-extras.txt");
+        }
+        for (qsizetype run = 1; run < outputs.size(); ++run)
+            EXPECT_TRUE(outputs[run] == outputs[0]) << corpus.name << ", run " << run;
+        EXPECT_GT(outputs[0].size(), 1000) << corpus.name;
     }
-    for (qsizetype run = 1; run < images.size(); ++run) {
-        EXPECT_EQ(images[run], images[0]) << "run " << run;
-        EXPECT_EQ(candidates[run], candidates[0]) << "run " << run;
-    }
-    EXPECT_FALSE(candidates[0].isEmpty());
 }
 
 TEST(ExtractionSettings, ThresholdsLiveInTheAnnotateSection)
