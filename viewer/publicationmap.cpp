@@ -88,10 +88,22 @@ struct SpotSearch
     const std::vector<LabelRequest> &requests;
     const std::vector<QRectF> &placed;
     const std::vector<QLineF> &leaders;   // of the labels placed away from their disc
+    const std::vector<QPolygonF> &lines;  // kept clear while `avoidLines`
 
-    bool free(const QRectF &rect, std::size_t own, bool avoidDiscs, bool clearLeaders) const
+    bool crossesLine(const QRectF &rect) const
+    {
+        for (const QPolygonF &line : lines)
+            for (qsizetype k = 1; k < line.size(); ++k)
+                if (segmentHitsRect(QLineF(line[k - 1], line[k]), rect))
+                    return true;
+        return false;
+    }
+
+    bool free(const QRectF &rect, std::size_t own, bool avoidDiscs, bool clearLeaders, bool avoidLines) const
     {
         if (!bounds.contains(rect))
+            return false;
+        if (avoidLines && crossesLine(rect))
             return false;
         for (const QRectF &obstacle : obstacles)
             if (rect.intersects(obstacle))
@@ -122,13 +134,14 @@ struct SpotSearch
     }
 
     // The first free spot ring by ring out to `reach` from the disc's edge.
-    std::optional<QRectF> find(std::size_t own, QPointF crossing, double reach, bool avoidDiscs, bool clearLeaders) const
+    std::optional<QRectF> find(std::size_t own, QPointF crossing, double reach, bool avoidDiscs, bool clearLeaders,
+                               bool avoidLines) const
     {
         const LabelRequest &request = requests[own];
         const double nearGap = request.radius + kLabelGap;
         for (double angle : besideAngles(request.centre, crossing)) {
             const QRectF rect = labelAt(request.centre, nearGap, angle, request.size);
-            if (free(rect, own, avoidDiscs, clearLeaders))
+            if (free(rect, own, avoidDiscs, clearLeaders, avoidLines))
                 return rect;
         }
         const double firstAngle = besideAngles(request.centre, crossing).front();
@@ -138,7 +151,7 @@ struct SpotSearch
                 const int turn = (k + 1) / 2 * (k % 2 == 1 ? 1 : -1);
                 const QRectF rect = labelAt(request.centre, gap, firstAngle + turn * 2 * std::numbers::pi / kSpotsPerRing,
                                             request.size);
-                if (free(rect, own, avoidDiscs, clearLeaders))
+                if (free(rect, own, avoidDiscs, clearLeaders, avoidLines))
                     return rect;
             }
         return std::nullopt;
@@ -204,7 +217,8 @@ std::vector<int> clusterDocumentCounts(const TViewerPeriod &period)
 }
 
 std::vector<LabelSpot> placeLabelsAroundDiscs(const std::vector<LabelRequest> &requests, const QRectF &bounds,
-                                              const std::vector<QRectF> &obstacles, QPointF axesCrossing)
+                                              const std::vector<QRectF> &obstacles, QPointF axesCrossing,
+                                              const std::vector<QPolygonF> &lines)
 {
     std::vector<std::size_t> order(requests.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -217,13 +231,16 @@ std::vector<LabelSpot> placeLabelsAroundDiscs(const std::vector<LabelRequest> &r
     std::vector<LabelSpot> spots(requests.size());
     const double farthest = std::hypot(bounds.width(), bounds.height());
     for (std::size_t own : order) {
-        const SpotSearch search { bounds, obstacles, requests, placed, leaders };
-        // Clear of every disc nearby; else over other discs; else with a leader over other names.
-        std::optional<QRectF> rect = search.find(own, axesCrossing, kNearSearch, true, true);
+        const SpotSearch search { bounds, obstacles, requests, placed, leaders, lines };
+        // Clear of every disc and link nearby; else over a link (it passes under the name); else
+        // over other discs; else with a leader over other names.
+        std::optional<QRectF> rect = search.find(own, axesCrossing, kNearSearch, true, true, true);
         if (!rect)
-            rect = search.find(own, axesCrossing, farthest, false, true);
+            rect = search.find(own, axesCrossing, kNearSearch, true, true, false);
         if (!rect)
-            rect = search.find(own, axesCrossing, farthest, false, false);
+            rect = search.find(own, axesCrossing, farthest, false, true, false);
+        if (!rect)
+            rect = search.find(own, axesCrossing, farthest, false, false, false);
         const LabelRequest &request = requests[own];
         // No room anywhere (a map far too small for its names): beside the disc, kept inside.
         QRectF spot = rect ? *rect : labelAt(request.centre, request.radius + kLabelGap, 0, request.size);
@@ -338,9 +355,45 @@ QString densityTitle(const MapExtremes &extremes)
     return translateFormat(QStringLiteral("Densité (médiane %d)"), extremes.medianDensity);
 }
 
+// A gentle arc from one disc to another; strong and weak links bend to opposite sides so that
+// both stay visible between the same two clusters.
+QPainterPath linkArc(QPointF from, QPointF to, double bend)
+{
+    const QPointF middle = (from + to) / 2;
+    const QPointF along = to - from;
+    const QPointF normal(-along.y(), along.x());
+    QPainterPath path(from);
+    path.quadTo(middle + normal * bend, to);
+    return path;
+}
+
+
+// The links of the selected cluster to clusters 1..20 (those the strength sums cover).
+std::vector<PublicationLink> publicationLinks(const TViewerPeriod &period, const std::vector<PublicationDisc> &discs,
+                                              int selected)
+{
+    std::vector<PublicationLink> links;
+    if (selected < 1 || selected > int(discs.size()))
+        return links;
+    const TCluster &cluster = period.clusters[selected];
+    const QPointF from = discs[selected - 1].centre;
+    const int last = std::min(int(discs.size()), kLinkSumSlots - 1);
+    for (int j = 1; j <= last; ++j) {
+        if (j == selected)
+            continue;
+        const QPointF to = discs[j - 1].centre;
+        if (cluster.strongSums[j] > 0)
+            links.push_back({ j, true, cluster.strongSums[j], linkArc(from, to, 0.12) });
+        if (cluster.weakSums[j] > 0)
+            links.push_back({ j, false, cluster.weakSums[j], linkArc(from, to, -0.12) });
+    }
+    return links;
+}
+
 } // namespace
 
-PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int periodNumber, QSize size, const QFont &font)
+PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int periodNumber, QSize size, const QFont &font,
+                                          int selectedCluster)
 {
     PublicationMapLayout layout;
     const QFontMetricsF metrics(font);
@@ -393,7 +446,12 @@ PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int perio
     // The axes are kept clear with a pixel to spare on each side of their lines.
     const std::vector<QRectF> axes { QRectF(layout.horizontalAxis.p1() - QPointF(0, 1.5), QSizeF(layout.plot.width(), 3)),
                                      QRectF(layout.verticalAxis.p1() - QPointF(1.5, 0), QSizeF(3, layout.plot.height())) };
-    layout.labelSpots = placeLabelsAroundDiscs(requests, layout.plot.adjusted(2, 2, -2, -2), axes, crossing);
+    layout.links = publicationLinks(period, layout.discs, selectedCluster);
+    std::vector<QPolygonF> lines;
+    for (const PublicationLink &link : layout.links)
+        for (const QPolygonF &piece : link.path.toSubpathPolygons())
+            lines.push_back(piece);
+    layout.labelSpots = placeLabelsAroundDiscs(requests, layout.plot.adjusted(2, 2, -2, -2), axes, crossing, lines);
     for (std::size_t i = 0; i < layout.labels.size(); ++i)
         layout.labels[i].rect = layout.labelSpots[i].rect.toAlignedRect();
     return layout;
@@ -403,42 +461,14 @@ PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int perio
 
 namespace {
 
-// A gentle arc from one disc to another; strong and weak links bend to opposite sides so that
-// both stay visible between the same two clusters.
-QPainterPath linkArc(QPointF from, QPointF to, double bend)
+void paintLinks(QPainter &painter, const PublicationMapLayout &layout, const PublicationMapOptions &options)
 {
-    const QPointF middle = (from + to) / 2;
-    const QPointF along = to - from;
-    const QPointF normal(-along.y(), along.x());
-    QPainterPath path(from);
-    path.quadTo(middle + normal * bend, to);
-    return path;
-}
-
-void paintLinks(QPainter &painter, const PublicationMapLayout &layout, const TViewerPeriod &period,
-                const PublicationMapOptions &options)
-{
-    const int selected = options.selectedCluster;
-    if (selected < 1 || selected > int(layout.discs.size()))
-        return;
-    const TCluster &cluster = period.clusters[selected];
-    const QPointF from = layout.discs[selected - 1].centre;
-    const int last = std::min(int(layout.discs.size()), kLinkSumSlots - 1);
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    for (int j = 1; j <= last; ++j) {
-        if (j == selected)
-            continue;
-        const QPointF to = layout.discs[j - 1].centre;
-        if (cluster.strongSums[j] > 0) {
-            painter.setPen(QPen(kStrongLinkColour, linkLineWidth(cluster.strongSums[j], options.threshold, options.showStrengths)));
-            painter.drawPath(linkArc(from, to, 0.12));
-        }
-        if (cluster.weakSums[j] > 0) {
-            painter.setPen(QPen(kWeakLinkColour, linkLineWidth(cluster.weakSums[j], options.threshold, options.showStrengths),
-                                Qt::DashLine));
-            painter.drawPath(linkArc(from, to, -0.12));
-        }
+    for (const PublicationLink &link : layout.links) {
+        const double width = linkLineWidth(link.sum, options.threshold, options.showStrengths);
+        painter.setPen(link.strong ? QPen(kStrongLinkColour, width) : QPen(kWeakLinkColour, width, Qt::DashLine));
+        painter.drawPath(link.path);
     }
     painter.restore();
 }
@@ -496,7 +526,7 @@ PublicationMapLayout paintPublicationMap(QPainter &painter, QSize size, const TV
                                          const PublicationMapOptions &options)
 {
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    PublicationMapLayout layout = layoutPublicationMap(period, options.periodNumber, size, options.font);
+    PublicationMapLayout layout = layoutPublicationMap(period, options.periodNumber, size, options.font, options.selectedCluster);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(options.font);
@@ -517,7 +547,7 @@ PublicationMapLayout paintPublicationMap(QPainter &painter, QSize size, const TV
                          densityTitle(period.extremes));
         painter.restore();
 
-        paintLinks(painter, layout, period, options);
+        paintLinks(painter, layout, options);
         // The largest discs first, so that none hides a smaller one.
         std::vector<std::size_t> order(layout.discs.size());
         for (std::size_t i = 0; i < order.size(); ++i)

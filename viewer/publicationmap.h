@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QFont>
 #include <QLineF>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <vector>
@@ -46,10 +48,12 @@ struct LabelSpot
 
 // Places every label inside `bounds`, beside its disc where there is room (the side away
 // from the axes first), otherwise further out; no label overlaps another one or any of the
-// `obstacles` (the axes), and labels keep off the discs as long as there is room elsewhere
-// nearby. The largest discs are served first. Spots are returned in request order.
+// `obstacles` (the axes). While there is room nearby, labels keep off the `lines` (the links
+// drawn) and, before that, off the discs. The largest discs are served first. Spots are
+// returned in request order.
 std::vector<LabelSpot> placeLabelsAroundDiscs(const std::vector<LabelRequest> &requests, const QRectF &bounds,
-                                              const std::vector<QRectF> &obstacles, QPointF axesCrossing);
+                                              const std::vector<QRectF> &obstacles, QPointF axesCrossing,
+                                              const std::vector<QPolygonF> &lines = {});
 
 // The diagram ----------------------------------------------------------------------------------
 
@@ -61,6 +65,15 @@ struct PublicationDisc
     int documents = 0;
 };
 
+// A link line of the selected cluster to another one: a gentle arc between their discs.
+struct PublicationLink
+{
+    int cluster = 0;       // the other cluster
+    bool strong = true;    // strong (solid red) or weak (dashed dark blue)
+    int32_t sum = 0;       // the strength sum that sets its width
+    QPainterPath path;
+};
+
 struct PublicationMapLayout
 {
     QRectF plot;                        // the framed area of the diagram
@@ -70,6 +83,7 @@ struct PublicationMapLayout
     std::vector<PublicationDisc> discs;   // discs[k - 1] is cluster k
     std::vector<LabelSpot> labelSpots;    // likewise
     std::vector<MapLabel> labels;         // likewise: text, hint, identifier, rect (whole pixels)
+    std::vector<PublicationLink> links;   // of the selected cluster
     QRectF legend;
     double largestRadius = 0;
     int largestDocuments = 0;
@@ -84,6 +98,8 @@ struct PublicationMapOptions
     QFont font;
 };
 
-PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int periodNumber, QSize size, const QFont &font);
+// With a selected cluster (1..), its links are laid out too and the names keep off them.
+PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int periodNumber, QSize size, const QFont &font,
+                                          int selectedCluster = 0);
 PublicationMapLayout paintPublicationMap(QPainter &painter, QSize size, const TViewerPeriod &period,
                                          const PublicationMapOptions &options);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -171,6 +172,33 @@ TEST(PublicationMapTest, NamesKeepClearOfOneAnotherAndOfTheAxes)
             EXPECT_GT(leaders, 0);
         }
     }
+}
+
+// With a selected cluster its links are laid out; a name keeps off a link while it can stay
+// beside its disc: a link through a disc moves its name from the side it prefers.
+TEST(PublicationMapTest, NamesKeepOffTheLinksOfTheSelectedCluster)
+{
+    const TViewerPeriod period = syntheticPeriod(12, 3);
+    const PublicationMapLayout layout = layoutPublicationMap(period, 0, QSize(1000, 700), testFont(), 1);
+    ASSERT_EQ(layout.links.size(), 2u);   // strong to cluster 2, weak to cluster 3
+    EXPECT_TRUE(layout.links[0].strong);
+    EXPECT_EQ(layout.links[0].cluster, 2);
+    EXPECT_FALSE(layout.links[1].strong);
+    EXPECT_EQ(layout.links[1].cluster, 3);
+    EXPECT_TRUE(layoutPublicationMap(period, 0, QSize(1000, 700), testFont()).links.empty());
+
+    // A disc right of and above the axes' crossing prefers its name on its right, where a
+    // horizontal link runs through it.
+    const std::vector<LabelRequest> disc { { QPointF(200, 200), 10, QSizeF(80, 14) } };
+    const QRectF bounds(0, 0, 400, 400);
+    const QPolygonF link({ QPointF(0, 200), QPointF(400, 200) });
+    const QPointF crossing(0, 400);
+    const LabelSpot free = placeLabelsAroundDiscs(disc, bounds, {}, crossing).front();
+    EXPECT_GT(free.rect.left(), 200);
+    EXPECT_TRUE(free.rect.contains(QPointF(free.rect.center().x(), 200)));
+    const LabelSpot clear = placeLabelsAroundDiscs(disc, bounds, {}, crossing, { link }).front();
+    EXPECT_FALSE(clear.rect.top() < 200 && clear.rect.bottom() > 200) << clear.rect.top() << " " << clear.rect.bottom();
+    EXPECT_FALSE(clear.leader);
 }
 
 TEST(PublicationMapTest, DiscAreaFollowsDocumentsAndColourTheQuadrant)
