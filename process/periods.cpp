@@ -158,6 +158,12 @@ bool compileViewerDataSet(SqliteDatabase &database, const QString &folderCluster
         progress.status(translateText(QStringLiteral("Traitement fichier ")) + QString::number(k + 1));
         logbook(QStringLiteral("<li>") + names[k] + QStringLiteral("</li>"));
         periods.push_back(ClusteringStore(database, names[k]).readTrends());
+        // Nothing is written before every period is read: a cancel keeps the previous data set.
+        if (progress.cancelRequested()) {
+            logbook(QStringLiteral("</ul>"));
+            messages.message(UserMessages::Kind::Information, translateText(QStringLiteral("Opération annulée")));
+            return false;
+        }
     }
     logbook(QStringLiteral("</ul>"));
     progress.status(translateText(QStringLiteral("Fichiers traités")));

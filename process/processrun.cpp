@@ -122,9 +122,13 @@ private:
             m_progress.status(text);
         m_progress.stepDone(key);
     }
+    // Between stages, until the results are switched, a cancel stops the run with the previous
+    // results kept.
     void timeStage(const QString &stage)
     {
         m_figures.stageTimes.push_back({ stage, m_stageTimer.restart() / 1000.0 });
+        if (m_transaction && m_progress.cancelRequested())
+            fail(UserMessages::Kind::Information, tr(u"Analyse annulée : les résultats précédents sont gardés."), 8);
     }
     [[noreturn]] void fail(UserMessages::Kind kind, const QString &text, int code)
     {

@@ -9,8 +9,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "app/ui/backgroundrun.h"
+#include "app/ui/translateform.h"
 
 namespace {
 
@@ -110,12 +114,18 @@ TProgres::TProgres(QWidget *parent) : QWidget(parent)
     // A long path must not widen the window.
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
+    m_cancel = new QPushButton(translated(u"Annuler"), this);
+    m_cancel->hide();
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(m_bar);
     layout->addWidget(m_steps, 1);
-    layout->addWidget(m_status);
+    layout->addLayout(statusRow);
     m_sinceRepaint.start();
 }
 
@@ -255,7 +265,8 @@ void TProgres::showStepCount()
 
 void TProgres::repaintNow()
 {
-    if (m_sinceRepaint.elapsed() < repaintIntervalMs)
+    // An operation on a worker thread leaves the event loop turning by itself.
+    if (BackgroundRun::active() || m_sinceRepaint.elapsed() < repaintIntervalMs)
         return;
     m_sinceRepaint.restart();
     // User input waits: a click during the run could start a second one.

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -35,6 +36,8 @@ public:
     QString label(const QString &key) const;
     QString statusText() const;
     QProgressBar *bar() const { return m_bar; }
+    // Shown only while an operation runs on a worker thread (see BackgroundRun).
+    QPushButton *cancelButton() const { return m_cancel; }
 
     // The engine side. Without a maximum from the engine the bar counts the steps done; a
     // status line given while a step runs also becomes that step's label, so the label of a
@@ -57,6 +60,7 @@ private:
     QProgressBar *m_bar;
     QTreeWidget *m_steps;
     QLabel *m_status;
+    QPushButton *m_cancel;
     QString m_running;          // the step the engine runs now
     bool m_engineMaximum = false;
     QElapsedTimer m_sinceRepaint;

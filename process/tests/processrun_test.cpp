@@ -232,6 +232,44 @@ TEST_F(ProcessRunTest, AFailedWriteLeavesThePreviousResultsWhole)
         EXPECT_FALSE(name.endsWith(QStringLiteral(".new"))) << name.toStdString();
 }
 
+// A cancel asked for at any point of a run (here from the n-th time the run asks on) stops it
+// with a message and leaves the previous results whole; once the run no longer asks, it ends.
+TEST_F(ProcessRunTest, ACancelledRunLeavesThePreviousResultsWhole)
+{
+    ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0);
+    TopicCorpusShape upperCase;
+    upperCase.upperCase = true;
+    ASSERT_TRUE(writeTopicCorpus(corpusPath, upperCase));
+    const auto earlier = results();
+
+    struct CancelFromNthQuestion : ProgressSink
+    {
+        int questions = 0;
+        int cancelFrom = 0;
+        bool cancelRequested() override { return ++questions >= cancelFrom; }
+    };
+    ProcessRunRequest request;
+    request.project = project;
+    request.corpusPath = corpusPath;
+    request.field = QStringLiteral("kw");
+    request.settings = { ProcessMode::Expert, 5, 5, 3, 6, true };
+    int cancelFrom = 1;
+    for (;; ++cancelFrom) {
+        ASSERT_LT(cancelFrom, 50);
+        CancelFromNthQuestion progress;
+        progress.cancelFrom = cancelFrom;
+        messages.texts.clear();
+        const int code = runProcess(request, progress, messages);
+        if (code == 0)
+            break;
+        EXPECT_EQ(code, 8) << cancelFrom;
+        EXPECT_EQ(messages.texts.value(messages.texts.size() - 1), QStringLiteral("Analyse annulée : les résultats précédents sont gardés."));
+        EXPECT_EQ(results(), earlier) << "cancelled at question " << cancelFrom;
+    }
+    EXPECT_GT(cancelFrom, 3);   // the run asks between its stages, not once
+    EXPECT_NE(results(), earlier);
+}
+
 // Thresholds that leave no pair, or pairs that form no cluster, stop the run with a message
 // that says how far it went and what to change, also in the logbook; nothing is stored.
 TEST_F(ProcessRunTest, ThresholdsThatLeaveNothingToClusterSayWhy)

@@ -27,6 +27,7 @@
 #include "app/feedback.h"
 #include "app/inifile.h"
 #include "app/sqlitedb.h"
+#include "app/ui/backgroundrun.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/logviewer.h"
 #include "app/ui/progrespanel.h"
@@ -653,7 +654,10 @@ int TMainFormProcess::run()
     ProcessRunFigures figures;
     int code = 0;
     try {
-        code = runProcess(request, *m_runProgress, *m_messages, &figures);
+        BackgroundRun background(*m_runProgress, *m_messages);
+        code = background.run([&](ProgressSink &progress, UserMessages &messages) {
+            return runProcess(request, progress, messages, &figures);
+        });
     } catch (const std::exception &error) {
         m_messages->message(UserMessages::Kind::Error, QString::fromUtf8(error.what()));
         code = 7;
@@ -711,7 +715,11 @@ bool TMainFormProcess::compileSelectedPeriods()
     m_outputProgress->addStep(QStringLiteral("ph2"), translated(u"Ecriture des données pour Tavirene Viewer"));
     bool compiled = false;
     try {
-        compiled = compilePeriods(m_project, selectedPeriods(), *m_outputProgress, *m_messages);
+        BackgroundRun background(*m_outputProgress, *m_messages);
+        const QStringList periods = selectedPeriods();
+        compiled = background.run([&](ProgressSink &progress, UserMessages &messages) {
+            return compilePeriods(m_project, periods, progress, messages);
+        });
     } catch (const SqliteError &error) {
         m_messages->message(UserMessages::Kind::Error, error.message());
     } catch (const std::exception &error) {
@@ -764,7 +772,7 @@ void TMainFormProcess::showEvent(QShowEvent *event)
 
 void TMainFormProcess::closeEvent(QCloseEvent *event)
 {
-    // The run works on the interface thread: the window must outlive it.
+    // The window must outlive the run that reports to it.
     if (m_busy) {
         event->ignore();
         return;

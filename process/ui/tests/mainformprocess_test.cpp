@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -71,6 +72,27 @@ void writeCorpus(const QString &path, const QStringList &indexFields,
     ASSERT_TRUE(corpus.closeCorpus());
 }
 
+// `documents` documents of 6 to 13 terms drawn from 3,000, the same for every call.
+void writeLargeCorpus(const QString &path, int documents)
+{
+    TXMLdocvx corpus;
+    corpus.addField(QStringLiteral("titre"));
+    corpus.addField(QStringLiteral("index_kw"));
+    ASSERT_TRUE(corpus.createCorpus(path));
+    quint32 state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int d = 0; d < documents; ++d) {
+        QStringList terms;
+        const int count = 6 + int(next() >> 29);
+        for (int t = 0; t < count; ++t)
+            terms << QStringLiteral("terme%1").arg((next() >> 8) % 3000);
+        corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
+        corpus.values()[1] = terms.join(u';') + u';';
+        ASSERT_TRUE(corpus.writeDocument());
+    }
+    ASSERT_TRUE(corpus.closeCorpus());
+}
+
 QList<QStringList> tableRows(const TProjet &project, const QString &sql, const QString &indexation, int columns)
 {
     QList<QStringList> rows;
@@ -104,6 +126,49 @@ protected:
     QString corpusPath;
     RecordedMessages messages;
 };
+
+// The run works off the interface thread: a timer ticking every 10 ms is never held up for
+// long, and the panel shows the run's steps as it goes.
+TEST_F(ProcessWindow, TheWindowGoesOnRepaintingWhileARunWorks)
+{
+    const QString large = project.folderCorpusXML + QStringLiteral("grand.xml");
+    writeLargeCorpus(large, 30000);
+    TMainFormProcess window(&messages);
+    window.show();
+    ASSERT_TRUE(window.openCorpus(project, large));
+    window.setMode(ProcessMode::Expert);
+    window.slider(S::MaxTerms)->setValue(10);
+    window.slider(S::MinTerms)->setValue(3);
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+        ++ticks;
+    });
+    QStringList stepsSeenRunning;
+    QObject::connect(window.runProgress(), &TProgres::statusChanged, &window, [&] {
+        for (const QString &key : window.runProgress()->keys())
+            if (window.runProgress()->state(key) == TProgres::Running && !stepsSeenRunning.contains(key))
+                stepsSeenRunning << key;
+    });
+    clock.start();
+    ticker.start();
+    ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
+    ticker.stop();
+    const qint64 runTime = clock.elapsed();
+
+    EXPECT_LT(longestGap, 100) << "run of " << runTime << " ms, " << ticks << " ticks";
+    EXPECT_GE(ticks, runTime / 20);
+    EXPECT_GE(stepsSeenRunning.size(), 3) << stepsSeenRunning.join(u' ').toStdString();
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Terminé."));
+}
 
 TEST_F(ProcessWindow, TermSlidersKeepMinimumBelowMaximum)
 {
