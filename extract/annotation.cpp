@@ -54,14 +54,6 @@ TAnnotationEntries buildEntries(const TGroupesParTaille &validated, const TLexiq
     return entries;
 }
 
-// What annotation writes for one document.
-struct TAnnotatedDocument
-{
-    QString value;       // the index field value
-    int count = 0;       // its number of terms
-    QString onlyTerm;    // the term, when it is the only one
-};
-
 // Reads the image and matches every document on a thread of its own while the caller reads and
 // writes the corpus: the results are taken in document order, each as soon as it is ready.
 class TBackgroundMatching
@@ -74,7 +66,7 @@ public:
     }
     ~TBackgroundMatching() { m_thread.request_stop(); }
 
-    TAnnotatedDocument take(int document)
+    TIndexValue take(int document)
     {
         if (m_ready.load(std::memory_order_acquire) <= document) {
             std::unique_lock lock(m_mutex);
@@ -87,18 +79,13 @@ private:
     void matchAll(TImageReader &image, const TAnnotationEntries &entries, const std::stop_token &stop)
     {
         TTermMatcher matcher(entries);
-        QStringList references;
+        std::vector<QByteArrayView> references;
         const int documents = int(m_results.size());
         constexpr int kBatch = 256;
         for (int d = 0; d < documents; ++d) {
             // The image was checked whole when it was opened.
-            image.nextDocument(nullptr, &references);
-            const TIndexTermList terms = matcher.indexTerms(matcher.match(references));
-            TAnnotatedDocument &result = m_results[d];
-            result.count = terms.count();
-            result.value = terms.value();
-            if (result.count == 1)
-                result.onlyTerm = terms.first();
+            image.nextReferenceBytes(references);
+            m_results[d] = matcher.indexValue(matcher.match(references));
             if ((d + 1) % kBatch == 0 || d + 1 == documents) {
                 if (stop.stop_requested())
                     return;
@@ -115,7 +102,7 @@ private:
         m_readyChanged.notify_one();
     }
 
-    std::vector<TAnnotatedDocument> m_results;
+    std::vector<TIndexValue> m_results;
     std::atomic<int> m_ready{0};
     std::mutex m_mutex;
     std::condition_variable m_readyChanged;
@@ -339,7 +326,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
                 progress.setPosition(d);
                 progress.status(translateFormat(QStringLiteral("indexation XML %d"), number));
             }
-            TAnnotatedDocument terms = matching.take(d);
+            TIndexValue terms = matching.take(d);
             if (terms.count > kTermLimit) {
                 ++outcome.overLimit;
                 report.Out(warningParagraph(translateFormat(

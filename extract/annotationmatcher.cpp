@@ -38,10 +38,10 @@ void TAnnotationEntries::addSynonym(const TGroupe &preferential, const TGroupe &
     add(preferential, synonym);
 }
 
-quint64 TWordNumbers::hashOf(QStringView word)
+quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
 {
-    const char *bytes = reinterpret_cast<const char *>(word.data());
-    std::size_t size = std::size_t(word.size()) * sizeof(QChar);
+    const char *bytes = key.data();
+    std::size_t size = std::size_t(key.size());
     quint64 hash = 0x9E3779B97F4A7C15ULL ^ size;
     auto mix = [&hash](quint64 chunk) {
         hash = (hash ^ chunk) * 0xBF58476D1CE4E5B9ULL;
@@ -61,35 +61,34 @@ quint64 TWordNumbers::hashOf(QStringView word)
     return hash ^ (hash >> 29);
 }
 
-quint32 TWordNumbers::find(QStringView word) const
+quint32 TWordNumbers::Table::find(QByteArrayView key) const
 {
-    const quint64 hash = hashOf(word);
+    const quint64 hash = hashOf(key);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
         if (slot.number == 0)
             return 0;
-        if (slot.hash == hash && QStringView(slot.word) == word)
+        if (slot.hash == hash && slot.key.size() == key.size()
+            && std::memcmp(slot.key.constData(), key.data(), std::size_t(key.size())) == 0)
             return slot.number;
     }
 }
 
-quint32 TWordNumbers::insert(const QString &word)
+void TWordNumbers::Table::insert(QByteArray key, quint32 number)
 {
-    if (const quint32 number = find(word))
-        return number;
     if (2 * (m_count + 1) > int(m_slots.size()))
         grow();
-    const quint64 hash = hashOf(word);
+    const quint64 hash = hashOf(key);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
     while (m_slots[i].number != 0)
         i = (i + 1) & mask;
-    m_slots[i] = {hash, quint32(++m_count), word};
-    return quint32(m_count);
+    m_slots[i] = {hash, number, std::move(key)};
+    ++m_count;
 }
 
-void TWordNumbers::grow()
+void TWordNumbers::Table::grow()
 {
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
@@ -104,31 +103,98 @@ void TWordNumbers::grow()
     }
 }
 
-size_t qHash(const TTermMatcher::WindowKey &key, size_t seed)
+quint32 TWordNumbers::insert(const QString &word)
 {
-    return qHashMulti(seed, key.words[0], key.words[1], key.words[2], key.words[3]);
+    if (const quint32 number = find(QStringView(word)))
+        return number;
+    const quint32 number = quint32(++m_count);
+    m_words.insert(bytesOf(word).toByteArray(), number);
+    const bool ascii = std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        m_asciiWords.insert(word.toLatin1(), number);
+    return number;
+}
+
+quint32 TWordNumbers::find(QStringView word) const
+{
+    return m_words.find(bytesOf(word));
+}
+
+quint32 TWordNumbers::find(QByteArrayView utf8) const
+{
+    unsigned char high = 0;
+    for (const char byte : utf8)
+        high |= static_cast<unsigned char>(byte);
+    // ASCII bytes decode to the same characters, one for one.
+    if (high < 0x80)
+        return m_asciiWords.find(utf8);
+    return find(QStringView(QString::fromUtf8(utf8)));
+}
+
+std::size_t TTermMatcher::WindowTable::hashOf(const WindowKey &key)
+{
+    const quint64 low = key.words[0] | quint64(key.words[1]) << 32;
+    const quint64 high = key.words[2] | quint64(key.words[3]) << 32;
+    quint64 hash = low * 0x9E3779B97F4A7C15ULL ^ high * 0xC2B2AE3D27D4EB4FULL;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return std::size_t(hash ^ (hash >> 32));
+}
+
+int TTermMatcher::WindowTable::find(const WindowKey &key) const
+{
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+        const Entry &entry = m_entries[i];
+        if (entry.slot < 0 || entry.key == key)
+            return entry.slot;
+    }
+}
+
+void TTermMatcher::WindowTable::insert(const WindowKey &key, int slot)
+{
+    if (2 * (m_count + 1) > int(m_entries.size()))
+        grow();
+    const std::size_t mask = m_entries.size() - 1;
+    std::size_t i = hashOf(key) & mask;
+    while (m_entries[i].slot >= 0)
+        i = (i + 1) & mask;
+    m_entries[i] = {key, slot};
+    ++m_count;
+}
+
+void TTermMatcher::WindowTable::grow()
+{
+    std::vector<Entry> old(m_entries.size() * 2);
+    old.swap(m_entries);
+    m_count = 0;
+    for (const Entry &entry : old)
+        if (entry.slot >= 0)
+            insert(entry.key, entry.slot);
 }
 
 TTermMatcher::TTermMatcher(const TAnnotationEntries &entries) : m_entries(entries)
 {
-    struct Target
+    struct Entry
     {
         const QString *key;
         int k;
         int entry;
     };
-    std::vector<Target> targets;
+    std::vector<Entry> byKey;
     for (int k = 1; k <= 4; ++k) {
-        m_targetRanks[k - 1].assign(entries.count(k), 0);
+        m_targets[k - 1].assign(entries.count(k), Target());
         for (int e = 0; e < entries.count(k); ++e)
-            targets.push_back({&entries.targetKeyOf(k, e), k, e});
+            byKey.push_back({&entries.targetKeyOf(k, e), k, e});
     }
-    std::sort(targets.begin(), targets.end(), [](const Target &a, const Target &b) { return *a.key < *b.key; });
+    std::sort(byKey.begin(), byKey.end(), [](const Entry &a, const Entry &b) { return *a.key < *b.key; });
     int rank = 0;
-    for (size_t t = 0; t < targets.size(); ++t) {
-        if (t > 0 && *targets[t].key != *targets[t - 1].key)
+    for (size_t t = 0; t < byKey.size(); ++t) {
+        if (t > 0 && *byKey[t].key != *byKey[t - 1].key)
             ++rank;
-        m_targetRanks[targets[t].k - 1][targets[t].entry] = rank;
+        const QString &text = entries.targetTextOf(byKey[t].k, byKey[t].entry);
+        m_targets[byKey[t].k - 1][byKey[t].entry] = {rank, m_targetTexts.size(), text.size()};
+        m_targetTexts += text;
     }
 
     for (int k = 1; k <= 4; ++k) {
@@ -137,20 +203,39 @@ TTermMatcher::TTermMatcher(const TAnnotationEntries &entries) : m_entries(entrie
             WindowKey key;
             for (int i = 0; i < k; ++i)
                 key.words[i] = m_wordIds.insert(list[e].recherche[i]);
-            if (!m_keyIndex[k - 1].contains(key)) {
-                m_keyIndex[k - 1].insert(key, int(m_keys[k - 1].size()));
+            if (m_keyIndex.find(key) < 0) {
+                m_firstOfKey.resize(m_wordIds.size() + 1, 0);
+                m_lastOfKey.resize(m_wordIds.size() + 1, 0);
+                m_firstOfKey[key.words[0]] |= quint8(1u << k);
+                m_lastOfKey[key.words[k - 1]] |= quint8(1u << k);
+                m_keyIndex.insert(key, int(m_keys[k - 1].size()));
                 m_keys[k - 1].push_back(SearchKey{e, {}});
             }
         }
     }
+    m_firstOfKey.resize(m_wordIds.size() + 1, 0);
+    m_lastOfKey.resize(m_wordIds.size() + 1, 0);
 }
 
 TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
 {
-    const int n = int(referenceForms.size());
-    m_tokenIds.assign(n, 0);   // 0: a word no entry searches for
-    for (int p = 0; p < n; ++p)
+    m_tokenIds.resize(referenceForms.size());
+    for (qsizetype p = 0; p < referenceForms.size(); ++p)
+        m_tokenIds[p] = m_wordIds.find(QStringView(referenceForms[p]));   // 0: a word no entry searches for
+    return matchNumberedTokens();
+}
+
+TDocumentMatches TTermMatcher::match(const std::vector<QByteArrayView> &referenceForms)
+{
+    m_tokenIds.resize(referenceForms.size());
+    for (std::size_t p = 0; p < referenceForms.size(); ++p)
         m_tokenIds[p] = m_wordIds.find(referenceForms[p]);
+    return matchNumberedTokens();
+}
+
+TDocumentMatches TTermMatcher::matchNumberedTokens()
+{
+    const int n = int(m_tokenIds.size());
     m_covered.assign(n, false);
 
     TDocumentMatches matches;
@@ -160,7 +245,10 @@ TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
             continue;
         // Where does each search key occur in this document?
         m_touchedKeys.clear();
+        const quint8 sizeBit = quint8(1u << k);
         for (int p = 0; p + k <= n; ++p) {
+            if (!(m_firstOfKey[m_tokenIds[p]] & sizeBit) || !(m_lastOfKey[m_tokenIds[p + k - 1]] & sizeBit))
+                continue;
             WindowKey window;
             bool known = true;
             for (int i = 0; i < k && known; ++i) {
@@ -169,12 +257,12 @@ TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
             }
             if (!known)
                 continue;
-            const auto slot = m_keyIndex[k - 1].constFind(window);
-            if (slot == m_keyIndex[k - 1].cend())
+            const int slot = m_keyIndex.find(window);
+            if (slot < 0)
                 continue;
-            if (keys[*slot].positions.empty())
-                m_touchedKeys.push_back(*slot);
-            keys[*slot].positions.push_back(p);
+            if (keys[slot].positions.empty())
+                m_touchedKeys.push_back(slot);
+            keys[slot].positions.push_back(p);
         }
         // The entries present, in list order.
         m_present.clear();
@@ -221,11 +309,6 @@ void TIndexTermList::add(const QString &key, const QString &termWithSemicolon)
     m_settled = false;
 }
 
-void TIndexTermList::addInOrder(const QString &key, const QString &termWithSemicolon)
-{
-    m_terms.emplace_back(key, termWithSemicolon);
-}
-
 void TIndexTermList::settle() const
 {
     if (m_settled)
@@ -258,19 +341,34 @@ QString TIndexTermList::first() const
     return m_terms.empty() ? QString() : m_terms.front().second;
 }
 
-TIndexTermList TTermMatcher::indexTerms(const TDocumentMatches &matches) const
+TIndexValue TTermMatcher::indexValue(const TDocumentMatches &matches)
 {
-    // (rank, order met, size, entry): sorted, the first met of equal ranks comes first.
-    std::vector<std::array<int, 4>> found;
+    // Sorted, the first met of equal ranks comes first and stands for them all.
+    m_found.clear();
     for (int k = 1; k <= 4; ++k)
         for (int entry : matches[k - 1])
-            found.push_back({m_targetRanks[k - 1][entry], int(found.size()), k, entry});
-    std::sort(found.begin(), found.end());
-    TIndexTermList terms;
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (i > 0 && found[i][0] == found[i - 1][0])
+            m_found.push_back({m_targets[k - 1][entry].rank, int(m_found.size()), k, entry});
+    std::sort(m_found.begin(), m_found.end());
+    auto targetAt = [&](size_t i) -> const Target & { return m_targets[m_found[i][2] - 1][m_found[i][3]]; };
+    auto firstOfItsRank = [&](size_t i) { return i == 0 || m_found[i][0] != m_found[i - 1][0]; };
+    qsizetype length = 0;
+    for (size_t i = 0; i < m_found.size(); ++i)
+        if (firstOfItsRank(i))
+            length += targetAt(i).length;
+    TIndexValue index;
+    if (length == 0)
+        return index;
+    index.value.resize(length);
+    QChar *out = index.value.data();
+    for (size_t i = 0; i < m_found.size(); ++i) {
+        if (!firstOfItsRank(i))
             continue;
-        terms.addInOrder(m_entries.targetKeyOf(found[i][2], found[i][3]), m_entries.targetTextOf(found[i][2], found[i][3]));
+        const Target &target = targetAt(i);
+        std::copy_n(m_targetTexts.constData() + target.offset, target.length, out);
+        out += target.length;
+        ++index.count;
     }
-    return terms;
+    if (index.count == 1)
+        index.onlyTerm = index.value;
+    return index;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,10 +53,16 @@ private:
 // The entries found in one document, per search size (index k-1), in list order.
 using TDocumentMatches = std::array<QList<int>, 4>;
 
-class TIndexTermList;
+// The index field value of one document and its number of terms.
+struct TIndexValue
+{
+    QString value;
+    int count = 0;
+    QString onlyTerm;   // the term, when it is the only one
+};
 
 // The numbers of the search words (from 1; 0 for any other word). Every token of every
-// document is looked up here, so the table is open-addressed with a hash that reads the text
+// document is looked up here, so the tables are open-addressed with a hash that reads the text
 // eight bytes at a time rather than a general-purpose string hash.
 class TWordNumbers
 {
@@ -63,18 +70,38 @@ public:
     // The word's number, given the next one when it is new.
     quint32 insert(const QString &word);
     quint32 find(QStringView word) const;
+    // A word given by its UTF-8 bytes, as the image stores it: an ASCII word is looked up by its
+    // bytes, any other decoded first.
+    quint32 find(QByteArrayView utf8) const;
     int size() const { return m_count; }
 
 private:
-    struct Slot
+    // Numbers keyed by byte strings.
+    class Table
     {
-        quint64 hash = 0;
-        quint32 number = 0;   // 0: empty
-        QString word;
+    public:
+        quint32 find(QByteArrayView key) const;
+        void insert(QByteArray key, quint32 number);
+
+    private:
+        struct Slot
+        {
+            quint64 hash = 0;
+            quint32 number = 0;   // 0: empty
+            QByteArray key;
+        };
+        static quint64 hashOf(QByteArrayView key);
+        void grow();
+        std::vector<Slot> m_slots = std::vector<Slot>(16);
+        int m_count = 0;
     };
-    static quint64 hashOf(QStringView word);
-    void grow();
-    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    static QByteArrayView bytesOf(QStringView word)
+    {
+        return QByteArrayView(reinterpret_cast<const char *>(word.data()), word.size() * qsizetype(sizeof(QChar)));
+    }
+
+    Table m_words;        // every word, keyed by its UTF-16 code units
+    Table m_asciiWords;   // the words written in ASCII only, keyed by their bytes
     int m_count = 0;
 };
 
@@ -89,16 +116,44 @@ public:
     explicit TTermMatcher(const TAnnotationEntries &entries);
 
     TDocumentMatches match(const QStringList &referenceForms);
-    // The index field terms of one document's matches (target texts, sorted, duplicate-free).
-    TIndexTermList indexTerms(const TDocumentMatches &matches) const;
+    // The same, for the reference forms given by their UTF-8 bytes.
+    TDocumentMatches match(const std::vector<QByteArrayView> &referenceForms);
+    // The index field of one document's matches: their target texts, sorted and
+    // duplicate-free as TIndexTermList does.
+    TIndexValue indexValue(const TDocumentMatches &matches);
 
 private:
+    // The numbers of k search words, the others 0: keys of different sizes never meet.
     struct WindowKey
     {
         std::array<quint32, 4> words {};
-        bool operator==(const WindowKey &other) const = default;
+        bool operator==(const WindowKey &other) const
+        {
+            return words[0] == other.words[0] && words[1] == other.words[1] && words[2] == other.words[2]
+                && words[3] == other.words[3];
+        }
     };
-    friend size_t qHash(const WindowKey &key, size_t seed);
+    // SearchKey slots by their search words, open-addressed: one look-up per window of a document.
+    class WindowTable
+    {
+    public:
+        int find(const WindowKey &key) const;   // -1 when absent
+        void insert(const WindowKey &key, int slot);
+
+    private:
+        struct Entry
+        {
+            WindowKey key;
+            int slot = -1;   // -1: empty
+        };
+        static std::size_t hashOf(const WindowKey &key);
+        void grow();
+        std::vector<Entry> m_entries = std::vector<Entry>(16);
+        int m_count = 0;
+    };
+
+    // Matches the tokens numbered in m_tokenIds.
+    TDocumentMatches matchNumberedTokens();
 
     // The distinct search words of one size. Of the entries sharing them only the first in
     // list order can ever be recorded: it covers every occurrence when it is, and finds them
@@ -110,10 +165,23 @@ private:
     };
 
     const TAnnotationEntries &m_entries;
-    // The place of each entry's target key among all target keys, equal keys sharing it: the
-    // terms of a document are then sorted as integers.
-    std::array<std::vector<int>, 4> m_targetRanks;
-    std::array<QHash<WindowKey, int>, 4> m_keyIndex;   // search words -> SearchKey slot
+    // Per entry: the place of its target key among all target keys, equal keys sharing it (the
+    // terms of a document are then sorted as integers), and where its target text lies in
+    // m_targetTexts. The texts are laid out in that order, close together, so that writing a
+    // document's terms reads memory forward.
+    struct Target
+    {
+        int rank = 0;
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
+    std::array<std::vector<Target>, 4> m_targets;
+    QString m_targetTexts;
+    WindowTable m_keyIndex;                           // search words -> SearchKey slot
+    // Per word number, bit k set when the word begins (m_firstOfKey) or ends (m_lastOfKey) a
+    // key of k words: most windows are passed over without a look-up.
+    std::vector<quint8> m_firstOfKey;
+    std::vector<quint8> m_lastOfKey;
     std::array<std::vector<SearchKey>, 4> m_keys;
     TWordNumbers m_wordIds;                           // every search word
 
@@ -122,6 +190,7 @@ private:
     std::vector<bool> m_covered;
     std::vector<int> m_touchedKeys;
     std::vector<std::pair<int, int>> m_present;   // (entry, key slot)
+    std::vector<std::array<int, 4>> m_found;      // (rank, order met, size, entry)
 };
 
 // The sorted, duplicate-free term list of one document's index field: terms compare by their
@@ -133,8 +202,6 @@ public:
     void add(const QString &termWithSemicolon);
     // `key`: the term's sort key, as indexSortKey() gives it.
     void add(const QString &key, const QString &termWithSemicolon);
-    // For terms that come already sorted and duplicate-free, into a list filled only this way.
-    void addInOrder(const QString &key, const QString &termWithSemicolon);
     int count() const;
     // The terms concatenated, e.g. "DATA MINING;TEXT;TEXT MINING;".
     QString value() const;

@@ -163,6 +163,33 @@ bool TImageReader::readInt(qint32 &value)
     return true;
 }
 
+bool TImageReader::nextReferenceBytes(std::vector<QByteArrayView> &references)
+{
+    references.clear();
+    qint32 tokens = 0;
+    if (!readInt(tokens) || tokens < 0 || !readStrings(tokens, nullptr))
+        return false;
+    // The reference forms are brought whole into the buffer first, so that no later read moves
+    // the bytes the views point to.
+    qsizetype size = 0;
+    for (qint32 i = 0; i < tokens; ++i) {
+        if (!ensure(size + 1))
+            return false;
+        size += 1 + static_cast<unsigned char>(m_buffer.constData()[m_pos + size]);
+    }
+    if (!ensure(size))
+        return false;
+    references.reserve(tokens);
+    const char *bytes = m_buffer.constData() + m_pos;
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype length = static_cast<unsigned char>(bytes[at]);
+        references.emplace_back(bytes + at + 1, length);
+        at += 1 + length;
+    }
+    m_pos += size;
+    return true;
+}
+
 bool TImageReader::readStrings(qint32 count, QStringList *strings)
 {
     if (strings) {

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <vector>
 
 struct TImageDocument
 {
@@ -75,6 +76,9 @@ public:
     int open(const QString &fileName);
     // The next document's forms and reference forms; a null list is skipped without decoding.
     bool nextDocument(QStringList *formes, QStringList *references);
+    // The next document's reference forms as views of their UTF-8 bytes, valid until the next
+    // call; the forms are skipped.
+    bool nextReferenceBytes(std::vector<QByteArrayView> &references);
     // The source digest of the file's closing record; empty for an image written before images
     // carried one.
     QByteArray sourceDigest() const { return m_sourceDigest; }

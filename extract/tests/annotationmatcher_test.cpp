@@ -28,7 +28,7 @@ QStringList tokens(const QString &text)
 QString annotate(const TAnnotationEntries &entries, const QString &document)
 {
     TTermMatcher matcher(entries);
-    return matcher.indexTerms(matcher.match(tokens(document))).value();
+    return matcher.indexValue(matcher.match(tokens(document))).value;
 }
 
 // The entry-by-entry scan, word for word as the rule reads: the oracle of the fast matcher.
@@ -117,8 +117,10 @@ TEST(AnnotationMatcher, IndexValueSortsTermsWithoutTheirSemicolonIgnoringCase)
 TEST(AnnotationMatcher, AgreesWithTheEntryByEntryScanOnRandomLexicons)
 {
     QRandomGenerator random(20261215);
-    // "a" and "A" are different words but the same index term.
-    const QStringList vocabulary = {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"F"_qs, u"|"_qs, u"a"_qs};
+    // "a" and "A" are different words but the same index term; words outside ASCII, and words
+    // that share their first eight bytes, take the other ways through the word table.
+    const QStringList vocabulary = {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs, u"F"_qs, u"|"_qs, u"a"_qs,
+                                    u"\u00c9T\u00c9"_qs, u"ETE"_qs, u"ABCDEFGHX"_qs, u"ABCDEFGHY"_qs, u"\u2019"_qs};
     auto randomWords = [&](int count) {
         QStringList words;
         for (int i = 0; i < count; ++i)
@@ -141,12 +143,21 @@ TEST(AnnotationMatcher, AgreesWithTheEntryByEntryScanOnRandomLexicons)
             const TDocumentMatches expected = literalMatch(entries, refs);
             const TDocumentMatches found = matcher.match(refs);
             ASSERT_EQ(found, expected) << qPrintable(refs.join(QLatin1Char(' ')));
+            // The same document given as the image stores it: UTF-8 bytes.
+            std::vector<QByteArray> utf8;
+            for (const QString &ref : refs)
+                utf8.push_back(ref.toUtf8());
+            const std::vector<QByteArrayView> views(utf8.begin(), utf8.end());
+            ASSERT_EQ(matcher.match(views), expected) << qPrintable(refs.join(QLatin1Char(' ')));
             // The index value as the terms come, sizes 1 to 4, each list in order.
             TIndexTermList terms;
             for (int k = 1; k <= 4; ++k)
                 for (int entry : expected[k - 1])
                     terms.add(entries.ofSize(k)[entry].targetText());
-            ASSERT_EQ(matcher.indexTerms(found).value(), terms.value()) << qPrintable(refs.join(QLatin1Char(' ')));
+            const TIndexValue index = matcher.indexValue(found);
+            ASSERT_EQ(index.value, terms.value()) << qPrintable(refs.join(QLatin1Char(' ')));
+            ASSERT_EQ(index.count, terms.count());
+            ASSERT_EQ(index.onlyTerm, terms.count() == 1 ? terms.first() : QString());
         }
     }
 }
