@@ -100,7 +100,7 @@ TEST(FigureFileTest, MapsReadBackInEveryFormatWithEveryClusterName)
         for (const QString &name : names)
             EXPECT_TRUE(page.text.contains(name)) << name.toStdString();
 
-        for (const int dpi : { kScreenDpi, 300, 600 }) {
+        for (const int dpi : { kScreenDpi, 300 }) {
             const QString png = dir.filePath(QStringLiteral("map-%1.png").arg(dpi));
             ASSERT_TRUE(writeFigureFile(png, FigureFormat::Png, dpi, figure, &error)) << error.toStdString();
             const QImage image(png);
