@@ -29,6 +29,7 @@ void addDemoCommands(CommandTable &table);      // demo
 void addViewerCommands(CommandTable &table);    // map
 void addHelpCommands(CommandTable &table);      // help TOPIC, help --list
 void addExportCommands(CommandTable &table);    // export graph, export gexf, ...
+void addReportCommands(CommandTable &table);    // report
 // Whether the command of these words draws (it then needs a GUI application, on the offscreen
 // platform).
 bool commandDrawsMaps(const QStringList &words);

@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
     addViewerCommands(table);
     addHelpCommands(table);
     addExportCommands(table);
+    addReportCommands(table);
 
     if (words.isEmpty() || words == QStringList{QStringLiteral("help")} || words.first() == QLatin1String("--help"))
         return printUsage(table);

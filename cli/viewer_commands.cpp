@@ -144,7 +144,7 @@ int evolution(const QStringList &words)
 bool commandDrawsMaps(const QStringList &words)
 {
     const QString command = words.value(0);
-    return command == QLatin1String("map") || command == QLatin1String("evolution")
+    return command == QLatin1String("map") || command == QLatin1String("evolution") || command == QLatin1String("report")
            || (command == QLatin1String("export") && words.value(1) == QLatin1String("figure"));
 }
 

@@ -22,6 +22,7 @@
 #include "corpus/xmldocvx.h"
 #include "extract/annotationmatcher.h"
 #include "extract/extractionimage.h"
+#include "extract/extractrecords.h"
 #include "extract/groupstore.h"
 
 namespace {
@@ -381,6 +382,11 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         return outcome;
     }
     done(u"fin");
+    const AnnotationRecord record { corpusPath, sourceField, outcome.indexField, documents, outcome.withoutTerm,
+                                    outcome.singleTerm, outcome.overLimit, QDateTime::currentDateTime() };
+    // The record only serves later reports: a failure to write it is told, the annotation stands.
+    if (!writeAnnotationRecord(annotationRecordFileName(corpusPath, outcome.indexField), record, &error))
+        report.Out(warningParagraph(error.toHtmlEscaped()));
     report.Out(QStringLiteral("<p style=\"margin-top:8px;\">") + translateText(QStringLiteral("Annotation achevée."))
                + QStringLiteral("</p>"));
     report.Out(htmlParagraph(translateFormat(QStringLiteral("Fichier %s réécrit"), corpusPath.toHtmlEscaped())));

@@ -18,6 +18,7 @@
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "extract/extractionimage.h"
+#include "extract/extractrecords.h"
 
 namespace {
 
@@ -306,11 +307,19 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     logbook(QStringLiteral("</ul>"));
     documentImage().clear();
 
-    if (counts) {
-        counts->documents = documents;
-        for (int k = 0; k < 4; ++k)
-            counts->kept[k] = int(candidates[k].size());
-    }
+    ExtractionRecord record;
+    record.corpusPath = run.corpusFile;
+    record.settings = settings;
+    record.counts.documents = documents;
+    for (int k = 0; k < 4; ++k)
+        record.counts.kept[k] = int(candidates[k].size());
+    record.finished = QDateTime::currentDateTime();
+    // The record only serves later reports: a failure to write it is told, the run stands.
+    QString recordError;
+    if (!writeExtractionRecord(extractionRecordFileName(run.lexiconFolder, run.corpusFile, settings.field), record, &recordError))
+        logbook(QStringLiteral("<p class=\"w\">") + recordError.toHtmlEscaped() + QStringLiteral("</p>"));
+    if (counts)
+        *counts = record.counts;
     return 0;
 }
 

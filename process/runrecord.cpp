@@ -1,10 +1,8 @@
 #include "process/runrecord.h"
 
-#include <QFile>
-#include <QMap>
-
 #include "app/fileutil.h"
 #include "app/projet.h"
+#include "app/recordfile.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ QString runRecordFileName(const TProjet &project, const QString &indexation)
 bool writeRunRecord(const QString &fileName, const RunRecord &record, QString *error)
 {
     const ProcessRunFigures &f = record.figures;
-    const QList<QPair<QString, QString>> lines {
+    const RecordLines lines {
         { QStringLiteral("corpus"), record.corpusPath },
         { QStringLiteral("field"), record.field },
         { QStringLiteral("mode"), processModeName(record.settings.mode) },
@@ -56,23 +54,15 @@ bool writeRunRecord(const QString &fileName, const RunRecord &record, QString *e
         { QStringLiteral("cluster size max"), QString::number(f.sizeMax) },
         { QStringLiteral("finished"), record.finished.toString(Qt::ISODate) },
     };
-    QByteArray text = QByteArray(kFirstLine) + '\n';
-    for (const auto &[key, value] : lines)
-        text += key.toUtf8() + '\t' + QString(value).replace(u'\n', u' ').toUtf8() + '\n';
-    return writeFileAtomically(fileName, text, error);
+    return writeRecordFile(fileName, kFirstLine, lines, error);
 }
 
 std::optional<RunRecord> readRunRecord(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.readLine().trimmed() != kFirstLine)
+    const auto read = readRecordFile(fileName, kFirstLine);
+    if (!read)
         return std::nullopt;
-    QMap<QString, QString> values;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype tab = line.indexOf('\t');
-        if (tab > 0)
-            values.insert(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)));
-    }
+    const QMap<QString, QString> &values = *read;
     const auto mode = processModeNamed(values.value(QStringLiteral("mode")));
     if (!mode)
         return std::nullopt;
