@@ -203,7 +203,9 @@ TFormAnnotateCombinaisons::TFormAnnotateCombinaisons(UserMessages &messages, QWi
 
     m_words = new QListWidget(this);
     m_words->setObjectName(QStringLiteral("ListeMots"));
-    connect(m_words, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { showWord(item->text()); });
+    // The first entry, "*** tous ***", shows every combination.
+    connect(m_words, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showWord(m_words->row(item) == 0 ? QString() : item->text()); });
     m_model = new CombinationRowsModel(m_analysis, this);
     m_results = new QTableView(this);
     m_results->setObjectName(QStringLiteral("ListeCombinaisons"));
@@ -366,6 +368,7 @@ bool TFormAnnotateCombinaisons::analyse()
     m_analysed = chosen;
     m_hasResults = true;
     m_words->addItems(m_analysis.wordList());
+    m_words->item(0)->setText(translateText(m_analysis.wordList().constFirst()));
     m_words->setVisible(true);
     m_results->setVisible(true);
     showWord(m_analysis.wordList().constFirst());

@@ -188,7 +188,7 @@ TEST_F(CombinationsWindowTest, ResultIsTheDirectCountOfDocuments)
         EXPECT_TRUE(row.text.startsWith(u"E;"_qs)) << row.text.toStdString();
     EXPECT_EQ(window.shownRows().size(), qsizetype(std::count_if(expected.keyBegin(), expected.keyEnd(),
                                                                  [](const QString &text) { return text.startsWith(u"E;"_qs); })));
-    window.showWord(u"*** tous ***"_qs);
+    emit words->itemClicked(words->item(0));
     EXPECT_EQ(window.shownRows().size(), expected.size());
 
     // Sorting by frequency: ascending at the first click, descending at the second.
