@@ -3,7 +3,7 @@
 // law (weight 1/(rank+10): the most frequent term is in about a quarter of the documents), each
 // field sorted and closed by ";" as annotation writes it. The analysis alone runs on the fields
 // in memory for several sizes of combinations; the whole run of the window (reading the corpus,
-// the analysis, the log file) once for sizes 2 to 3.
+// the analysis, the log file) once for sizes 2 to 3. Both write the log file of the run.
 #include <benchmark/benchmark.h>
 
 #include <QRandomGenerator>
@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "app/feedback.h"
+#include "app/fileutil.h"
 #include "corpus/xmldocvx.h"
 #include "extract/combinations.h"
 
@@ -112,9 +113,15 @@ void BM_CombinationAnalysis(benchmark::State &state)
     const TCombinationSettings settings = settingsOf(state);
     TCombinationAnalysis analysis;
     for (auto _ : state) {
-        TCombinationLog log;
+        // The log goes to its file as the window's runs write it.
+        AtomicFileWriter file(corpus().folder + QStringLiteral("combinaisons.log"));
+        if (!file.open())
+            state.SkipWithError("cannot write the log");
+        TCombinationLog log(&file);
         if (!analysis.run(values, corpus().corpusPath, settings, log, silentProgress()))
             state.SkipWithError("no combination");
+        if (!log.flush() || !file.commit())
+            state.SkipWithError("cannot write the log");
     }
     reportCounts(state, analysis);
 }

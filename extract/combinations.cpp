@@ -46,32 +46,16 @@ bool formSubsets(const QStringList &terms, qsizetype remaining, int toChoose, co
 
 TCombinationLog &TCombinationLog::operator<<(QStringView line)
 {
-    // Encoded in place, without a temporary per line.
-    const qsizetype start = m_bytes.size();
-    if (m_bytes.capacity() < start + line.size() + 2)
-        m_bytes.reserve(std::max<qsizetype>(2 * m_bytes.capacity(), start + line.size() + 2));
-    if (!m_utf8) {
-        m_bytes.resize(start + line.size());
-        char *out = m_bytes.data() + start;
-        for (QChar ch : line) {
-            const int code = unicodeToWindows1252(ch.unicode());
-            if (code < 0) {
-                m_bytes.truncate(start);
-                admit(line);
-                break;
-            }
-            *out++ = char(code);
-        }
-    }
-    if (m_utf8)
-        m_bytes += line.toUtf8();
+    admit(line);
+    m_bytes += m_utf8 ? line.toUtf8() : encodeWindows1252(line);
     m_bytes += "\r\n";
+    flushWhenFull();
     return *this;
 }
 
 void TCombinationLog::admit(QStringView text)
 {
-    if (!m_utf8 && !fitsWindows1252(text)) {
+    if (!m_utf8 && !m_settled && !fitsWindows1252(text)) {
         m_bytes = QByteArray("\xEF\xBB\xBF") + decodeWindows1252(m_bytes).toUtf8();
         m_utf8 = true;
     }
@@ -87,6 +71,23 @@ void TCombinationLog::appendEncodedLine(QByteArrayView line)
     if (m_bytes.capacity() < m_bytes.size() + line.size() + 2)
         m_bytes.reserve(std::max<qsizetype>(2 * m_bytes.capacity(), m_bytes.size() + line.size() + 2));
     m_bytes.append(line).append("\r\n");
+    flushWhenFull();
+}
+
+void TCombinationLog::flushWhenFull()
+{
+    constexpr qsizetype kFlushSize = 4 << 20;
+    if (m_file && m_settled && m_bytes.size() >= kFlushSize)
+        flush();
+}
+
+bool TCombinationLog::flush()
+{
+    if (!m_file)
+        return true;
+    m_failed = !m_file->write(m_bytes) || m_failed;
+    m_bytes.truncate(0);   // keeps its room
+    return !m_failed;
 }
 
 QStringList TCombinationLog::lines() const
@@ -396,7 +397,10 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
         m_terms << texts[t].toString();
         m_termDocuments.push_back(counts[size_t(t)]);
         m_termCounts.insert(m_terms.last(), counts[size_t(t)]);
+        log.admit(m_terms.last());
     }
+    // The rest of the log is made of these terms, numbers and fixed words.
+    log.settle();
     log << QStringLiteral("\t*** TOUS LES TERMES INDEX SUPERIEURS AU SEUIL DE FREQUENCE ***");
     log << QStringLiteral("\t\t") + QString::number(m_termCounts.size()) + QStringLiteral(" mots index supérieurs au seuil de fréquence");
     for (auto term = m_termCounts.cbegin(); term != m_termCounts.cend(); ++term)
@@ -444,8 +448,6 @@ bool TCombinationAnalysis::run(const QStringList &values, const QString &corpusP
     // Two lines per combination, which may be millions: assembled from the terms encoded once.
     std::vector<QByteArray> encodedTerms;
     encodedTerms.reserve(size_t(m_terms.size()));
-    for (const QString &term : std::as_const(m_terms))
-        log.admit(term);
     for (const QString &term : std::as_const(m_terms))
         encodedTerms.push_back(log.encoded(term) + ';');
     QByteArray line;
@@ -629,9 +631,14 @@ bool runCombinationAnalysis(const QString &corpusPath, const QString &corpusFold
         }
         values.removeAll(QString());
     }
-    TCombinationLog log;
+    // The log goes to its file as it is written; a log that cannot be written does not stop the
+    // analysis.
+    AtomicFileWriter logFile(corpusFolder + QStringLiteral("combinaisons.log"));
+    const bool logOpen = logFile.open();
+    TCombinationLog log(logOpen ? &logFile : nullptr);
     const bool done = analysis.run(values, corpusPath, settings, log, progress);
-    writeFileAtomically(corpusFolder + QStringLiteral("combinaisons.log"), log.bytes());
+    if (logOpen && log.flush())
+        logFile.commit();
     progress.status(analysis.label());
     return done;
 }

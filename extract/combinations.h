@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class AtomicFileWriter;
 class ProgressSink;
 class UserMessages;
 
@@ -60,11 +61,13 @@ QStringList combinationTexts(const QStringList &terms, int k);
 
 // The log of a run as the bytes of its file, kept as the lines come: Windows-1252 while every line
 // fits it, else UTF-8 with a byte-order mark (the whole file then, as for every single-byte text
-// file the program writes). A run may log tens of millions of lines; bytes cost a fraction of
-// a list of strings.
+// file the program writes). A run may log tens of millions of lines: once the encoding is
+// settled (every term admitted), a log given a file writes its bytes there as they come.
 class TCombinationLog
 {
 public:
+    TCombinationLog() = default;
+    explicit TCombinationLog(AtomicFileWriter *file) : m_file(file) {}
     TCombinationLog &operator<<(QStringView line);
     TCombinationLog &operator<<(const QString &line) { return *this << QStringView(line); }
     // For lines assembled from encoded pieces: `admit` turns the log to UTF-8 when `text` does
@@ -73,13 +76,24 @@ public:
     void admit(QStringView text);
     QByteArray encoded(QStringView text) const;
     void appendEncodedLine(QByteArrayView line);
+    // The encoding stays as it is from now on (a later line beyond Windows-1252 has "?" for what
+    // it cannot hold), and what the log holds may go to its file.
+    void settle() { m_settled = true; }
+    // Writes what the log holds to its file; false when the file could not be written.
+    bool flush();
+    // What the log holds (all of it when it has no file).
     const QByteArray &bytes() const { return m_bytes; }
     // The lines as text again.
     QStringList lines() const;
 
 private:
+    void flushWhenFull();
+
+    AtomicFileWriter *m_file = nullptr;
     QByteArray m_bytes;
     bool m_utf8 = false;
+    bool m_settled = false;
+    bool m_failed = false;
 };
 
 // The search forms the combinations of every document as the window's description says (every

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "app/fileutil.h"
 #include "corpus/xmldocvx.h"
 #include "extract/combinations.h"
 #include "extract/tests/terminologytesting.h"
@@ -238,4 +239,26 @@ TEST(Combinations, LogTurnsToUtf8WhenALineLeavesWindows1252)
     EXPECT_TRUE(runLog.bytes().startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(runLog.lines().contains(u"ŁÓDŹ;CAFÉ;\t2\t2\t1000"_qs));
     EXPECT_TRUE(runLog.lines().contains(u"\t\t\tŁÓDŹ;CAFÉ; T=2 F=2 P=1000"_qs));
+}
+
+TEST(Combinations, SettledLogGoesToItsFileAsItGrows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/combinaisons.log"_qs;
+    AtomicFileWriter file(path);
+    ASSERT_TRUE(file.open());
+    TCombinationLog log(&file);
+    log << u"SUPPORT SEMANTIQUE ÉTÉ"_qs;
+    log.settle();
+    const QByteArray line(60, 'x');
+    for (int i = 0; i < 100000; ++i)
+        log.appendEncodedLine(line);
+    EXPECT_LT(log.bytes().size(), 6000000);   // written out on the way, not all held
+    log << u"ŁÓDŹ"_qs;                        // beyond the settled code page
+    ASSERT_TRUE(log.flush());
+    ASSERT_TRUE(file.commit());
+    const QByteArray written = readWholeFile(path);
+    EXPECT_EQ(written.size(), 24 + 100000 * 62 + 6);
+    EXPECT_TRUE(written.startsWith("SUPPORT SEMANTIQUE \xC9T\xC9\r\nxxx"));
+    EXPECT_TRUE(written.endsWith("\r\n?\xD3" "D?\r\n"));
 }
