@@ -26,6 +26,19 @@ QString &figureFolder()
     return folder;
 }
 
+// The choices of the last save, offered again: figures for one paper share them.
+struct LastChoice
+{
+    FigureFormat format = FigureFormat::Png;
+    int dpi = kScreenDpi;
+};
+
+LastChoice &lastChoice()
+{
+    static LastChoice choice;
+    return choice;
+}
+
 constexpr int kResolutions[] = { kScreenDpi, 300, 600 };
 
 } // namespace
@@ -96,6 +109,13 @@ FigureFormat FigureSaveDialog::format() const
     return FigureFormat(m_format->currentData().toInt());
 }
 
+void FigureSaveDialog::setResolution(int dpi)
+{
+    const int index = m_resolution->findData(dpi);
+    if (index >= 0)
+        m_resolution->setCurrentIndex(index);
+}
+
 int FigureSaveDialog::dpi() const
 {
     return format() == FigureFormat::Png ? m_resolution->currentData().toInt() : kScreenDpi;
@@ -140,8 +160,9 @@ void setFigureFolder(const QString &folder)
 bool saveFigureFromWindow(QWidget *parent, const Figure &figure, const QString &baseName)
 {
     const QString folder = figureFolder().isEmpty() ? QDir::homePath() : figureFolder();
-    const QString suggested = QDir(folder).filePath(safeProjectName(baseName) + QStringLiteral(".png"));
+    const QString suggested = QDir(folder).filePath(safeProjectName(baseName) + QLatin1Char('.') + figureSuffix(lastChoice().format));
     FigureSaveDialog dialog(QDir::toNativeSeparators(suggested), figure.size, parent);
+    dialog.setResolution(lastChoice().dpi);
     while (dialog.exec() == QDialog::Accepted) {
         QString file = QDir::fromNativeSeparators(dialog.fileName());
         if (file.isEmpty())
@@ -163,6 +184,7 @@ bool saveFigureFromWindow(QWidget *parent, const Figure &figure, const QString &
             continue;
         }
         figureFolder() = QFileInfo(file).absolutePath();
+        lastChoice() = { dialog.format(), dialog.format() == FigureFormat::Png ? dialog.dpi() : lastChoice().dpi };
         showFlashNotice(QStringLiteral("enregistré !"));
         return true;
     }

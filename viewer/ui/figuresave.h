@@ -24,6 +24,8 @@ public:
     QString fileName() const;
     FigureFormat format() const;
     int dpi() const;   // of a PNG image
+    // Chooses one of the offered resolutions (screen, 300 or 600 dpi); another is ignored.
+    void setResolution(int dpi);
 
 private:
     void formatChanged();
@@ -41,7 +43,8 @@ private:
 void setFigureFolder(const QString &folder);
 
 // Asks where and how to save the figure and writes it; a failure is reported in a message
-// box. `baseName` (made safe for a file name) names the file offered. True when written.
+// box. `baseName` (made safe for a file name) names the file offered, in the folder, format and
+// resolution of the last save. True when written.
 bool saveFigureFromWindow(QWidget *parent, const Figure &figure, const QString &baseName);
 
 // What a chart view shows (its scene, axes and texts), as a figure of the view's size.

@@ -156,6 +156,18 @@ TEST_F(DocumentsWindowsTest, PeriodWindowSavesItsDiagramInTheChosenFormatAndReso
         for (const QString &cluster : clusterNames(period))
             EXPECT_TRUE(texts.contains(cluster)) << cluster.toStdString();
     }
+
+    // The next save offers the folder and the format of the last one.
+    QString offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto *dialog = qobject_cast<FigureSaveDialog *>(QApplication::activeModalWidget())) {
+            offered = dialog->fileName();
+            dialog->reject();
+        }
+    });
+    window.findChild<QToolButton *>(QStringLiteral("saveMap"))->click();
+    EXPECT_TRUE(QDir::fromNativeSeparators(offered).startsWith(dir.path() + QLatin1Char('/'))) << offered.toStdString();
+    EXPECT_TRUE(offered.endsWith(QStringLiteral(".pdf"))) << offered.toStdString();
 }
 
 TEST_F(DocumentsWindowsTest, BatchExportFigureDrawsTheTrendsChartsOfTheStrongestOrChosenWords)
