@@ -4,6 +4,9 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QThread>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "app/ui/progrespanel.h"
 
@@ -12,7 +15,9 @@ namespace {
 std::atomic<int> runsGoingOn = 0;
 
 // The worker's side of the panel: every call becomes a queued call on the interface thread.
-// Bar positions are merged: one call waits in the queue at a time and shows the latest position.
+// Status lines and bar positions are merged: only the latest one waits in the queue, so that an
+// engine reporting every item cannot keep the interface thread busy with them. A step or a new
+// maximum first shows what waits, so everything reaches the panel in the engine's order.
 class QueuedProgress : public ProgressSink
 {
 public:
@@ -21,34 +26,82 @@ public:
     {
     }
 
-    void setMaximum(qint64 maximum) override
-    {
-        // A new maximum starts the bar again: a position of the previous one must not follow it.
-        m_position = 0;
-        post([this, maximum] { m_panel.setMaximum(maximum); });
-    }
+    void setMaximum(qint64 maximum) override { postInOrder([this, maximum] { m_panel.setMaximum(maximum); }); }
     void setPosition(qint64 position) override
     {
-        m_position = position;
-        if (!m_positionQueued.exchange(true))
-            post([this] {
-                m_positionQueued = false;
-                m_panel.setPosition(m_position);
-            });
+        std::lock_guard lock(m_mutex);
+        m_waiting.position = position;
+        queueWaiting();
     }
-    void stepStarted(const QString &key) override { post([this, key] { m_panel.stepStarted(key); }); }
-    void stepDone(const QString &key) override { post([this, key] { m_panel.stepDone(key); }); }
-    void status(const QString &text) override { post([this, text] { m_panel.status(text); }); }
+    void stepStarted(const QString &key) override { postInOrder([this, key] { m_panel.stepStarted(key); }); }
+    void stepDone(const QString &key) override { postInOrder([this, key] { m_panel.stepDone(key); }); }
+    void status(const QString &text) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_waiting.status = text;
+        queueWaiting();
+    }
     bool cancelRequested() override { return m_cancelled; }
 
 private:
+    struct Waiting
+    {
+        std::optional<qint64> position;
+        std::optional<QString> status;
+    };
+
     void post(std::function<void()> call) { QMetaObject::invokeMethod(m_receiver, std::move(call), Qt::QueuedConnection); }
+
+    // Under m_mutex. One call in the queue shows whatever waits when it is delivered, unless a
+    // later step has taken it meanwhile (the ticket has moved on).
+    void queueWaiting()
+    {
+        if (m_waitingQueued)
+            return;
+        m_waitingQueued = true;
+        post([this, ticket = m_ticket] {
+            Waiting waiting;
+            {
+                std::lock_guard lock(m_mutex);
+                if (ticket != m_ticket)
+                    return;
+                waiting = std::exchange(m_waiting, {});
+                m_waitingQueued = false;
+            }
+            show(waiting);
+        });
+    }
+
+    void postInOrder(std::function<void()> call)
+    {
+        Waiting waiting;
+        {
+            std::lock_guard lock(m_mutex);
+            waiting = std::exchange(m_waiting, {});
+            m_waitingQueued = false;
+            ++m_ticket;
+        }
+        post([this, waiting = std::move(waiting), call = std::move(call)] {
+            show(waiting);
+            call();
+        });
+    }
+
+    void show(const Waiting &waiting)
+    {
+        if (waiting.position)
+            m_panel.setPosition(*waiting.position);
+        if (waiting.status)
+            m_panel.status(*waiting.status);
+    }
 
     QObject *m_receiver;
     TProgres &m_panel;
     const std::atomic<bool> &m_cancelled;
-    std::atomic<qint64> m_position = 0;
-    std::atomic<bool> m_positionQueued = false;
+    std::mutex m_mutex;
+    Waiting m_waiting;
+    bool m_waitingQueued = false;
+    quint64 m_ticket = 0;
 };
 
 // The worker's side of the messages: the worker waits while the interface thread shows the
@@ -126,7 +179,8 @@ void BackgroundRun::runOnWorker(const std::function<void(ProgressSink &, UserMes
     worker->start();
     loop.exec();
     worker->wait();
-    // What the worker queued last reaches the panel before the caller looks at it.
+    // What the worker queued last (at most one merged call) reaches the panel before the caller
+    // looks at it.
     QCoreApplication::sendPostedEvents(this);
 
     --runsGoingOn;

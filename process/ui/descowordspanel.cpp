@@ -67,14 +67,14 @@ QWidget *DescowordsPanel::createGridBox(Grid which, QWidget *parent)
     return box;
 }
 
-void DescowordsPanel::fill(const TProjet &project, const QString &indexation)
+DescowordsPanel::Rows DescowordsPanel::readRows(const TProjet &project, const QString &indexation)
 {
-    m_project = project;
-    QList<QStringList> descriptorRows;
-    QList<QStringList> pairRows;
-    if (!indexation.isEmpty() && QFileInfo::exists(databaseFileName(dbClustering, m_project))) {
+    Rows rows;
+    QList<QStringList> &descriptorRows = rows.descriptors;
+    QList<QStringList> &pairRows = rows.pairs;
+    if (!indexation.isEmpty() && QFileInfo::exists(databaseFileName(dbClustering, project))) {
         try {
-            SqliteDatabase db = openDatabase(dbClustering, m_project);
+            SqliteDatabase db = openDatabase(dbClustering, project);
             SqliteStatement select = db.prepare(QStringLiteral("SELECT freq,comp,mot FROM descripteurs WHERE indexation=?;"));
             select.bind(1, indexation);
             while (select.step())
@@ -87,9 +87,19 @@ void DescowordsPanel::fill(const TProjet &project, const QString &indexation)
                                         QString::number(pairSelect.columnInt(2)), QString::number(pairSelect.columnInt(3)),
                                         withoutClosingSemicolon(pairSelect.columnText(4)), withoutClosingSemicolon(pairSelect.columnText(5))};
         } catch (const SqliteError &error) {
-            m_messages->message(UserMessages::Kind::Error, error.message());
+            rows.error = error.message();
         }
     }
+    return rows;
+}
+
+void DescowordsPanel::showRows(const TProjet &project, Rows rows)
+{
+    m_project = project;
+    if (!rows.error.isEmpty())
+        m_messages->message(UserMessages::Kind::Error, rows.error);
+    QList<QStringList> &descriptorRows = rows.descriptors;
+    QList<QStringList> &pairRows = rows.pairs;
     m_counts[Descriptors]->setText(translateFormat(QStringLiteral("%d descripteurs"), int(descriptorRows.size())));
     m_counts[Pairs]->setText(translateFormat(QStringLiteral("%d paires"), int(pairRows.size())));
     TextRowsModel *descriptors = textRowsOf(m_grids[Descriptors]);

@@ -4,6 +4,8 @@
 // ("export_descriptors.csv", "export_cowords.csv") into the project's Clustering folder.
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -23,9 +25,20 @@ public:
 
     DescowordsPanel(UserMessages *messages, QWidget *parent);
 
+    // The grids' rows as read from the database; `error` is the database's message when it failed.
+    struct Rows
+    {
+        QList<QStringList> descriptors;
+        QList<QStringList> pairs;
+        QString error;
+    };
     // Reads the descriptors and pairs of `indexation` from the project's clustering database
-    // (empty grids when there are none).
-    void fill(const TProjet &project, const QString &indexation);
+    // (none when there are none). Touches no widget: it may run on a worker thread.
+    static Rows readRows(const TProjet &project, const QString &indexation);
+    // Shows rows read by readRows (and its error, if any).
+    void showRows(const TProjet &project, Rows rows);
+    // Both at once.
+    void fill(const TProjet &project, const QString &indexation) { showRows(project, readRows(project, indexation)); }
     // Ticks or clears the select-all box of a grid: every row selected, or none.
     void selectAll(Grid grid, bool all);
     // The header row and the selected rows (in grid order) written to the grid's export

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/feedback.h"
 #include "app/inifile.h"
@@ -652,11 +653,16 @@ int TMainFormProcess::run()
     request.field = field();
     request.settings = settings();
     ProcessRunFigures figures;
+    // The grids' rows are read on the worker too: a large analysis has many pairs.
+    const QString runIndexation = indexation();
+    std::optional<DescowordsPanel::Rows> descowords;
     int code = 0;
     try {
         BackgroundRun background(*m_runProgress, *m_messages);
         code = background.run([&](ProgressSink &progress, UserMessages &messages) {
-            return runProcess(request, progress, messages, &figures);
+            const int runCode = runProcess(request, progress, messages, &figures);
+            descowords = DescowordsPanel::readRows(m_project, runIndexation);
+            return runCode;
         });
     } catch (const std::exception &error) {
         m_messages->message(UserMessages::Kind::Error, QString::fromUtf8(error.what()));
@@ -670,7 +676,10 @@ int TMainFormProcess::run()
         m_periods->addItem(m_periods->item(0)->text());
         m_periods->selectAll();
     }
-    fillDescowords();
+    if (descowords)
+        m_descowords->showRows(m_project, std::move(*descowords));
+    else
+        fillDescowords();
     setBusy(false);
     emit resultsChanged();
     return code;
