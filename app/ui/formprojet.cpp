@@ -430,6 +430,8 @@ QWidget *TFormProjet::createResultsPage()
     layout->addWidget(titled(page, "GroupGraphes", createFileList(GraphFiles)), 1);
     addContextEntry(ViewerDataSets, "ActionViewer",
                     [this](const QStringList &files) { openViewer(entryPath(ViewerDataSets, files.first())); });
+    addContextEntry(ViewerDataSets, "ActionRapportEtude",
+                    [this](const QStringList &files) { writeStudyReport(entryPath(ViewerDataSets, files.first())); });
     addContextEntry(GraphFiles, "ActionOuvrirApplication",
                     [this](const QStringList &files) { openWithApplication(entryPath(GraphFiles, files.first())); });
     return page;
@@ -897,6 +899,14 @@ void TFormProjet::openViewer(const QString &dataSetPath)
         moduleUnavailable(QStringLiteral("Viewer"), QStringLiteral("tavirene-batch results"));
     else
         emit openViewerRequested(dataSetPath);
+}
+
+void TFormProjet::writeStudyReport(const QString &dataSetPath)
+{
+    if (!isListened(&TFormProjet::studyReportRequested))
+        moduleUnavailable(QStringLiteral("Viewer"), QStringLiteral("tavirene-batch report"));
+    else
+        emit studyReportRequested(dataSetPath);
 }
 
 void TFormProjet::openFolder(const QString &folder)

@@ -88,6 +88,7 @@ public:
     void activateEntry(FileList list, const QString &fileName);
     // Opens a viewer data set in the Viewer (or says how to do without it).
     void openViewer(const QString &dataSetPath);
+    void writeStudyReport(const QString &dataSetPath);
     // The path of a file of a list: its folder followed by the file name.
     QString entryPath(FileList list, const QString &fileName) const;
 
@@ -117,6 +118,7 @@ signals:
     void openCorpusReaderRequested(const QString &corpusPath);
     void openClusteringDatabaseRequested();
     void openViewerRequested(const QString &dataSetPath);
+    void studyReportRequested(const QString &dataSetPath);
 
 protected:
     // F1 shows the help topic of the page on show, as its help icon does.

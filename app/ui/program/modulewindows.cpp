@@ -1,7 +1,12 @@
 // The module windows of the GUI program, made at their first request.
 #include "app/ui/program/modulewindows.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/feedback.h"
 #include "app/ui/formprojet.h"
+#include "app/ui/projetedit.h"
 #include "corpus/ui/formpdf2xml.h"
 #include "corpus/ui/formpreformat.h"
 #include "corpus/ui/formpreformattableur.h"
@@ -10,6 +15,7 @@
 #include "process/ui/clusteringdbview.h"
 #include "process/ui/mainformprocess.h"
 #include "viewer/ui/mainformviewer.h"
+#include "viewer/ui/studyreportaction.h"
 
 ModuleWindows::ModuleWindows() = default;
 ModuleWindows::~ModuleWindows() = default;
@@ -101,5 +107,13 @@ void connectModules(TFormProjet &dashboard, ModuleWindows &windows)
         windows.viewer->show();
         windows.viewer->raise();
         windows.viewer->activateWindow();
+    });
+    QObject::connect(&dashboard, &TFormProjet::studyReportRequested, &dashboard, [&dashboard](const QString &dataSetPath) {
+        if (!dashboard.workingProject())
+            return;
+        const auto messages = messageBoxMessages(&dashboard);
+        const QString page = writeStudyReportFromWindow(&dashboard, *dashboard.workingProject(), dataSetPath, *messages);
+        if (!page.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
     });
 }
