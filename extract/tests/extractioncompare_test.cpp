@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "extract/tests/literalextraction.h"
-#include "tests/support/testsupport.h"
+#include "extract/tests/terminologytesting.h"
 
 namespace {
 
@@ -133,31 +133,6 @@ TEST(ExtractionCompare, FastPathMatchesTheStepByStepTranscriptionOnRandomCorpora
 
 namespace {
 
-// The shipped resources of one language, as a project's lexicon folder holds them.
-TLexicalResources shippedResources(const QString &language)
-{
-    const QString folder = QStringLiteral(TAVIRENE_SOURCE_DIR "/data/lexicons/") + language;
-    TLexicalResources resources;
-    resources.langue.loadText(decodeLanguageLexiconBytes(readWholeFile(folder + u".vxx")));
-    for (const QString &word : wordListLines(readWholeFile(folder + u"-vide-1.vxx")))
-        resources.vide1.add(word);
-    resources.vide2 = wordListLines(readWholeFile(folder + u"-vide-2.vxx"));
-    return resources;
-}
-
-// The description column of a sample corpus: one-line package summaries.
-QStringList sampleFields(const QString &language)
-{
-    QStringList fields;
-    const QList<QByteArray> lines = readWholeFile(fixturesFolder() + u"samples/sample-" + language + u".txt").split('\n');
-    for (qsizetype l = 1; l < lines.size(); ++l) {
-        const QList<QByteArray> columns = lines[l].split('\t');
-        if (columns.size() >= 3)
-            fields << QString::fromUtf8(columns[2]);
-    }
-    return fields;
-}
-
 QString accentsShuffled(QString text, QRandomGenerator &random)
 {
     static const QString accented = u"àâäéèêëîïôöùûüçÀÂÉÈÊÎÔÙÛÇœŒæÆñÑøØÿ"_qs;
@@ -228,7 +203,7 @@ TEST(ExtractionCompare, RealTextOfEveryShapeMatchesTheTranscription)
     };
     for (const CorpusShape &shape : shapes) {
         const QString language = QString::fromLatin1(shape.language);
-        const QStringList samples = sampleFields(language);
+        const QStringList samples = sampleDescriptions(language);
         ASSERT_FALSE(samples.isEmpty()) << shape.name;
         const TLexicalResources shipped = shippedResources(language == u"en" ? u"ENG"_qs : u"FRA"_qs);
         for (quint32 seed = 1; seed <= 3; ++seed) {

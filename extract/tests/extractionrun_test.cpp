@@ -14,6 +14,7 @@
 #include "corpus/xmldocvx.h"
 #include "extract/extraction.h"
 #include "extract/extractionimage.h"
+#include "extract/tests/terminologytesting.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -250,30 +251,6 @@ QStringList generatedAbstracts()
     return abstracts;
 }
 
-// The description column of a sample corpus (one-line package summaries).
-QStringList sampleAbstracts(const char *language)
-{
-    QStringList abstracts;
-    const QByteArray file = readWholeFile(fixturesFolder() + u"samples/sample-" + QLatin1String(language) + u".txt");
-    for (const QByteArray &line : file.split('\n').mid(1)) {
-        const QList<QByteArray> columns = line.split('\t');
-        if (columns.size() >= 3)
-            abstracts << QString::fromUtf8(columns[2]);
-    }
-    return abstracts;
-}
-
-TLexicalResources shippedResources(const char *language)
-{
-    const QString folder = QStringLiteral(TAVIRENE_SOURCE_DIR "/data/lexicons/") + QLatin1String(language);
-    TLexicalResources resources;
-    resources.langue.loadText(decodeLanguageLexiconBytes(readWholeFile(folder + u".vxx")));
-    for (const QString &word : wordListLines(readWholeFile(folder + u"-vide-1.vxx")))
-        resources.vide1.add(word);
-    resources.vide2 = wordListLines(readWholeFile(folder + u"-vide-2.vxx"));
-    return resources;
-}
-
 } // namespace
 
 // The image file, the candidate rows and the extras file are the same byte for byte whatever
@@ -289,8 +266,8 @@ TEST_F(ExtractionRunTest, AnyNumberOfThreadsGivesTheSameOutput)
         TLexicalResources resources;
     } corpora[] = {
         {"generated", generatedAbstracts(), splitAtFullStops},
-        {"sample-en", sampleAbstracts("en"), shippedResources("ENG")},
-        {"sample-fr", sampleAbstracts("fr"), shippedResources("FRA")},
+        {"sample-en", sampleDescriptions(u"en"_qs), shippedResources(u"ENG"_qs)},
+        {"sample-fr", sampleDescriptions(u"fr"_qs), shippedResources(u"FRA"_qs)},
     };
     for (const auto &corpus : corpora) {
         writeCorpus(corpus.abstracts);
