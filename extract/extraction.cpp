@@ -779,6 +779,11 @@ void TTermExtractor::Impl::process(const TPreparedDocument &prepared, QByteArray
     std::vector<int32_t> &tokens = m_tokens;
     tokens.clear();
     const QStringView text = prepared.text;
+    // The table is larger than the cache: the slots of the document's words are fetched all at
+    // once rather than one miss after another.
+    const size_t mask = m_slots.size() - 1;
+    for (uint64_t hash : prepared.tokenHashes)
+        __builtin_prefetch(&m_slots[size_t(mix64(hash)) & mask]);
     uint32_t start = 0;
     for (size_t t = 0; t < prepared.tokenEnds.size(); ++t) {
         const uint32_t end = prepared.tokenEnds[t];
