@@ -387,7 +387,7 @@ private:
         bool verb = false;
         bool extraAdded = false;
         bool oneWordSplitter = false;    // stop-word list 2 holds it alone
-        bool startsSplitter = false;     // the first word of a splitter of several words
+        bool keysSplitters = false;      // the key word of splitters of several words
         uint32_t splittersQueued = 0;    // stamp of the last document that queued them
         uint32_t seenInDocument = 0;   // stamp of the last document holding it
     };
@@ -459,10 +459,10 @@ private:
     int32_t m_break = kNoWord;
 
     std::vector<Phrase> m_splitters;   // the splitters of several words, most words first
-    std::unordered_map<int32_t, std::vector<int32_t>> m_splittersByFirst;
+    std::unordered_map<int32_t, std::vector<int32_t>> m_splittersByKey;
     std::vector<int32_t> m_pendingSplitters;
-    // Splitters whose first word is the break: tried in every document, as breaks may appear.
-    std::vector<int32_t> m_splittersAfterBreak;
+    // Splitters made of breaks alone: tried in every document, as breaks may appear.
+    std::vector<int32_t> m_splittersOfBreaks;
     std::vector<Phrase> m_properNouns;
     QStringList m_properNounTexts;
     QHash<QString, int> m_properNounIndex;
@@ -506,12 +506,23 @@ TTermExtractor::Impl::Impl(const TExtractionSettings &settings, TLexicalResource
             m_splitters.push_back(std::move(phrase));
     for (const Phrase &phrase : byWordCount[0])
         m_words[phrase.words.front()].oneWordSplitter = true;
+    // A splitter of several words is keyed by its word that the fewest splitters hold (TO USE
+    // by USE, not TO), so that a document tries only the few whose key it holds.
+    std::unordered_map<int32_t, int> splittersHolding;
+    for (const Phrase &splitter : m_splitters)
+        for (int32_t word : splitter.words)
+            ++splittersHolding[word];
     for (size_t s = 0; s < m_splitters.size(); ++s) {
-        const int32_t first = m_splitters[s].words.front();
-        m_words[first].startsSplitter = true;
-        m_splittersByFirst[first].push_back(int32_t(s));
-        if (first == m_break)
-            m_splittersAfterBreak.push_back(int32_t(s));
+        int32_t key = kNoWord;
+        for (int32_t word : m_splitters[s].words)
+            if (word != m_break && (key == kNoWord || splittersHolding[word] < splittersHolding[key]))
+                key = word;
+        if (key == kNoWord) {
+            m_splittersOfBreaks.push_back(int32_t(s));
+            continue;
+        }
+        m_words[key].keysSplitters = true;
+        m_splittersByKey[key].push_back(int32_t(s));
     }
 }
 
@@ -582,7 +593,7 @@ void TTermExtractor::Impl::describe(int32_t id)
 void TTermExtractor::Impl::prepare(QStringView fieldText, TPreparedDocument &prepared) const
 {
     prepared.emptyField = true;
-    prepared.text.clear();
+    prepared.text.resize(0);   // keeps its room
     prepared.tokenEnds.clear();
     prepared.tokenHashes.clear();
     prepared.properNouns.clear();
@@ -603,7 +614,10 @@ void TTermExtractor::Impl::prepare(QStringView fieldText, TPreparedDocument &pre
     normaliseInPlace(text);
 
     // Tokens are the pieces between the single spaces of the trimmed text.
-    text = trimmedText(text).toString();
+    const QStringView trimmed = trimmedText(text);
+    const qsizetype lead = trimmed.data() - text.constData();
+    text.truncate(lead + trimmed.size());
+    text.remove(0, lead);
     const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = begin + text.size();
     const char16_t *start = begin;
@@ -707,21 +721,19 @@ void TTermExtractor::Impl::isolateProperNouns(std::vector<int32_t> &tokens)
     }
 }
 
-// Splitters are applied in list order, as passes over the whole text would; a splitter of several
-// words can only match when its first word is in the document (or is the break, which
-// replacements bring in).
+// Splitters are applied in list order, as passes over the whole text would. A splitter of several
+// words can only match when each of its words other than the break (which replacements bring
+// in) is in the document from the start: one of them, its key, selects the splitters to try.
 void TTermExtractor::Impl::cutAtSplitters(std::vector<int32_t> &tokens)
 {
-    m_pendingSplitters.assign(m_splittersAfterBreak.begin(), m_splittersAfterBreak.end());
+    m_pendingSplitters.assign(m_splittersOfBreaks.begin(), m_splittersOfBreaks.end());
     for (int32_t id : tokens) {
         Word &word = m_words[id];
-        if (!word.startsSplitter || word.splittersQueued == m_documentStamp)
+        if (!word.keysSplitters || word.splittersQueued == m_documentStamp)
             continue;
         word.splittersQueued = m_documentStamp;
-        if (id != m_break) {
-            const std::vector<int32_t> &starting = m_splittersByFirst[id];
-            m_pendingSplitters.insert(m_pendingSplitters.end(), starting.begin(), starting.end());
-        }
+        const std::vector<int32_t> &keyed = m_splittersByKey[id];
+        m_pendingSplitters.insert(m_pendingSplitters.end(), keyed.begin(), keyed.end());
     }
     std::sort(m_pendingSplitters.begin(), m_pendingSplitters.end());
     for (int32_t s : m_pendingSplitters) {

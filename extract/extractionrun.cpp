@@ -54,25 +54,26 @@ public:
     // The digest of the field values read; complete once next() has returned an empty batch.
     QByteArray fieldDigest() const { return m_fieldSource.digest(); }
 
-    // The next batch; empty at the end of the corpus.
-    std::vector<TPreparedDocument> next()
+    // Replaces `batch` by the next one; false at the end of the corpus. The batch given back
+    // is filled again later, so that documents keep their room from one batch to the next.
+    bool next(std::vector<TPreparedDocument> &batch)
     {
         if (m_workers.empty()) {
-            std::vector<TPreparedDocument> batch;
-            std::vector<QString> fields;
-            readBatch(fields);
-            prepareBatch(fields, batch);
-            return batch;
+            m_fields.clear();
+            readBatch(m_fields);
+            prepareBatch(m_fields, batch);
+            return !batch.empty();
         }
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_ready.contains(m_handedOut) || m_handedOut == m_endBatch; });
         if (m_handedOut == m_endBatch)
-            return {};
-        std::vector<TPreparedDocument> batch = std::move(m_ready[m_handedOut]);
+            return false;
+        m_spare.push_back(std::move(batch));
+        batch = std::move(m_ready[m_handedOut]);
         m_ready.erase(m_handedOut++);
         lock.unlock();
         m_changed.notify_all();
-        return batch;
+        return true;
     }
 
 private:
@@ -117,6 +118,13 @@ private:
                 m_readToEnd = fields.empty();
             }
             std::vector<TPreparedDocument> batch;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_spare.empty()) {
+                    batch = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
             prepareBatch(fields, batch);
             {
                 std::lock_guard lock(m_mutex);
@@ -137,6 +145,7 @@ private:
     const TTermExtractor &m_extractor;
     int m_read = 0;
     TImageSource m_fieldSource;
+    std::vector<QString> m_fields;   // one thread: the values of the batch being prepared
 
     std::vector<std::thread> m_workers;
     std::mutex m_readMutex;       // the corpus reader, the digest and the batch numbers
@@ -145,6 +154,7 @@ private:
     std::mutex m_mutex;           // the rest
     std::condition_variable m_changed;
     std::map<size_t, std::vector<TPreparedDocument>> m_ready;   // prepared batches by number
+    std::vector<std::vector<TPreparedDocument>> m_spare;         // batches handed back
     size_t m_handedOut = 0;       // the number of the next batch next() hands out
     size_t m_endBatch = kNoEnd;   // the number of the first empty batch, once read
     bool m_stopped = false;
@@ -239,6 +249,7 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     imageBytes.reserve(kImageChunk + (1 << 16));
     appendImageInt32(imageBytes, documents);
 
+    corpus.readOnlyFields({field});
     corpus.rewind();
     progress.setMaximum(documents);
     bool warn = true;
@@ -246,7 +257,8 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
     QByteArray fieldDigest;
     {
         DocumentSource source(corpus, field, documents, extractor, extractionThreads(run.threads));
-        for (auto batch = source.next(); !batch.empty(); batch = source.next()) {
+        std::vector<TPreparedDocument> batch;
+        while (source.next(batch)) {
             for (const TPreparedDocument &prepared : batch) {
                 if (d % kProgressEvery == 0) {
                     progress.status(translateFormat(QStringLiteral("champ \"%s\", document %.0n"), settings.field, d));
