@@ -295,13 +295,61 @@ struct LegendRow
 {
     LegendRowKind kind;
     QString text;
-    double top = 0;
+    double top = 0;       // within the legend box, as are `left` and `width`
     double height = 0;
     Quadrant quadrant = Quadrant::UpperRight;
     double radius = 0;
+    double left = 0;
+    double width = 0;
 };
 
-std::vector<LegendRow> legendRows(const QFont &font, int largestDocuments, double largestRadius)
+// Room left of a legend row's text: its colour, line or disc.
+double swatchWidth(const LegendRow &row)
+{
+    return row.kind == LegendRowKind::Size ? std::max(kLegendSwatch, 2 * row.radius + 8) : kLegendSwatch;
+}
+
+// The rows one under the other (beside the diagram), or each section in a column of its own
+// (under it); every row of a column as wide as the column.
+void arrangeLegend(std::vector<LegendRow> &rows, const QFont &font, bool inColumns)
+{
+    const QFontMetricsF metrics(font), bold(boldOf(font));
+    const double line = metrics.height();
+    std::vector<std::pair<std::size_t, std::size_t>> columns;   // [first, end) of each column
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (columns.empty() || (inColumns && rows[i].kind == LegendRowKind::Heading))
+            columns.emplace_back(i, i + 1);
+        else
+            columns.back().second = i + 1;
+    double left = 0;
+    for (const auto &[first, end] : columns) {
+        double width = 0, top = 6;
+        for (std::size_t i = first; i < end; ++i) {
+            LegendRow &row = rows[i];
+            if (row.kind == LegendRowKind::Heading && i != first)
+                top += line / 2;
+            row.top = top;
+            row.left = left;
+            top += row.height + 2;
+            width = std::max(width, row.kind == LegendRowKind::Heading ? bold.horizontalAdvance(row.text)
+                                                                        : metrics.horizontalAdvance(row.text) + swatchWidth(row));
+        }
+        for (std::size_t i = first; i < end; ++i)
+            rows[i].width = width;
+        left += width + 2 * line;
+    }
+}
+
+// The legend box's size around its rows.
+QSizeF legendSize(const std::vector<LegendRow> &rows)
+{
+    QSizeF size;
+    for (const LegendRow &row : rows)
+        size = size.expandedTo(QSizeF(row.left + row.width + 16, row.top + row.height + 6));
+    return size;
+}
+
+std::vector<LegendRow> legendRows(const QFont &font, int largestDocuments, double largestRadius, bool inColumns)
 {
     const double line = QFontMetricsF(font).height();
     std::vector<LegendRow> rows;
@@ -326,23 +374,8 @@ std::vector<LegendRow> legendRows(const QFont &font, int largestDocuments, doubl
             add(LegendRowKind::Size, QString::number(count), 2 * radius + 4).radius = radius;
         }
     }
+    arrangeLegend(rows, font, inColumns);
     return rows;
-}
-
-// Room left of a legend row's text: its colour, line or disc.
-double swatchWidth(const LegendRow &row)
-{
-    return row.kind == LegendRowKind::Size ? std::max(kLegendSwatch, 2 * row.radius + 8) : kLegendSwatch;
-}
-
-double legendWidth(const std::vector<LegendRow> &rows, const QFont &font)
-{
-    const QFontMetricsF metrics(font), bold(boldOf(font));
-    double width = 0;
-    for (const LegendRow &row : rows)
-        width = std::max(width, row.kind == LegendRowKind::Heading ? bold.horizontalAdvance(row.text)
-                                                                    : metrics.horizontalAdvance(row.text) + swatchWidth(row));
-    return width + 16;
 }
 
 QString centralityTitle(const MapExtremes &extremes)
@@ -406,11 +439,22 @@ PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int perio
     const double side = std::min(size.width() * 0.7, double(size.height()));
     layout.largestRadius = std::clamp(side * 0.06 / std::sqrt(std::max(1.0, count / 12.0)), 5.0, 30.0);
 
-    const std::vector<LegendRow> rows = legendRows(font, layout.largestDocuments, layout.largestRadius);
-    const double legendW = legendWidth(rows, font);
-    layout.legend = QRectF(size.width() - kOuterMargin - legendW, kOuterMargin, legendW, rows.back().top + rows.back().height + 6);
-    layout.plot = QRectF(QPointF(kOuterMargin + line + 6, kOuterMargin),
-                         QPointF(layout.legend.left() - 12, size.height() - kOuterMargin - line - 6));
+    // The legend beside a wide diagram, under a tall one when its sections fit side by side.
+    layout.legendBelow = size.width() < 1.25 * size.height();
+    QSizeF legend = legendSize(legendRows(font, layout.largestDocuments, layout.largestRadius, layout.legendBelow));
+    if (layout.legendBelow && legend.width() > size.width() - 2 * kOuterMargin) {
+        layout.legendBelow = false;
+        legend = legendSize(legendRows(font, layout.largestDocuments, layout.largestRadius, false));
+    }
+    if (layout.legendBelow) {
+        layout.legend = QRectF(QPointF((size.width() - legend.width()) / 2, size.height() - kOuterMargin - legend.height()), legend);
+        layout.plot = QRectF(QPointF(kOuterMargin + line + 6, kOuterMargin),
+                             QPointF(size.width() - kOuterMargin, layout.legend.top() - line - 14));
+    } else {
+        layout.legend = QRectF(QPointF(size.width() - kOuterMargin - legend.width(), kOuterMargin), legend);
+        layout.plot = QRectF(QPointF(kOuterMargin + line + 6, kOuterMargin),
+                             QPointF(layout.legend.left() - 12, size.height() - kOuterMargin - line - 6));
+    }
     if (count == 0 || layout.plot.width() < 20 || layout.plot.height() < 20)
         return layout;
 
@@ -489,9 +533,9 @@ void paintLegend(QPainter &painter, const PublicationMapLayout &layout, const QF
     painter.setPen(kFrameColour);
     painter.setBrush(Qt::white);
     painter.drawRect(box);
-    for (const LegendRow &row : legendRows(font, layout.largestDocuments, layout.largestRadius)) {
+    for (const LegendRow &row : legendRows(font, layout.largestDocuments, layout.largestRadius, layout.legendBelow)) {
         const double swatch = swatchWidth(row);
-        const QRectF rowRect(box.left() + 8, box.top() + row.top, box.width() - 16, row.height);
+        const QRectF rowRect(box.left() + 8 + row.left, box.top() + row.top, row.width, row.height);
         const double middle = rowRect.center().y();
         const QPointF swatchCentre(rowRect.left() + swatch / 2 - 4, middle);
         QRectF textRect = rowRect.adjusted(swatch, 0, 0, 0);

@@ -85,6 +85,7 @@ struct PublicationMapLayout
     std::vector<MapLabel> labels;         // likewise: text, hint, identifier, rect (whole pixels)
     std::vector<PublicationLink> links;   // of the selected cluster
     QRectF legend;
+    bool legendBelow = false;             // under a tall diagram, its sections side by side
     double largestRadius = 0;
     int largestDocuments = 0;
 };

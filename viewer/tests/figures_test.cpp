@@ -139,7 +139,7 @@ TEST(FigureFileTest, RefusesWhatCannotBeWritten)
 }
 
 // The names of a publication map lie inside the framed diagram, apart from one another and off
-// the two axes: on a roomy map of 12 clusters, on a crowded one of 60 with ties, and small.
+// the two axes: on a roomy map of 12 clusters, on a crowded one of 60 with ties, small, and tall.
 TEST(PublicationMapTest, NamesKeepClearOfOneAnotherAndOfTheAxes)
 {
     const struct
@@ -147,12 +147,17 @@ TEST(PublicationMapTest, NamesKeepClearOfOneAnotherAndOfTheAxes)
         int clusters;
         quint32 seed;
         QSize size;
-    } cases[] = { { 12, 3, QSize(1000, 700) }, { 60, 11, QSize(1400, 900) }, { 60, 5, QSize(1200, 800) }, { 30, 2, QSize(700, 500) } };
+    } cases[] = { { 12, 3, QSize(1000, 700) }, { 60, 11, QSize(1400, 900) }, { 60, 5, QSize(1200, 800) },
+                  { 30, 2, QSize(700, 500) }, { 30, 2, QSize(600, 800) } };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.clusters << " clusters, seed " << c.seed);
         const TViewerPeriod period = syntheticPeriod(c.clusters, c.seed);
         const PublicationMapLayout layout = layoutPublicationMap(period, 0, c.size, testFont());
         ASSERT_EQ(int(layout.labelSpots.size()), c.clusters);
+        // The legend beside a wide diagram, under a tall one; inside the picture either way.
+        EXPECT_EQ(layout.legendBelow, c.size.width() < c.size.height());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(c.size)).contains(layout.legend));
+        EXPECT_FALSE(layout.legend.intersects(layout.plot));
         const QRectF horizontal(layout.horizontalAxis.p1() - QPointF(0, 0.5), QSizeF(layout.plot.width(), 1));
         const QRectF vertical(layout.verticalAxis.p1() - QPointF(0.5, 0), QSizeF(1, layout.plot.height()));
         int leaders = 0;
