@@ -68,12 +68,14 @@ QString reportDate(const QDateTime &date)
     return date.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-// An HTML table: titles, then rows of cells already escaped.
-QString htmlTable(const QStringList &titles, const QList<QStringList> &rows)
+// An HTML table: titles, then rows of cells already escaped; `widths` in percent of the page,
+// for the columns that need room.
+QString htmlTable(const QStringList &titles, const QList<QStringList> &rows, const QList<int> &widths = {})
 {
     QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\"><tr>");
-    for (const QString &title : titles)
-        html += QStringLiteral("<th>") + esc(title) + QStringLiteral("</th>");
+    for (int c = 0; c < titles.size(); ++c)
+        html += (c < widths.size() ? QStringLiteral("<th width=\"%1%\">").arg(widths[c]) : QStringLiteral("<th>"))
+                + esc(titles[c]) + QStringLiteral("</th>");
     html += QStringLiteral("</tr>");
     for (const QStringList &row : rows) {
         html += QStringLiteral("<tr>");
@@ -186,7 +188,7 @@ QString extractionSentences(const StudyFacts &facts)
             statements.append({fileNameOf(corpus.path),
                                translateFormat(QStringLiteral("les termes candidats de 1 à 4 mots ont été extraits du champ « %s » "
                                                               "avec le lexique de langue et les listes de mots vides du projet "
-                                                              "(%s), et retenus à partir de %s occurrences selon leur taille"),
+                                                              "(%s ; seuils d'occurrences pour 1, 2, 3 et 4 mots : %s)"),
                                                record.settings.field, extractionOptions(record.settings),
                                                thresholdsText(record.settings.thresholds))});
     if (statements.isEmpty())
@@ -250,7 +252,7 @@ QString analysisSentences(const StudyFacts &facts)
                                                         "clusters de %d à %d termes"),
                                          modeName(run.settings.mode), run.figures.minoc, run.figures.mincooc,
                                          run.settings.mindesc, run.settings.maxdesc)});
-        results << translateFormat(QStringLiteral("%s : %.0n documents, %.0n descripteurs retenus, %.0n paires, %d clusters, "
+        results << translateFormat(QStringLiteral("%s : %.0n documents, %.0n descripteurs retenus, %.0n paires, %d cluster(s), "
                                                   "%.0n documents bruyants"),
                                    analysis.indexation, run.figures.documents, run.figures.retainedDescriptors,
                                    run.figures.pairs, run.figures.clusters, run.figures.noisyDocuments);
@@ -274,7 +276,7 @@ QString stabilitySentence(const StudyFacts &facts)
         return QString();
     return translateFormat(QStringLiteral("La stabilité des clusters a été estimée par %d tirages avec remise des documents "
                                           "(graine %s) : un cluster est dit stable lorsqu'il se reforme (indice de Jaccard "
-                                          "d'au moins 0,5) dans au moins la moitié des tirages ; %d clusters sur %d le sont."),
+                                          "d'au moins 0,5) dans au moins la moitié des tirages ; clusters stables : %d sur %d."),
                            first->replicates, QString::number(first->seed), stable, clusters);
 }
 
@@ -302,7 +304,8 @@ QString corporaSection(const StudyFacts &facts)
                                 + corpus.sha256.mid(32) + QStringLiteral("</span>"),
                             count(corpus.documents), esc(corpus.fields.join(QStringLiteral(", ")))};
     return QStringLiteral("<h2>") + localText("Corpus") + QStringLiteral("</h2>")
-           + htmlTable({localText("Fichier"), QStringLiteral("SHA-256"), localText("Documents"), localText("Champs")}, rows);
+           + htmlTable({localText("Fichier"), QStringLiteral("SHA-256"), localText("Documents"), localText("Champs")}, rows,
+                       {24, 36, 10, 30});
 }
 
 QString extractionSection(const StudyFacts &facts)
@@ -320,7 +323,7 @@ QString extractionSection(const StudyFacts &facts)
     return QStringLiteral("<h2>") + localText("Extraction des termes") + QStringLiteral("</h2>")
            + htmlTable({localText("Corpus"), localText("Champ"), localText("Seuils (1 à 4 mots)"), localText("Options"),
                         localText("Candidats (1 / 2 / 3 / 4 mots)"), localText("Date")},
-                       rows);
+                       rows, {20, 8, 12, 24, 20, 16});
 }
 
 QString terminologySection(const StudyFacts &facts)
@@ -349,7 +352,7 @@ QString annotationSection(const StudyFacts &facts)
     return QStringLiteral("<h2>") + localText("Annotation des documents") + QStringLiteral("</h2>")
            + htmlTable({localText("Corpus"), localText("Champ annoté"), localText("Champ source"), localText("Documents"), localText("Termes par document"),
                         localText("Termes distincts"), localText("Sans terme"), localText("Un seul terme"), localText("Plus de 200 termes")},
-                       rows);
+                       rows, {20, 11, 9, 10, 10, 10, 10, 10, 10});
 }
 
 QString analysesSection(const StudyFacts &facts)
@@ -378,7 +381,7 @@ QString analysesSection(const StudyFacts &facts)
            + htmlTable({localText("Indexation"), localText("Mode"), localText("Occurrences min."), localText("Cooccurrences min."),
                         localText("Termes par cluster"), localText("Documents"), localText("Descripteurs (retenus)"), localText("Paires"),
                         localText("Clusters"), localText("Documents bruyants"), localText("Stabilité")},
-                       rows);
+                       rows, {20, 7, 8, 9, 7, 8, 9, 6, 7, 8, 11});
 }
 
 // The files of one report, gathered as they are written.
@@ -442,7 +445,8 @@ QString periodClustersHtml(const std::vector<ClusterSummary> &clusters, const An
         }
         rows << row;
     }
-    return htmlTable(titles, rows);
+    const QList<int> widths = stability ? QList<int>{6, 13, 22, 8, 8, 8, 12, 8, 7, 8} : QList<int>{7, 15, 30, 9, 10, 9, 20};
+    return htmlTable(titles, rows, widths);
 }
 
 const AnalysisFacts *analysisNamed(const StudyFacts &facts, const QString &indexation)

@@ -140,7 +140,7 @@ TEST_F(StudyReportTest, EverySectionStatesWhatTheProjectHolds)
                                                             english.toString(kept[2]), english.toString(kept[3]));
         };
         expected << hash.left(32) << hash.mid(32)
-                 << QStringLiteral("%1: %2 documents, %3 descriptors kept, %4 pairs, %5 clusters, %6 noisy documents")
+                 << QStringLiteral("%1: %2 documents, %3 descriptors kept, %4 pairs, %5 cluster(s), %6 noisy documents")
                         .arg(indexation, english.toString(run->figures.documents), english.toString(run->figures.retainedDescriptors),
                              english.toString(run->figures.pairs), english.toString(run->figures.clusters),
                              english.toString(run->figures.noisyDocuments))
