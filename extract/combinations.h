@@ -96,11 +96,11 @@ private:
     bool m_failed = false;
 };
 
-// The search forms the combinations of every document as the window's description says (every
-// k-term subset of a document's kept terms, from the end of its list), but counts them without
-// forming each one: a combination is followed further only while it is formed in at least two
-// documents, and the combinations that extend one formed in a single document are counted, not
-// formed, since each of them is formed once. The counts in the log are those of the full forming.
+// The combinations are those that forming every k-term subset of every document's kept terms
+// (from the end of its list) gives, but the search counts them without forming each one: a
+// combination is followed further only while it is formed in at least two documents, and the
+// combinations that extend one formed in a single document are counted, not formed, since each
+// of them is formed once. The counts in the log are those of the full forming.
 class TCombinationAnalysis
 {
 public:
