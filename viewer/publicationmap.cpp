@@ -482,7 +482,7 @@ PublicationMapLayout layoutPublicationMap(const TViewerPeriod &period, int perio
         layout.discs.push_back(disc);
         MapLabel label;
         label.text = period.clusterName(k);
-        label.hint = translateFormat(QStringLiteral("%s {%d} [c=%d, d=%d]"), label.text, k, cluster.centrality, cluster.density);
+        label.hint = clusterHint(period, k);
         label.identifier = { label.text, periodNumber, k, cluster.terms[0] };
         layout.labels.push_back(label);
         requests.push_back({ disc.centre, disc.radius, QSizeF(metrics.horizontalAdvance(label.text) + 6, line + 2) });
@@ -598,9 +598,11 @@ PublicationMapLayout paintPublicationMap(QPainter &painter, QSize size, const TV
             order[i] = i;
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return layout.discs[a].radius > layout.discs[b].radius; });
-        for (std::size_t i : order)
+        for (std::size_t i : order) {
+            painter.setOpacity(options.fadeUnstable && period.isUnstable(int(i) + 1) ? kFadedOpacity : 1.0);
             paintDisc(painter, layout.discs[i].centre, layout.discs[i].radius, layout.discs[i].quadrant,
                       int(i) + 1 == options.selectedCluster);
+        }
 
         for (std::size_t i = 0; i < layout.labelSpots.size(); ++i) {
             const LabelSpot &spot = layout.labelSpots[i];
@@ -614,8 +616,10 @@ PublicationMapLayout paintPublicationMap(QPainter &painter, QSize size, const TV
             }
             // An opaque ground: the link lines pass under the name rather than through it.
             painter.fillRect(spot.rect, Qt::white);
+            painter.setOpacity(options.fadeUnstable && period.isUnstable(int(i) + 1) ? kFadedOpacity : 1.0);
             painter.setPen(kTextColour);
             painter.drawText(spot.rect, Qt::AlignCenter, layout.labels[i].text);
+            painter.setOpacity(1.0);
         }
     }
     painter.restore();

@@ -97,6 +97,7 @@ struct PublicationMapOptions
     bool showStrengths = false;
     int periodNumber = 0;         // 0-based, for the label identifiers
     QFont font;
+    bool fadeUnstable = false;    // clusters that seldom formed again when the documents were drawn again
 };
 
 // With a selected cluster (1..), its links are laid out too and the names keep off them.

@@ -185,6 +185,16 @@ QPoint DiagramLayout::labelCentre(int cluster) const
     return centreOf(labels[cluster - 1].rect);
 }
 
+QString clusterHint(const TViewerPeriod &period, int cluster)
+{
+    const TCluster &record = period.clusters[cluster];
+    QString hint = translateFormat(QStringLiteral("%s {%d} [c=%d, d=%d]"), period.clusterName(cluster), cluster,
+                                   record.centrality, record.density);
+    if (const auto share = period.reformedShare(cluster))
+        hint += u'\n' + translateFormat(QStringLiteral("reformé dans %d %% des tirages"), qRound(*share * 100));
+    return hint;
+}
+
 DiagramLayout layoutStrategicDiagram(const TViewerPeriod &period, int periodNumber, QSize area, const QFont &font,
                                      bool allowOverlap)
 {
@@ -194,8 +204,7 @@ DiagramLayout layoutStrategicDiagram(const TViewerPeriod &period, int periodNumb
         const TCluster &cluster = period.clusters[k];
         MapLabel label;
         label.text = period.clusterName(k);
-        label.hint = translateFormat(QStringLiteral("%s {%d} [c=%d, d=%d]"), label.text, k, cluster.centrality,
-                                     cluster.density);
+        label.hint = clusterHint(period, k);
         label.identifier = { label.text, periodNumber, k, cluster.terms[0] };
         layout.labels.push_back(label);
         boxes.push_back({ cluster.centrality, cluster.density, textExtent(label.text, font) + QSize(6, 2) });
@@ -329,8 +338,10 @@ DiagramLayout paintStrategicDiagram(QPainter &painter, QSize size, const TViewer
         paintLinkLines(painter, layout, period.clusters[selected], selected, options, random);
     for (std::size_t i = 0; i < layout.labels.size(); ++i) {
         const bool isSelected = hasSelection && int(i) + 1 == selected;
+        painter.setOpacity(options.fadeUnstable && period.isUnstable(int(i) + 1) ? kFadedOpacity : 1.0);
         paintLabel(painter, layout.labels[i], isSelected ? kSelectedLabelColour : kLabelColour,
                    isSelected ? Border::Lowered : Border::Raised, options.font, options.textColour);
+        painter.setOpacity(1.0);
     }
     return layout;
 }

@@ -88,6 +88,13 @@ struct DiagramLayout
 DiagramLayout layoutStrategicDiagram(const TViewerPeriod &period, int periodNumber, QSize area, const QFont &font,
                                      bool allowOverlap);
 
+// The hint of a cluster's label: "%s {%d} [c=%d, d=%d]" (name, number, centrality, density),
+// and on a second line how often it formed again when its stability was measured.
+QString clusterHint(const TViewerPeriod &period, int cluster);
+
+// How strongly a map fades an unstable cluster when asked to.
+constexpr double kFadedOpacity = 0.3;
+
 struct StrategicMapOptions
 {
     bool allowOverlap = false;      // "recouvrement des descripteurs"
@@ -101,6 +108,7 @@ struct StrategicMapOptions
     QColor textColour = Qt::black;
     QColor windowColour = Qt::white;   // the plain background
     QRandomGenerator *random = nullptr;   // background colours and curve bends; null: the global generator
+    bool fadeUnstable = false;      // clusters that seldom formed again when the documents were drawn again
 };
 
 // Draws the whole diagram into the area (0, 0, size): background, quadrants, axes, labels and,

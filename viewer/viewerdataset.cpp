@@ -13,6 +13,7 @@
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "process/clusteringstore.h"
+#include "process/clusterstability.h"
 #include "process/occurrences.h"
 #include "process/strategicdiagram.h"
 
@@ -123,6 +124,19 @@ QStringList clusterWords(const std::vector<TCluster> &clusters, const Dictionary
     return words;
 }
 
+std::optional<double> TViewerPeriod::reformedShare(int cluster) const
+{
+    if (cluster < 1 || cluster >= int(reformedShares.size()))
+        return std::nullopt;
+    return reformedShares[cluster];
+}
+
+bool TViewerPeriod::isUnstable(int cluster) const
+{
+    const auto share = reformedShare(cluster);
+    return share && *share < kStableShare;
+}
+
 TViewerPeriod loadViewerPeriod(const TProjet &project, SqliteDatabase &database, const QString &indexation,
                                UserMessages &messages)
 {
@@ -145,6 +159,14 @@ TViewerPeriod loadViewerPeriod(const TProjet &project, SqliteDatabase &database,
         period.images = std::move(*images);
     period.sortedWords = clusterWords(period.clusters, period.descriptors);
     period.extremes = mapExtremes(period.clusters);
+    // A table of another clustering (fewer or more clusters) would name the wrong clusters.
+    const auto stability = readStabilityFile(stabilityFileName(project, indexation));
+    if (stability && int(stability->clusters.size()) == period.clusterCount()) {
+        period.reformedShares.assign(period.clusters.size(), 0);
+        for (const ClusterStability &row : stability->clusters)
+            if (row.cluster >= 1 && row.cluster <= period.clusterCount())
+                period.reformedShares[row.cluster] = row.reformedShare;
+    }
     return period;
 }
 

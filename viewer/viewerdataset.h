@@ -59,6 +59,9 @@ struct TViewerPeriod
     QStringList sortedWords;            // shown words of every descriptor of every cluster, sorted
     MapExtremes extremes;
     bool clustersLoaded = false;        // false when the ".clusters" file was missing, unreadable or empty
+    // Per cluster (entry k for cluster k, entry 0 unused), the share of draws of the documents
+    // where it formed again; empty when its stability was never measured.
+    std::vector<double> reformedShares;
 
     int clusterCount() const { return clusters.empty() ? 0 : int(clusters.size()) - 1; }
     int descriptorCount() const { return descriptors.empty() ? 0 : int(descriptors.size()) - 1; }
@@ -70,6 +73,10 @@ struct TViewerPeriod
     QString clusterName(int cluster) const;
     // The first cluster that holds descriptor `id`; 0 when none.
     int clusterOfDescriptor(int id) const;
+    // The share of draws where cluster `cluster` formed again; nothing when not measured.
+    std::optional<double> reformedShare(int cluster) const;
+    // Measured, and below the share that counts as stable.
+    bool isUnstable(int cluster) const;
     // Whether a shown word belongs to some cluster of the period.
     bool wordInClusters(const QString &shownWord) const;
 };

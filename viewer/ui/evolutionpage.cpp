@@ -14,6 +14,7 @@
 #include "app/vxglobal.h"
 #include "viewer/publicationmap.h"
 #include "viewer/ui/figuresave.h"
+#include "viewer/ui/figuresave.h"
 
 namespace {
 
@@ -192,11 +193,11 @@ void EvolutionPage::retrace()
 
 void EvolutionPage::saveFigure()
 {
-    if (m_chart->evolution().periods.empty())
+    const ThemeEvolution evolution = m_chart->evolution();
+    if (evolution.periods.empty())
         return;
-    const ThemeEvolution &evolution = m_chart->evolution();
     const Figure figure { m_chart->size(),
-                          [&evolution](QPainter &painter, QSize area) { paintEvolutionChart(painter, area, evolution); },
-                          QStringLiteral("evolution") };
+                          [evolution](QPainter &painter, QSize area) { paintEvolutionChart(painter, area, evolution); },
+                          translateText(QStringLiteral("Évolution")) };
     saveFigureFromWindow(this, figure, QStringLiteral("evolution"));
 }

@@ -158,6 +158,7 @@ std::vector<MapLabel> StrategicDiagramView::drawPicture(QPainter &painter, QSize
         publication.showStrengths = m_options.showStrengths;
         publication.periodNumber = m_options.periodNumber;
         publication.font = m_font;
+        publication.fadeUnstable = m_options.fadeUnstable;
         return paintPublicationMap(painter, size, m_period, publication).labels;
     }
     StrategicMapOptions options = m_options;

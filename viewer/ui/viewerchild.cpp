@@ -122,6 +122,10 @@ QWidget *TFormViewerChild::createDiagramPanel()
     m_publication = addToggle(tools, QStringLiteral("publicationStyle"), QStringLiteral("Publication"),
                               QStringLiteral("style publication : fond blanc, disques proportionnels aux documents, "
                                              "couleur du quadrant, légende"));
+    m_fadeUnstable = addToggle(tools, QStringLiteral("fadeUnstable"), QStringLiteral("Stabilité"),
+                               QStringLiteral("estomper les clusters qui se reforment dans moins de la moitié des tirages"));
+    // Only a measured period can say which clusters are unstable.
+    m_fadeUnstable->setEnabled(!m_period.reformedShares.empty());
     tools->addWidget(stretch());
     connect(addButton(tools, QStringLiteral("otherMaps"), QStringLiteral("Autres cartes"),
                       QStringLiteral("réafficher les autres cartes")),
@@ -300,6 +304,7 @@ void TFormViewerChild::redrawDiagram()
     options.allowOverlap = m_overlap->isChecked();
     options.showStrengths = m_strengths->isChecked();
     options.colourQuadrants = m_quadrants->isChecked();
+    options.fadeUnstable = m_fadeUnstable->isChecked();
     options.threshold = m_threshold->value();
     m_diagram->setPlainBackground(m_plain->isChecked());
     m_diagram->setPublicationStyle(m_publication->isChecked());

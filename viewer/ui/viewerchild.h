@@ -96,6 +96,7 @@ private:
     QToolButton *m_overlap = nullptr;
     QToolButton *m_strengths = nullptr;
     QToolButton *m_quadrants = nullptr;
+    QToolButton *m_fadeUnstable = nullptr;
     QToolButton *m_plain = nullptr;
     QToolButton *m_publication = nullptr;
     QSlider *m_threshold = nullptr;

@@ -41,6 +41,7 @@
 #include "corpus/spreadsheetreader.h"
 #include "corpus/xmldocvx.h"
 #include "process/periods.h"
+#include "process/clusterstability.h"
 #include "process/processrun.h"
 #include "process/tests/gexfcheck.h"
 #include "process/tests/topiccorpus.h"
@@ -48,6 +49,7 @@
 #include "viewer/ui/evolutionpage.h"
 #include "viewer/ui/linkviews.h"
 #include "viewer/ui/mainformviewer.h"
+#include "viewer/strategicmap.h"
 #include "viewer/ui/mapviews.h"
 #include "viewer/ui/querypanel.h"
 #include "viewer/ui/trendspage.h"
@@ -507,6 +509,60 @@ TEST_F(ViewerWindowsTest, EvolutionPageLinksThePeriodsAndOpensTheMapOfAClickedCl
 
     form.release();
     EXPECT_TRUE(page->chart()->evolution().periods.empty());
+}
+
+// A period whose stability was measured shows it in its clusters' hints, and its map can fade
+// the clusters that seldom formed again; a table of another clustering is left aside.
+TEST_F(ViewerWindowsTest, MeasuredStabilityShowsInHintsAndFadesUnstableClusters)
+{
+    StabilityTable table;
+    table.replicates = 100;
+    {
+        TMainFormViewer form(nullptr, &messages);
+        form.openDataSet(project, kDataSet);
+        const int clusters = form.dataSet().periods()[0].clusterCount();
+        ASSERT_GT(clusters, 1);
+        for (int k = 1; k <= clusters; ++k)
+            table.clusters.push_back({ k, k == 1 ? 0.2 : 0.9, 0.5, 1.0 });
+        EXPECT_TRUE(form.dataSet().periods()[0].reformedShares.empty());
+        EXPECT_FALSE(form.periodWindows().at(0)->findChild<QToolButton *>(QStringLiteral("fadeUnstable"))->isEnabled());
+    }
+    QString error;
+    ASSERT_TRUE(writeStabilityFile(stabilityFileName(project, kIndexation), table, &error)) << error.toStdString();
+
+    TMainFormViewer form(nullptr, &messages);
+    form.openDataSet(project, kDataSet);
+    const TViewerPeriod &period = form.dataSet().periods()[0];
+    EXPECT_TRUE(period.isUnstable(1));
+    EXPECT_FALSE(period.isUnstable(2));
+    EXPECT_TRUE(clusterHint(period, 1).endsWith(QStringLiteral("20 % des tirages"))) << clusterHint(period, 1).toStdString();
+
+    TFormViewerChild *window = shownWindow(form, 0);
+    auto *fade = window->findChild<QToolButton *>(QStringLiteral("fadeUnstable"));
+    ASSERT_TRUE(fade->isEnabled());
+    const QImage plain = window->diagramCopy();
+    fade->setChecked(true);
+    QApplication::processEvents();
+    const QImage faded = window->diagramCopy();
+    const MapCanvas *diagram = window->diagram();
+    ASSERT_TRUE(diagram);
+    const QRect unstable = diagram->labels()[0].rect.adjusted(2, 2, -2, -2);
+    const QRect stable = diagram->labels()[1].rect.adjusted(2, 2, -2, -2);
+    auto differs = [&](const QRect &rect) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (plain.pixel(x, y) != faded.pixel(x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(differs(unstable));
+    EXPECT_FALSE(differs(stable));
+
+    // Another clustering: the table no longer matches the clusters and is not shown.
+    table.clusters.pop_back();
+    ASSERT_TRUE(writeStabilityFile(stabilityFileName(project, kIndexation), table, &error));
+    form.openDataSet(project, kDataSet);
+    EXPECT_TRUE(form.dataSet().periods()[0].reformedShares.empty());
 }
 
 TEST_F(ViewerWindowsTest, EnglishWindowsShowNoFrenchAndNoEmptyCaption)
