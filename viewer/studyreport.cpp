@@ -305,7 +305,7 @@ QString corporaSection(const StudyFacts &facts)
                             count(corpus.documents), esc(corpus.fields.join(QStringLiteral(", ")))};
     return QStringLiteral("<h2>") + localText("Corpus") + QStringLiteral("</h2>")
            + htmlTable({localText("Fichier"), QStringLiteral("SHA-256"), localText("Documents"), localText("Champs")}, rows,
-                       {24, 36, 10, 30});
+                       {26, 34, 11, 29});
 }
 
 QString extractionSection(const StudyFacts &facts)
@@ -445,7 +445,7 @@ QString periodClustersHtml(const std::vector<ClusterSummary> &clusters, const An
         }
         rows << row;
     }
-    const QList<int> widths = stability ? QList<int>{6, 13, 22, 8, 8, 8, 12, 8, 7, 8} : QList<int>{7, 15, 30, 9, 10, 9, 20};
+    const QList<int> widths = stability ? QList<int>{7, 12, 17, 10, 9, 8, 12, 8, 8, 9} : QList<int>{7, 15, 30, 9, 10, 9, 20};
     return htmlTable(titles, rows, widths);
 }
 
@@ -574,15 +574,18 @@ const char kStyle[] =
     "h1{font-size:16pt;}h2{font-size:13pt;background-color:#eed;padding:3px;margin-top:18px;}"
     "h3{font-size:11pt;}h4{font-size:10pt;}"
     "table{border-collapse:collapse;margin-bottom:6px;}td,th{border:1px solid #bbb;padding:2px 4px;font-size:8pt;}"
-    "th{background-color:#eee;}.hash{font-family:monospace;font-size:7pt;}.methods p{text-align:justify;}"
+    "th{background-color:#eee;font-size:7pt;}.hash{font-family:monospace;font-size:7pt;}.methods p{text-align:justify;}"
     ".figure{text-align:center;}.newpage{page-break-before:always;}";
 
-QString pageHtml(const StudyFacts &facts, const QString &body)
+// The page's tables are set smaller on paper, where their columns share an A4 width.
+const char kPrintStyle[] = "td{font-size:7pt;}th{font-size:6pt;}";
+
+QString pageHtml(const StudyFacts &facts, const QString &body, const QString &extraStyle = {})
 {
     const QString title = translateFormat(QStringLiteral("Rapport d'étude du projet « %s »"), facts.project.nom);
     return QStringLiteral("<!DOCTYPE html><html lang=\"%1\"><head><meta charset=\"utf-8\"/><title>%2</title><style>%3</style>"
                           "</head><body><h1>%2</h1>")
-               .arg(languageFlag() == 0 ? QStringLiteral("fr") : QStringLiteral("en"), esc(title), QString::fromLatin1(kStyle))
+               .arg(languageFlag() == 0 ? QStringLiteral("fr") : QStringLiteral("en"), esc(title), QString::fromLatin1(kStyle) + extraStyle)
            + paragraph(esc(translateFormat(QStringLiteral("Tavirene %s, rapport établi le %s"), facts.version,
                                            reportDate(facts.made))))
            + body + QStringLiteral("</body></html>");
@@ -660,9 +663,10 @@ std::optional<StudyReportFiles> writeStudyReport(const TProjet &project, const Q
         body += section;
     }
     const QString html = pageHtml(facts, body);
+    const QString printed = pageHtml(facts, body, QString::fromLatin1(kPrintStyle));
     StudyReportFiles files{folder.dir.filePath(QString::fromLatin1(kStudyReportHtml)),
                            folder.dir.filePath(QString::fromLatin1(kStudyReportPdf)), folder.attachments};
-    if (!writeFileAtomically(files.html, html.toUtf8(), error) || !writePdf(html, folder, files.pdf, error))
+    if (!writeFileAtomically(files.html, html.toUtf8(), error) || !writePdf(printed, folder, files.pdf, error))
         return std::nullopt;
     return files;
 }
