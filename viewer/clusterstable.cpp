@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QVariant>
+#include <algorithm>
 
 #include "app/fileutil.h"
 #include "app/hojacalc.h"
@@ -15,19 +16,32 @@ namespace {
 
 const QString kTermSeparator = QStringLiteral("; ");
 
-// The cells of a row in column order: numbers as numbers, texts as texts.
-QVariantList rowCells(const ClustersTableRow &row)
+bool someRowMeasured(const std::vector<ClustersTableRow> &rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const ClustersTableRow &row) { return row.stability.has_value(); });
+}
+
+// The cells of a row in column order: numbers as numbers, texts as texts; an unmeasured row
+// leaves its stability cells empty.
+QVariantList rowCells(const ClustersTableRow &row, bool withStability)
 {
     const ClusterSummary &c = row.cluster;
-    return {row.period,
-            c.number,
-            c.terms.value(0),
-            c.terms.join(kTermSeparator),
-            c.documents,
-            c.centrality,
-            c.density,
-            c.quadrant,
-            quadrantName(quadrantOfNumber(c.quadrant))};
+    QVariantList cells {row.period,
+                        c.number,
+                        c.terms.value(0),
+                        c.terms.join(kTermSeparator),
+                        c.documents,
+                        c.centrality,
+                        c.density,
+                        c.quadrant,
+                        quadrantName(quadrantOfNumber(c.quadrant))};
+    if (withStability) {
+        if (row.stability)
+            cells << row.stability->reformedShare << row.stability->meanJaccard << row.stability->sameQuadrantShare;
+        else
+            cells << QString() << QString() << QString();
+    }
+    return cells;
 }
 
 QByteArray csvText(const std::vector<ClustersTableRow> &rows)
@@ -41,30 +55,32 @@ QByteArray csvText(const std::vector<ClustersTableRow> &rows)
         }
         csv += "\r\n";
     };
+    const bool withStability = someRowMeasured(rows);
     QVariantList titles;
-    for (const QString &title : clustersTableTitles())
+    for (const QString &title : clustersTableTitles(withStability))
         titles << title;
     addLine(titles);
     for (const ClustersTableRow &row : rows)
-        addLine(rowCells(row));
+        addLine(rowCells(row, withStability));
     return csv;
 }
 
 bool writeWorkbook(const std::vector<ClustersTableRow> &rows, const QString &path, ClustersTableFormat format, QString *error)
 {
     // Widths in characters: period, number, centre, terms, documents, centrality, density,
-    // quadrant, quadrant name.
-    static const double widths[] = {28, 9, 24, 60, 11, 11, 9, 9, 28};
+    // quadrant, quadrant name, then the three stability shares.
+    static const double widths[] = {28, 9, 24, 60, 11, 11, 9, 9, 28, 12, 12, 12};
+    const bool withStability = someRowMeasured(rows);
     try {
         TControleTableur calc(format == ClustersTableFormat::Ods ? WorkbookKind::OfficeSuite : WorkbookKind::SpreadsheetApplication);
         calc.RenameActiveSheet(QStringLiteral("Clusters"));
-        const QStringList titles = clustersTableTitles();
+        const QStringList titles = clustersTableTitles(withStability);
         for (int c = 0; c < titles.size(); ++c) {
             calc.SetCellText(1, c + 1, titles[c]);
             calc.SetColumnWidth(c + 1, widths[c]);
         }
         for (int r = 0; r < int(rows.size()); ++r) {
-            const QVariantList cells = rowCells(rows[r]);
+            const QVariantList cells = rowCells(rows[r], withStability);
             for (int c = 0; c < cells.size(); ++c)
                 calc.SetCellValue(r + 2, c + 1, cells[c]);
         }
@@ -85,8 +101,13 @@ std::optional<std::vector<ClustersTableRow>> readClustersTable(const TProjet &pr
         const auto clusters = clusterSummaries(project, period, error);
         if (!clusters)
             return std::nullopt;
-        for (const ClusterSummary &cluster : *clusters)
-            rows.push_back({period, cluster});
+        // A table of another clustering of the period would name the wrong clusters.
+        auto stability = readStabilityFile(stabilityFileName(project, period));
+        if (stability && stability->clusters.size() != clusters->size())
+            stability.reset();
+        for (std::size_t k = 0; k < clusters->size(); ++k)
+            rows.push_back({period, (*clusters)[k],
+                            stability ? std::optional<ClusterStability>(stability->clusters[k]) : std::nullopt});
     }
     return rows;
 }
@@ -97,13 +118,17 @@ QStringList dataSetPeriods(const TProjet &project, const QString &dataSetFile)
     return readDataSetFile(path).periods;
 }
 
-QStringList clustersTableTitles()
+QStringList clustersTableTitles(bool withStability)
 {
     QStringList titles;
     for (const char *title : {"Période", "Cluster", "Terme central", "Termes du cluster", "Documents", "Centralité du cluster",
                               "Densité du cluster", "Quadrant",
                               "Type de thème"})
         titles << translateText(QString::fromUtf8(title));
+    if (withStability)
+        for (const char *title : {"Part des tirages où il se reforme", "Jaccard moyen du meilleur tirage",
+                                  "Part des tirages dans le même quadrant"})
+            titles << translateText(QString::fromUtf8(title));
     return titles;
 }
 

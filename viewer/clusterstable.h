@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process/clusterresults.h"
+#include "process/clusterstability.h"
 
 struct TProjet;
 
@@ -16,6 +17,7 @@ struct ClustersTableRow
 {
     QString period;   // the indexation name
     ClusterSummary cluster;
+    std::optional<ClusterStability> stability;   // when measured for this clustering
 };
 
 enum class ClustersTableFormat { Csv, Xlsx, Ods };
@@ -28,8 +30,10 @@ std::optional<std::vector<ClustersTableRow>> readClustersTable(const TProjet &pr
 // empty when it names none.
 QStringList dataSetPeriods(const TProjet &project, const QString &dataSetFile);
 
-// The column titles, in the interface language.
-QStringList clustersTableTitles();
+// The column titles, in the interface language; the stability columns (share of draws where
+// the cluster formed again, mean Jaccard index, share keeping its quadrant) come last when
+// some row has them.
+QStringList clustersTableTitles(bool withStability = false);
 // The format a file name's extension asks for (".csv", ".xlsx", ".ods"); nothing for another.
 std::optional<ClustersTableFormat> clustersTableFormatOf(const QString &path);
 // The file of the table of a data set or an indexation, beside its results:

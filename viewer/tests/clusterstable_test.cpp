@@ -88,3 +88,36 @@ TEST(ClustersTable, EveryFormatHoldsARowPerClusterAndPeriod)
 }
 
 } // namespace
+
+TEST(ClustersTable, AMeasuredStabilityAddsItsColumnsOnlyForTheClusteringItMeasured)
+{
+    ScopedUserDir userDir;
+    const TProjet project = makeTopicProject(userDir.path());
+    QString failure;
+    ASSERT_TRUE(analyseTopicCorpus(project, &failure)) << failure.toStdString();
+    const QStringList periods = dataSetPeriods(project, QStringLiteral("VXV_kw.tavviewer"));
+    const auto clusters = clusterSummaries(project, periods[0]);
+    ASSERT_TRUE(clusters);
+
+    StabilityTable table;
+    for (const ClusterSummary &cluster : *clusters)
+        table.clusters.push_back({cluster.number, 0.25, 0.5, 0.75});
+    QString error;
+    ASSERT_TRUE(writeStabilityFile(stabilityFileName(project, periods[0]), table, &error)) << error.toStdString();
+    auto rows = readClustersTable(project, periods, &error);
+    ASSERT_TRUE(rows) << error.toStdString();
+    const QString path = clustersTablePath(project, QStringLiteral("VXV_kw"), ClustersTableFormat::Csv);
+    ASSERT_TRUE(writeClustersTable(*rows, path, ClustersTableFormat::Csv, &error)) << error.toStdString();
+    const QStringList lines = QString::fromUtf8(readFileBytes(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(csvCells(lines[0]), clustersTableTitles(true));
+    EXPECT_EQ(csvCells(lines[1]).mid(9), (QStringList{QStringLiteral("0.25"), QStringLiteral("0.5"), QStringLiteral("0.75")}));
+
+    // A table of another clustering of the period is left out, and so are its columns.
+    table.clusters.pop_back();
+    ASSERT_TRUE(writeStabilityFile(stabilityFileName(project, periods[0]), table, &error));
+    rows = readClustersTable(project, periods, &error);
+    ASSERT_TRUE(rows);
+    EXPECT_FALSE(rows->front().stability);
+    ASSERT_TRUE(writeClustersTable(*rows, path, ClustersTableFormat::Csv, &error));
+    EXPECT_EQ(csvCells(QString::fromUtf8(readFileBytes(path)).section(QStringLiteral("\r\n"), 0, 0)), clustersTableTitles());
+}
