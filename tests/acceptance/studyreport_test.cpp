@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -179,6 +180,42 @@ TEST_F(StudyReportTest, PdfOpensAndHoldsTheMethods)
     // poppler gives the ligatures of the font ("ﬁ") as single characters.
     const QString pageText = page.text.normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(pageText.contains(opening.simplified())) << opening.toStdString() << "\n" << pageText.toStdString();
+}
+
+// A study made before extraction and annotation kept their records: the report shows the
+// candidates stored for each corpus and says the settings were not recorded.
+TEST_F(StudyReportTest, AStudyWithoutRecordsShowsWhatItsResultsHold)
+{
+    QStringList records;
+    for (const auto &[folder, mask] : {std::pair{project->folderLexiques, QStringLiteral("*.extraction")},
+                                       std::pair{project->folderCorpusXML, QStringLiteral("*.annotation")}})
+        for (const QString &name : QDir(folder).entryList({mask}, QDir::Files))
+            records << folder + name;
+    ASSERT_EQ(records.size(), 8);
+    for (const QString &record : records)
+        ASSERT_TRUE(QFile::rename(record, record + QStringLiteral(".aside")));
+    const auto restore = qScopeGuard([&records] {
+        for (const QString &record : records)
+            QFile::rename(record + QStringLiteral(".aside"), record);
+    });
+
+    const QString html = QString::fromUtf8(readWholeFile(report(QStringLiteral("report")).html));
+    EXPECT_TRUE(html.contains(QStringLiteral("not recorded")));
+    SqliteDatabase db = openDatabase(dbLexiques, *project);
+    const QLocale english(QLocale::English);
+    for (const QString &indexation : dataSetPeriods(*project, kDataSet)) {
+        const QString corpusKey = indexation.section(QChar(0x00D7), 0, 0);
+        // The table keeps a size as the character code of its digit.
+        SqliteStatement select = db.prepare(QStringLiteral("SELECT taille - 48, COUNT(*) FROM lexiques WHERE type='C' AND corpus=? "
+                                                           "AND taille - 48 BETWEEN 1 AND 4 GROUP BY taille;"));
+        select.bind(1, corpusKey);
+        QStringList bySize(4, QStringLiteral("0"));
+        while (select.step())
+            bySize[select.columnInt(0) - 1] = english.toString(select.columnInt(1));
+        EXPECT_TRUE(html.contains(QStringLiteral("<td>") + corpusKey + QStringLiteral(".xml</td><td></td><td>not recorded</td><td></td><td>")
+                                  + bySize.join(QStringLiteral(" / "))))
+            << corpusKey.toStdString();
+    }
 }
 
 // Extraction, annotation, analysis and compilation again, each from the settings its record
