@@ -1,6 +1,8 @@
 #include "process/cooccurrence.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "process/descendingheapsort.h"
 #include "process/occurrences.h"
@@ -97,16 +99,16 @@ RetainedLists buildRetainedLists(const DocumentOccurrences &occurrences, int32_t
 
 } // namespace
 
-PairTable countPairs(const Dictionary &dictionary, const DocumentOccurrences &occurrences,
-                     int32_t retained, int32_t mincooc)
+namespace {
+
+// The pairs (i, j) of the descriptors i in [first, last), in (i, j) order.
+void countPairsOf(const Dictionary &dictionary, const RetainedLists &lists, int32_t retained, int32_t mincooc,
+                  int32_t first, int32_t last, std::vector<int32_t> &cooc, std::vector<TPaire> &pairs)
 {
-    PairTable pairs(1);
-    if (retained < 2)
-        return pairs;
-    const RetainedLists lists = buildRetainedLists(occurrences, retained);
-    std::vector<int32_t> cooc(retained + 1, 0);
+    if (cooc.size() != std::size_t(retained) + 1)
+        cooc.assign(retained + 1, 0);   // left all zero by every descriptor
     std::vector<int32_t> partners;
-    for (int32_t i = 1; i < retained; ++i) {
+    for (int32_t i = first; i < last; ++i) {
         partners.clear();
         for (int64_t p = lists.postingStarts[i]; p < lists.postingStarts[i + 1]; ++p) {
             for (std::size_t k = lists.postings[p] + 1; lists.numbers[k] != 0; ++k) {
@@ -126,6 +128,42 @@ PairTable countPairs(const Dictionary &dictionary, const DocumentOccurrences &oc
                 pairs.push_back({ i, j, count, eij, 0 });
         }
     }
+}
+
+} // namespace
+
+PairTable countPairs(const Dictionary &dictionary, const DocumentOccurrences &occurrences,
+                     int32_t retained, int32_t mincooc)
+{
+    PairTable pairs(1);
+    if (retained < 2)
+        return pairs;
+    const RetainedLists lists = buildRetainedLists(occurrences, retained);
+    // The descriptors are counted in blocks taken by the threads as they come free; the blocks'
+    // pairs are joined in block order, so the table is the same whatever the number of threads.
+    constexpr int32_t kBlock = 64;
+    const int32_t blockCount = (retained - 1 + kBlock - 1) / kBlock;
+    std::vector<std::vector<TPaire>> blocks(blockCount);
+    std::atomic<int32_t> nextBlock { 0 };
+    auto work = [&] {
+        std::vector<int32_t> cooc;
+        for (int32_t b; (b = nextBlock.fetch_add(1)) < blockCount;) {
+            const int32_t first = 1 + b * kBlock;
+            countPairsOf(dictionary, lists, retained, mincooc, first, std::min(first + kBlock, retained), cooc, blocks[b]);
+        }
+    };
+    const int threadCount = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(8, blockCount));
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < threadCount; ++t)
+        helpers.emplace_back(work);
+    work();
+    helpers.clear();
+    std::size_t total = 1;
+    for (const auto &block : blocks)
+        total += block.size();
+    pairs.reserve(total);
+    for (const auto &block : blocks)
+        pairs.insert(pairs.end(), block.begin(), block.end());
     return pairs;
 }
 

@@ -172,6 +172,7 @@ private:
 
     // What the corpus gives: the pieces of every index field of every document, and the chosen one cut.
     CorpusIndexFields m_fields;
+    std::optional<IndexFieldsCollector> m_fieldsCollector;   // fills m_fields
     DictionaryBuilder m_builder;
     Dictionary m_dictionary;
     DocumentOccurrences m_occurrences;
@@ -197,13 +198,16 @@ void ProcessRun::readCorpus()
             if (f == chosen)
                 m_fields.chosen = static_cast<int>(indexFields.size()) - 1;
         }
-    m_fields.pieces.resize(indexFields.size());
     corpus.readOnlyFields(QList<int>(indexFields.begin(), indexFields.end()));
+    // The report's pieces of every index field are cut on another thread; the report waits for them.
+    m_fieldsCollector.emplace(m_fields, int(indexFields.size()));
+    std::vector<QString> values(indexFields.size());
     int32_t documents = 0;
     while (corpus.nextDocument()) {
         m_builder.addDocument(corpus.values()[chosen]);
         for (std::size_t i = 0; i < indexFields.size(); ++i)
-            m_fields.pieces[i].addDocument(corpus.values()[indexFields[i]]);
+            values[i] = corpus.values()[indexFields[i]];
+        m_fieldsCollector->addDocument(values);
         if (++documents % 8192 == 0)
             m_progress.setPosition(documents);
     }
@@ -496,6 +500,7 @@ void ProcessRun::report()
     m_progress.setPosition(0);
     m_progress.status(QString());
     m_progress.stepStarted(QStringLiteral("repo"));
+    m_fieldsCollector.reset();
     RunReportInput input { m_request.corpusPath, m_files.current(resultPath(QStringLiteral(".clusters"))), m_figures.documents,
                            m_noisy, &m_fields };
     writeRunReport(input, *m_store, m_progress, m_messages, [this](const QString &html) { log(html); });

@@ -66,6 +66,66 @@ void FieldPieces::addDocument(QStringView value)
     m_starts.push_back(static_cast<int64_t>(m_pieces.size()));
 }
 
+IndexFieldsCollector::IndexFieldsCollector(CorpusIndexFields &fields, int fieldCount)
+    : m_fields(fields), m_fieldCount(fieldCount)
+{
+    m_fields.pieces.assign(fieldCount, FieldPieces());
+    m_thread = std::thread([this] { work(); });
+}
+
+IndexFieldsCollector::~IndexFieldsCollector()
+{
+    finish();
+}
+
+void IndexFieldsCollector::addDocument(const std::vector<QString> &values)
+{
+    constexpr std::size_t kDocumentsPerBatch = 4096;
+    m_batch.insert(m_batch.end(), values.begin(), values.end());
+    if (m_batch.size() >= kDocumentsPerBatch * std::size_t(std::max(1, m_fieldCount)))
+        handOver();
+}
+
+void IndexFieldsCollector::handOver()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(m_batch));
+    }
+    m_batch = {};
+    m_changed.notify_one();
+}
+
+void IndexFieldsCollector::finish()
+{
+    if (!m_thread.joinable())
+        return;
+    handOver();
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+    }
+    m_changed.notify_one();
+    m_thread.join();
+}
+
+void IndexFieldsCollector::work()
+{
+    for (;;) {
+        std::vector<QString> batch;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_ended; });
+            if (m_queue.empty())
+                return;
+            batch = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        for (std::size_t v = 0; v < batch.size(); ++v)
+            m_fields.pieces[v % m_fieldCount].addDocument(batch[v]);
+    }
+}
+
 std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStringList> &clusterTerms, const FieldPieces &pieces)
 {
     // The term each distinct piece stands for, compared with the ";" that closes the piece.

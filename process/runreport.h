@@ -4,9 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "process/textindex.h"
@@ -54,6 +58,34 @@ struct CorpusIndexFields
     QStringList names;                            // with their "index_" prefix
     int chosen = -1;                              // the analysed field among them
     std::vector<FieldPieces> pieces;              // by field
+};
+
+// Cuts the index fields of the documents into pieces on a thread of its own while the corpus is
+// read and the run goes on: the values are handed over in batches, in document order.
+class IndexFieldsCollector
+{
+public:
+    // `fields` gets one FieldPieces per index field; it must not be read before finish().
+    IndexFieldsCollector(CorpusIndexFields &fields, int fieldCount);
+    ~IndexFieldsCollector();
+
+    // The values of the index fields of the next document, in the order of `fields`.
+    void addDocument(const std::vector<QString> &values);
+    // Waits until every document handed over has been cut.
+    void finish();
+
+private:
+    void handOver();
+    void work();
+
+    CorpusIndexFields &m_fields;
+    const int m_fieldCount;
+    std::vector<QString> m_batch;                  // documents x fields
+    std::deque<std::vector<QString>> m_queue;
+    bool m_ended = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
 };
 
 struct RunReportInput
