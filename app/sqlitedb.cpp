@@ -111,6 +111,13 @@ SqliteStatement &SqliteStatement::bind(int index, const QString &value)
     return *this;
 }
 
+SqliteStatement &SqliteStatement::bindUtf8(int index, QByteArrayView utf8)
+{
+    if (sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
+        fail();
+    return *this;
+}
+
 SqliteStatement &SqliteStatement::bind(int index, int value)
 {
     if (sqlite3_bind_int(m_stmt, index, value) != SQLITE_OK)

@@ -62,6 +62,9 @@ public:
 
     // Parameters are 1-based, as in SQLite.
     SqliteStatement &bind(int index, const QString &value);
+    // Text already in UTF-8, for a statement run many times with the same texts: the bytes must
+    // stay unchanged until the statement is reset and bound again.
+    SqliteStatement &bindUtf8(int index, QByteArrayView utf8);
     SqliteStatement &bind(int index, int value);
     SqliteStatement &bind(int index, int64_t value);
     SqliteStatement &bind(int index, double value);

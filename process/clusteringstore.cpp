@@ -52,10 +52,19 @@ void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dicti
     replaceRows(QStringLiteral("DELETE FROM cowords WHERE indexation=?;"), [&] {
         SqliteStatement insert = m_db.prepare(
             QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES (?,?,?,?,?,?,?);"));
+        // Every descriptor text is bound many times: encoded once.
+        std::vector<QByteArray> texts(dictionary.size());
+        auto textOf = [&](int32_t descriptor) -> const QByteArray & {
+            QByteArray &text = texts[descriptor];
+            if (text.isNull())
+                text = dictionary[descriptor].mot.toUtf8();
+            return text;
+        };
+        const QByteArray indexation = m_indexation.toUtf8();
         for (std::size_t p = 1; p < pairs.size(); ++p) {
             const TPaire &pair = pairs[p];
             insert.bind(1, pair.nd1).bind(2, pair.nd2).bind(3, pair.eij).bind(4, storedComp(pair.comp));
-            insert.bind(5, dictionary[pair.nd1].mot).bind(6, dictionary[pair.nd2].mot).bind(7, m_indexation);
+            insert.bindUtf8(5, textOf(pair.nd1)).bindUtf8(6, textOf(pair.nd2)).bindUtf8(7, indexation);
             insert.run();
             insert.reset();
         }
@@ -86,8 +95,9 @@ void ClusteringStore::writeDocuments(const std::vector<std::vector<int32_t>> &do
 {
     replaceRows(QStringLiteral("DELETE FROM documents WHERE indexation=?;"), [&] {
         SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO documents (cluster,document,indexation) VALUES (?,?,?);"));
+        const QByteArray indexation = m_indexation.toUtf8();
         auto row = [&](int32_t cluster, int32_t document) {
-            insert.bind(1, cluster).bind(2, document).bind(3, m_indexation);
+            insert.bind(1, cluster).bind(2, document).bindUtf8(3, indexation);
             insert.run();
             insert.reset();
         };

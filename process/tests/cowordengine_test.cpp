@@ -126,10 +126,10 @@ TEST(Dictionary, LongAndNonLatinDescriptorsKeepTheirPairs)
 
 // Random corpora with a small vocabulary and a skewed draw: many equal frequencies and equal
 // coefficients, so that every tie rule is exercised.
-QStringList randomCorpus(std::mt19937 &random)
+QStringList randomCorpus(std::mt19937 &random, int maxDocuments = 160, int maxVocabulary = 45)
 {
-    const int documents = std::uniform_int_distribution<>(0, 160)(random);
-    const int vocabulary = std::uniform_int_distribution<>(1, 45)(random);
+    const int documents = std::uniform_int_distribution<>(0, maxDocuments)(random);
+    const int vocabulary = std::uniform_int_distribution<>(1, maxVocabulary)(random);
     std::uniform_int_distribution<> length(0, 12);
     std::uniform_real_distribution<> uniform(0.0, 1.0);
     QStringList fields;
@@ -145,6 +145,25 @@ QStringList randomCorpus(std::mt19937 &random)
         fields << field;
     }
     return fields;
+}
+
+// Hundreds of retained descriptors: the pairs are counted by blocks of descriptors over several
+// threads, and must come out as the literal procedure gives them.
+TEST(FastPaths, PairsOfLargeVocabulariesMatchTheLiteralProcedure)
+{
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 6; ++round) {
+        const QStringList fields = randomCorpus(random, 3000, 900);
+        const FastRun fast = runFast(fields, 1, 1);
+        const Dictionary dictionary = literal::buildDictionary(fields);
+        const PairTable pairs = literal::buildPairs(dictionary, fields, 1, 1);
+        ASSERT_EQ(fast.pairs.size(), pairs.size()) << round;
+        for (std::size_t p = 1; p < pairs.size(); ++p) {
+            ASSERT_EQ(fast.pairs[p].nd1, pairs[p].nd1) << round << " at " << p;
+            ASSERT_EQ(fast.pairs[p].nd2, pairs[p].nd2) << round << " at " << p;
+            ASSERT_EQ(fast.pairs[p].cooc, pairs[p].cooc) << round << " at " << p;
+        }
+    }
 }
 
 TEST(FastPaths, DictionaryPairsAndClustersMatchTheLiteralProcedure)
