@@ -70,13 +70,32 @@ inline bool isCapital(QChar ch)
     return ch.unicode() >= u'A' && ch.unicode() <= u'Z';
 }
 
-// FNV-1a over the UTF-16 code units; the interning table of the second stage uses it.
+// Four UTF-16 code units at a time; the interning table of the second stage mixes the result
+// again before using it.
 inline uint64_t hashWord(const char16_t *begin, const char16_t *end)
 {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char16_t *p = begin; p != end; ++p)
-        hash = (hash ^ *p) * 0x100000001b3ull;
-    return hash;
+    uint64_t hash = uint64_t(end - begin) * 0x9e3779b97f4a7c15ull;
+    const char16_t *p = begin;
+    for (; end - p >= 4; p += 4) {
+        uint64_t block;
+        std::memcpy(&block, p, sizeof block);
+        hash = (hash ^ block) * 0xff51afd7ed558ccdull;
+        hash ^= hash >> 32;
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, p, size_t(end - p) * sizeof(char16_t));
+    hash = (hash ^ rest) * 0xc4ceb9fe1a85ec53ull;
+    return hash ^ (hash >> 29);
+}
+
+// Words are short: a plain loop beats a call to memcmp.
+inline bool sameLetters(QStringView text, const char16_t *letters)
+{
+    const char16_t *p = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (p[i] != letters[i])
+            return false;
+    return true;
 }
 
 inline uint64_t mix64(uint64_t x)
@@ -545,8 +564,7 @@ int32_t TTermExtractor::Impl::intern(QStringView text, uint64_t hash)
         const Slot &slot = m_slots[index];
         if (slot.hash != hash)
             continue;
-        if (slot.length == size_t(text.size())
-            && std::equal(text.utf16(), text.utf16() + text.size(), m_letters.data() + m_words[slot.id].textAt))
+        if (slot.length == size_t(text.size()) && sameLetters(text, m_letters.data() + m_words[slot.id].textAt))
             return slot.id;
     }
     const int32_t id = int32_t(m_words.size());
