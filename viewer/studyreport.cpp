@@ -28,6 +28,7 @@ namespace {
 const QSize kMapSize(860, 600);
 const QSize kEvolutionSize(860, 520);
 constexpr int kShownWidth = 640;
+constexpr int kShownMaxHeight = 860;   // within an A4 page of the PDF
 constexpr double kPdfPageWidth = 700;
 constexpr int kFigureDpi = 2 * kScreenDpi;
 
@@ -251,7 +252,7 @@ QString analysisSentences(const StudyFacts &facts)
                                                         "d'équivalence e = c²/(fi × fj), puis a regroupé les descripteurs en "
                                                         "clusters de %d à %d termes"),
                                          modeName(run.settings.mode), run.figures.minoc, run.figures.mincooc,
-                                         run.settings.mindesc, run.settings.maxdesc)});
+                                         run.figures.sizeMin, run.figures.sizeMax)});
         results << translateFormat(QStringLiteral("%s : %.0n documents, %.0n descripteurs retenus, %.0n paires, %d cluster(s), "
                                                   "%.0n documents bruyants"),
                                    analysis.indexation, run.figures.documents, run.figures.retainedDescriptors,
@@ -372,7 +373,7 @@ QString analysesSection(const StudyFacts &facts)
         const ProcessRunFigures &f = run.figures;
         rows << QStringList{esc(analysis.indexation), modeName(run.settings.mode), QString::number(f.minoc),
                             QString::number(f.mincooc),
-                            QStringLiteral("%1–%2").arg(run.settings.mindesc).arg(run.settings.maxdesc),
+                            QStringLiteral("%1–%2").arg(run.figures.sizeMin).arg(run.figures.sizeMax),
                             count(f.documents), count(f.descriptors) + QStringLiteral(" (") + count(f.retainedDescriptors)
                                                     + QStringLiteral(")"),
                             count(f.pairs), count(f.clusters), count(f.noisyDocuments), stability};
@@ -416,9 +417,10 @@ struct ReportFolder
 
 QString figureHtml(const QString &name, const QSize &size, const QString &caption)
 {
-    const int height = size.height() * kShownWidth / size.width();
+    const int width = std::min(kShownWidth, kShownMaxHeight * size.width() / size.height());
+    const int height = size.height() * width / size.width();
     return QStringLiteral("<p class=\"figure\"><img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\"/><br/><i>%4</i></p>")
-        .arg(esc(name)).arg(kShownWidth).arg(height).arg(esc(caption));
+        .arg(esc(name)).arg(width).arg(height).arg(esc(caption));
 }
 
 // The clusters of one period, with their stability when it was measured.
@@ -523,12 +525,17 @@ QString dataSetSection(const StudyFacts &facts, const DataSetFacts &dataSet, Rep
         else {
             const QString name = safeFileNameComponent(base + QStringLiteral("-evolution.png"));
             const QString caption = localText("Évolution des thèmes d'une période à la suivante");
-            const Figure figure{kEvolutionSize,
+            // Room for the name of every cluster of the fullest period.
+            std::size_t fullest = 0;
+            for (const auto &clusters : evolution->periods)
+                fullest = std::max(fullest, clusters.size());
+            const QSize size(kEvolutionSize.width(), std::max(kEvolutionSize.height(), 100 + 16 * int(fullest)));
+            const Figure figure{size,
                                 [&evolution](QPainter &painter, QSize size) { paintEvolutionChart(painter, size, *evolution); },
                                 caption};
             if (!folder.writeFigure(name, figure))
                 return QString();
-            html += figureHtml(name, kEvolutionSize, caption);
+            html += figureHtml(name, size, caption);
         }
     }
     return html;
