@@ -120,29 +120,81 @@ int loadValidatedBySize(const QString &folder, TGroupesParTaille &bySize)
     return total;
 }
 
+namespace {
+
+// The report lexicon as its rows come, in table order: each preferential term followed by its
+// synonyms; then sorted for display.
+class ReportBuilder
+{
+public:
+    void add(TGroupe group)
+    {
+        group.valide = true;
+        if (group.occ < 0)
+            m_report.append(TEntreeReport{group, {}});
+        else if (!m_report.isEmpty())
+            m_report.last().synonymes.append(group);
+        // A synonym before any preferential term has nothing to join and is dropped.
+    }
+    TLexiqueReport finish()
+    {
+        std::stable_sort(m_report.begin(), m_report.end(), [](const TEntreeReport &a, const TEntreeReport &b) {
+            return byGroupText(a.preferentiel, b.preferentiel);
+        });
+        for (TEntreeReport &entry : m_report)
+            std::stable_sort(entry.synonymes.begin(), entry.synonymes.end(), byGroupText);
+        return std::move(m_report);
+    }
+
+private:
+    TLexiqueReport m_report;
+};
+
+} // namespace
+
 TLexiqueReport loadReportLexicon(const QString &folder)
 {
-    TLexiqueReport report;
+    ReportBuilder report;
     SqliteDatabase db = openLexiconDatabase(folder);
     SqliteStatement select = db.prepare(QStringLiteral(
         "SELECT taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques WHERE type=\"M\" OR type=\"S\";"));
     while (select.step()) {
         TGroupe group;
-        if (!readGroup(select, 0, group))
-            continue;
-        group.valide = true;
-        if (group.occ < 0)
-            report.append(TEntreeReport{group, {}});
-        else if (!report.isEmpty())
-            report.last().synonymes.append(group);
-        // A synonym before any preferential term has nothing to join and is dropped.
+        if (readGroup(select, 0, group))
+            report.add(group);
     }
-    std::stable_sort(report.begin(), report.end(), [](const TEntreeReport &a, const TEntreeReport &b) {
-        return byGroupText(a.preferentiel, b.preferentiel);
-    });
-    for (TEntreeReport &entry : report)
-        std::stable_sort(entry.synonymes.begin(), entry.synonymes.end(), byGroupText);
-    return report;
+    return report.finish();
+}
+
+TWorkLexicons loadWorkLexicons(const QString &folder, const QString &corpusKey)
+{
+    TWorkLexicons lexicons;
+    ReportBuilder report;
+    SqliteDatabase db = openLexiconDatabase(folder);
+    SqliteStatement select = db.prepare(QStringLiteral(
+        "SELECT type,corpus,taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques "
+        "WHERE type=\"C\" OR type=\"V\" OR type=\"U\" OR type=\"M\" OR type=\"S\";"));
+    while (select.step()) {
+        const QString type = select.columnText(0);
+        if (type == u"C" && (corpusKey.isEmpty() || select.columnText(1) != corpusKey))
+            continue;
+        TGroupe group;
+        if (!readGroup(select, 2, group))
+            continue;
+        if (type == u"C") {
+            lexicons.candidates.append(group);
+        } else if (type == u"V") {
+            group.valide = true;
+            lexicons.validated.append(group);
+        } else if (type == u"U") {
+            group.vu = true;
+            lexicons.seen.append(group);
+        } else {
+            report.add(group);
+        }
+    }
+    lexicons.report = report.finish();
+    return lexicons;
 }
 
 void replaceCandidates(const QString &folder, const QString &corpusKey,

@@ -39,6 +39,18 @@ int loadValidatedBySize(const QString &folder, TGroupesParTaille &bySize);
 // The preferential terms with their synonyms, ordered by group text.
 TLexiqueReport loadReportLexicon(const QString &folder);
 
+// What the workbench opens on: the candidates of one corpus (none for an empty key), the
+// validated and the seen groups and the report lexicon, each as its own load gives it, read in
+// one pass over the table instead of one pass for each.
+struct TWorkLexicons
+{
+    QList<TGroupe> candidates;
+    QList<TGroupe> validated;
+    QList<TGroupe> seen;
+    TLexiqueReport report;
+};
+TWorkLexicons loadWorkLexicons(const QString &folder, const QString &corpusKey);
+
 // Replaces the candidate rows of `corpusKey` by the groups of the four lists, size 1 first.
 void replaceCandidates(const QString &folder, const QString &corpusKey,
                        const TGroupesParTaille &candidates);

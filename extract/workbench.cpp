@@ -72,19 +72,14 @@ void TWorkbench::open(const QString &lexiconFolder, const QString &corpusKey, Pr
     loadLanguageLexicon(lexiconFolder, messages);
     lexicalResources().extras.clear();
     loadExtras(lexiconFolder);
-    TLexiqueReport report = loadReportLexicon(lexiconFolder);
-    QList<TGroupe> candidates;
-    if (!corpusKey.isEmpty())
-        candidates = loadGroups(lexiconFolder, QLatin1Char('C'), corpusKey);
-    const QList<TGroupe> validated = loadGroups(lexiconFolder, QLatin1Char('V'));
-    const QList<TGroupe> seen = loadGroups(lexiconFolder, QLatin1Char('U'));
+    TWorkLexicons lexicons = loadWorkLexicons(lexiconFolder, corpusKey);
     progress.stepDone(QStringLiteral("lex"));
     progress.setPosition(4);
     progress.status(translateText(QStringLiteral("Purge avec lexique report...")));
     progress.stepStarted(QStringLiteral("pur1"));
     progress.status(translateText(QStringLiteral("Purge avec lexique référence...")));
     progress.stepStarted(QStringLiteral("pur2"));
-    setLists(std::move(candidates), validated, seen, std::move(report));
+    setLists(std::move(lexicons.candidates), lexicons.validated, lexicons.seen, std::move(lexicons.report));
     progress.stepDone(QStringLiteral("pur1"));
     progress.stepDone(QStringLiteral("pur2"));
     progress.setPosition(11);

@@ -167,3 +167,38 @@ TEST_F(GroupStore, ReadersSkipOrphanSynonymsAndInvalidSizes)
     EXPECT_EQ(texts(report[0].synonymes), QStringList{QStringLiteral("SYNONYME/0")});
     EXPECT_EQ(texts(loadGroups(folder, u'V')), QStringList{QStringLiteral("BON MOT/1")});
 }
+
+TEST_F(GroupStore, OnePassLoadGivesWhatTheSeparateLoadsGive)
+{
+    {
+        SqliteDatabase db(lexiconDatabasePath(folder));
+        loadGroups(folder, u'V');   // creates the table
+        db.exec(QStringLiteral(
+            "INSERT INTO lexiques (corpus,type,taille,mot1,mot2,mot3,mot4,occ,anote) VALUES "
+            "('k','C',49,'UN','','','',4,''),('','S',49,'ORPHELIN','','','',0,''),('other','C',49,'AUTRE','','','',3,''),"
+            "('','M',50,'ZINC','PUR','','',-1,'z'),('','V',50,'BON','MOT','','',2,'n'),('k','C',53,'A','B','C','D',1,''),"
+            "('','S',49,'ZN','','','',0,''),('','U',49,'VU','','','',1,''),('k','C',48,'NUL','','','',1,''),"
+            "('','M',49,'ACIER','','','',-1,''),('','S',49,'INOX','','','',0,''),('','S',49,'FER','','','',0,''),"
+            "('k','C',50,'DEUX','MOTS','','',2,'');"));
+    }
+    auto described = [](const QList<TGroupe> &groups) {
+        QStringList lines;
+        for (const TGroupe &g : groups)
+            lines << groupText(g) + u'/' + QString::number(g.occ) + u'/' + QString::number(g.valide) + QString::number(g.vu)
+                         + u'/' + g.anote;
+        return lines;
+    };
+    for (const QString &key : {QStringLiteral("k"), QStringLiteral("other"), QString()}) {
+        const TWorkLexicons lexicons = loadWorkLexicons(folder, key);
+        EXPECT_EQ(described(lexicons.candidates),
+                  described(key.isEmpty() ? QList<TGroupe>() : loadGroups(folder, u'C', key))) << key.toStdString();
+        EXPECT_EQ(described(lexicons.validated), described(loadGroups(folder, u'V')));
+        EXPECT_EQ(described(lexicons.seen), described(loadGroups(folder, u'U')));
+        const TLexiqueReport report = loadReportLexicon(folder);
+        ASSERT_EQ(lexicons.report.size(), report.size());
+        for (qsizetype e = 0; e < report.size(); ++e) {
+            EXPECT_EQ(described({lexicons.report[e].preferentiel}), described({report[e].preferentiel}));
+            EXPECT_EQ(described(lexicons.report[e].synonymes), described(report[e].synonymes));
+        }
+    }
+}
