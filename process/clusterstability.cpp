@@ -1,7 +1,9 @@
 #include "process/clusterstability.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -26,16 +28,6 @@ public:
     void message(Kind, const QString &) override {}
 };
 
-double jaccardIndex(const QSet<QString> &a, const QSet<QString> &b)
-{
-    if (a.isEmpty() && b.isEmpty())
-        return 0;
-    qsizetype shared = 0;
-    for (const QString &term : a)
-        shared += b.contains(term) ? 1 : 0;
-    return double(shared) / double(a.size() + b.size() - shared);
-}
-
 // What one draw says of every original cluster.
 struct DrawOutcome
 {
@@ -43,28 +35,76 @@ struct DrawOutcome
     std::vector<bool> sameQuadrant;
 };
 
-DrawOutcome compareDraw(const std::vector<QSet<QString>> &originalTerms, const std::vector<int> &originalQuadrants,
-                        const std::vector<BuiltCluster> &drawn)
+// Matches the clusters of a draw against the original ones. Terms are numbered once, and a
+// draw's clusters are reached through the terms they share with an original cluster, so that
+// thousands of clusters on each side cost a few passes over their terms rather than a
+// comparison of every pair.
+class ClusterMatcher
 {
-    std::vector<QSet<QString>> drawnTerms;
-    for (const BuiltCluster &cluster : drawn)
-        drawnTerms.emplace_back(cluster.terms.cbegin(), cluster.terms.cend());
-    DrawOutcome outcome;
-    for (std::size_t c = 0; c < originalTerms.size(); ++c) {
-        double best = 0;
-        int bestQuadrant = -1;
-        for (std::size_t k = 0; k < drawnTerms.size(); ++k) {
-            const double index = jaccardIndex(originalTerms[c], drawnTerms[k]);
-            if (index > best) {
-                best = index;
-                bestQuadrant = drawn[k].quadrant;
+public:
+    explicit ClusterMatcher(const std::vector<ClusterSummary> &original)
+    {
+        for (const ClusterSummary &cluster : original) {
+            std::vector<int> ids;
+            for (const QString &term : cluster.terms) {
+                const int id = int(m_termIds.size());
+                const int known = m_termIds.value(term, id);
+                if (known == id)
+                    m_termIds.insert(term, id);
+                if (std::find(ids.begin(), ids.end(), known) == ids.end())
+                    ids.push_back(known);
+            }
+            m_originalTerms.push_back(std::move(ids));
+            m_originalQuadrants.push_back(cluster.quadrant);
+        }
+    }
+
+    DrawOutcome compare(const std::vector<BuiltCluster> &drawn) const
+    {
+        // Which drawn clusters hold each known term, and how many distinct terms each holds.
+        std::vector<std::vector<int>> holders(m_termIds.size());
+        std::vector<int> drawnSizes;
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            const QSet<QString> distinct(drawn[k].terms.cbegin(), drawn[k].terms.cend());
+            drawnSizes.push_back(int(distinct.size()));
+            for (const QString &term : distinct) {
+                const int id = m_termIds.value(term, -1);
+                if (id >= 0)
+                    holders[id].push_back(int(k));
             }
         }
-        outcome.bestJaccard.push_back(best);
-        outcome.sameQuadrant.push_back(bestQuadrant == originalQuadrants[c]);
+        DrawOutcome outcome;
+        std::vector<int> shared(drawn.size(), 0);
+        std::vector<int> touched;
+        for (std::size_t c = 0; c < m_originalTerms.size(); ++c) {
+            for (const int id : m_originalTerms[c])
+                for (const int k : holders[id])
+                    if (shared[k]++ == 0)
+                        touched.push_back(k);
+            // The best index wins; between equals, the first drawn cluster.
+            double best = 0;
+            int bestCluster = -1;
+            const int size = int(m_originalTerms[c].size());
+            for (const int k : touched) {
+                const double index = double(shared[k]) / double(size + drawnSizes[k] - shared[k]);
+                if (index > best || (index == best && k < bestCluster)) {
+                    best = index;
+                    bestCluster = k;
+                }
+                shared[k] = 0;
+            }
+            touched.clear();
+            outcome.bestJaccard.push_back(best);
+            outcome.sameQuadrant.push_back(bestCluster >= 0 && drawn[bestCluster].quadrant == m_originalQuadrants[c]);
+        }
+        return outcome;
     }
-    return outcome;
-}
+
+private:
+    QHash<QString, int> m_termIds;
+    std::vector<std::vector<int>> m_originalTerms;
+    std::vector<int> m_originalQuadrants;
+};
 
 // The documents of draw `replicate`: as many as the corpus holds, drawn with replacement from
 // a generator seeded by the seed and the draw's number alone, so that threads do not matter.
@@ -116,20 +156,14 @@ std::optional<StabilityTable> measureStability(const std::vector<ClusterSummary>
                                                const ProcessSettings &settings, int replicates, quint64 seed,
                                                ProgressSink &progress)
 {
-    std::vector<QSet<QString>> originalTerms;
-    std::vector<int> originalQuadrants;
-    for (const ClusterSummary &cluster : original) {
-        originalTerms.emplace_back(cluster.terms.cbegin(), cluster.terms.cend());
-        originalQuadrants.push_back(cluster.quadrant);
-    }
+    const ClusterMatcher matcher(original);
     std::vector<DrawOutcome> outcomes(std::size_t(std::max(0, replicates)));
     std::atomic<int> next { 0 };
     std::atomic<int> done { 0 };
     std::atomic<bool> stop { false };
     auto work = [&] {
         for (int r = next++; r < replicates && !stop; r = next++) {
-            outcomes[r] = compareDraw(originalTerms, originalQuadrants,
-                                      buildClustersInMemory(drawDocuments(fieldTexts, seed, r), settings));
+            outcomes[r] = matcher.compare(buildClustersInMemory(drawDocuments(fieldTexts, seed, r), settings));
             ++done;
         }
     };
