@@ -74,6 +74,14 @@ EvolutionLayout layoutEvolutionChart(const ThemeEvolution &evolution, QSize size
     const double boxWidth = std::max(12.0, std::min(40.0, columnWidth - kLabelRoom));
     const double usableHeight = size.height() - 2 * kMargin - kHeaderHeight - kLegendHeight;
 
+    // The gaps and the smallest box shrink together when the longest column would not fit
+    // (a period of a hundred clusters), so that every box stays inside the figure.
+    std::size_t longest = 1;
+    for (const auto &clusters : evolution.periods)
+        longest = std::max(longest, clusters.size());
+    const double fixedShare = std::min(1.0, 0.5 * usableHeight / ((kBoxGap + kMinBoxHeight) * double(longest)));
+    const double boxGap = kBoxGap * fixedShare;
+    const double minBoxHeight = kMinBoxHeight * fixedShare;
     // One scale for every column, so that heights compare across periods.
     double scale = 1e9;
     for (const auto &clusters : evolution.periods) {
@@ -82,7 +90,7 @@ EvolutionLayout layoutEvolutionChart(const ThemeEvolution &evolution, QSize size
         double documents = 0;
         for (const EvolutionCluster &cluster : clusters)
             documents += shownDocuments(cluster);
-        const double room = usableHeight - kBoxGap * double(clusters.size() - 1) - kMinBoxHeight * double(clusters.size());
+        const double room = usableHeight - boxGap * double(clusters.size() - 1) - minBoxHeight * double(clusters.size());
         scale = std::min(scale, std::max(0.0, room) / documents);
     }
     for (int p = 0; p < periodCount; ++p) {
@@ -91,9 +99,9 @@ EvolutionLayout layoutEvolutionChart(const ThemeEvolution &evolution, QSize size
         double top = kMargin + kHeaderHeight;
         const auto &clusters = evolution.periods[p];
         for (std::size_t c = 0; c < clusters.size(); ++c) {
-            const double height = kMinBoxHeight + scale * shownDocuments(clusters[c]);
+            const double height = minBoxHeight + scale * shownDocuments(clusters[c]);
             layout.boxes.push_back({ p, int(c) + 1, QRectF(left, top, boxWidth, height) });
-            top += height + kBoxGap;
+            top += height + boxGap;
         }
     }
 

@@ -141,3 +141,20 @@ TEST(ThemeEvolution, CsvAndFiguresHoldEveryLinkAndCluster)
     const QImage image(png);
     EXPECT_EQ(image.size(), QSize(2813, 1563));
 }
+
+TEST(ThemeEvolution, BoxesOfAHundredClustersStayInsideTheFigure)
+{
+    std::vector<std::vector<ClusterSummary>> periods(2);
+    for (int k = 1; k <= 120; ++k) {
+        periods[0].push_back(cluster(k, "a b", k % 7 == 0 ? 300 : 3));
+        periods[1].push_back(cluster(k, "a c", 5));
+    }
+    const ThemeEvolution evolution = traceThemeEvolution({ u"P1"_s, u"P2"_s }, periods, OverlapIndex::Inclusion, 0.3);
+    const QSize size(900, 500);
+    const EvolutionLayout layout = layoutEvolutionChart(evolution, size);
+    ASSERT_EQ(layout.boxes.size(), 240u);
+    for (const EvolutionBox &box : layout.boxes) {
+        EXPECT_LE(box.rect.bottom(), layout.legend.top()) << box.period << " " << box.cluster;
+        EXPECT_GT(box.rect.height(), 0);
+    }
+}
