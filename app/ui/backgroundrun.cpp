@@ -21,7 +21,7 @@ std::atomic<int> runsGoingOn = 0;
 class QueuedProgress : public ProgressSink
 {
 public:
-    QueuedProgress(QObject *receiver, TProgres &panel, const std::atomic<bool> &cancelled)
+    QueuedProgress(QObject *receiver, ProgressSink &panel, const std::atomic<bool> &cancelled)
         : m_receiver(receiver), m_panel(panel), m_cancelled(cancelled)
     {
     }
@@ -96,7 +96,7 @@ private:
     }
 
     QObject *m_receiver;
-    TProgres &m_panel;
+    ProgressSink &m_panel;
     const std::atomic<bool> &m_cancelled;
     std::mutex m_mutex;
     Waiting m_waiting;
@@ -142,8 +142,16 @@ private:
 } // namespace
 
 BackgroundRun::BackgroundRun(TProgres &panel, UserMessages &messages, QObject *parent)
-    : QObject(parent), m_panel(panel), m_messages(messages)
+    : QObject(parent), m_panel(panel), m_target(&panel), m_messages(messages)
 {
+}
+
+void BackgroundRun::callOnInterfaceThread(const std::function<void()> &call)
+{
+    if (QThread::currentThread() == thread())
+        call();
+    else
+        QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
 }
 
 bool BackgroundRun::active()
@@ -154,7 +162,7 @@ bool BackgroundRun::active()
 void BackgroundRun::runOnWorker(const std::function<void(ProgressSink &, UserMessages &)> &work)
 {
     m_cancelled = false;
-    QueuedProgress progress(this, m_panel, m_cancelled);
+    QueuedProgress progress(this, *m_target, m_cancelled);
     WaitingMessages messages(this, m_messages);
     std::exception_ptr failure;
     std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -171,7 +179,7 @@ void BackgroundRun::runOnWorker(const std::function<void(ProgressSink &, UserMes
         cancelButton->setEnabled(false);   // taken into account: the engine stops where it can
     });
     cancelButton->setEnabled(true);
-    cancelButton->show();
+    cancelButton->setVisible(m_cancellable);
     ++runsGoingOn;
 
     QEventLoop loop;

@@ -26,6 +26,27 @@ class BackgroundRun : public QObject
 public:
     BackgroundRun(TProgres &panel, UserMessages &messages, QObject *parent = nullptr);
 
+    // The engine's progress goes to `sink` (on the interface thread) rather than straight to the
+    // panel: a window's own sink that adds the steps the engine announces, say.
+    void reportThrough(ProgressSink &sink) { m_target = &sink; }
+    // For an engine that never asks cancelRequested(): no Cancel button.
+    void withoutCancel() { m_cancellable = false; }
+
+    // From the worker: calls `call` on the interface thread (a dialog of the window, say) and
+    // waits for its result. Called on the interface thread, it is a plain call.
+    template <typename Call>
+    auto onInterfaceThread(Call call) -> decltype(call())
+    {
+        using Result = decltype(call());
+        if constexpr (std::is_void_v<Result>) {
+            callOnInterfaceThread([&] { call(); });
+        } else {
+            std::optional<Result> result;
+            callOnInterfaceThread([&] { result.emplace(call()); });
+            return std::move(*result);
+        }
+    }
+
     // Calls work(progress, messages) on a worker thread and returns its result once it has
     // ended. An exception thrown by `work` is thrown again here.
     template <typename Work>
@@ -50,8 +71,11 @@ public:
 
 private:
     void runOnWorker(const std::function<void(ProgressSink &, UserMessages &)> &work);
+    void callOnInterfaceThread(const std::function<void()> &call);
 
     TProgres &m_panel;
+    ProgressSink *m_target;
     UserMessages &m_messages;
+    bool m_cancellable = true;
     std::atomic<bool> m_cancelled = false;
 };

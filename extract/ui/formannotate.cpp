@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
+#include "app/ui/backgroundrun.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/logviewer.h"
 #include "app/ui/progrespanel.h"
@@ -709,9 +710,12 @@ int TFormAnnotate::runExtraction()
     m_progress->addStep(QStringLiteral("lex"), translated(u"Lecture des lexiques"), TProgres::Running);
     m_progress->addStep(QStringLiteral("fmt"), translated(u"Formatage du fichier de travail"));
     m_progress->addStep(QStringLiteral("ext"), translated(u"Extraction des termes"));
-    StepAddingProgress progress(*m_progress);
+    StepAddingProgress stepAdding(*m_progress);
+    BackgroundRun background(*m_progress, *m_messages);
+    background.reportThrough(stepAdding);
+    background.withoutCancel();
     // Own message boxes carry the check box that silences the warning for the rest of the run.
-    const EmptyFieldWarning warn = [this](const QString &warning) {
+    const EmptyFieldWarning warnHere = [this](const QString &warning) {
         if (!m_ownMessages) {
             m_messages->message(UserMessages::Kind::Warning, warning);
             return false;
@@ -723,7 +727,12 @@ int TFormAnnotate::runExtraction()
         box.exec();
         return silence->isChecked();
     };
-    const int result = runExtractionCommand(m_project, m_corpusPath, settings, progress, *m_messages, warn);
+    const EmptyFieldWarning warn = [&](const QString &warning) {
+        return background.onInterfaceThread([&] { return warnHere(warning); });
+    };
+    const int result = background.run([&](ProgressSink &progress, UserMessages &messages) {
+        return runExtractionCommand(m_project, m_corpusPath, settings, progress, messages, warn);
+    });
     endProgress();
     // The corpus now has its image file: the dashboard lists it among the corpora to annotate.
     if (result == 0)
@@ -880,13 +889,20 @@ TAnnotationOutcome TFormAnnotate::runAnnotation()
         {u"fin", u"Finalisation"}};
     for (const auto &[key, label] : steps)
         m_progress->addStep(QString::fromUtf16(key), translated(label));
-    StepAddingProgress progress(*m_progress);
+    StepAddingProgress stepAdding(*m_progress);
+    BackgroundRun background(*m_progress, *m_messages);
+    background.reportThrough(stepAdding);
+    background.withoutCancel();
     // The field dialog must not hide behind the progress window, which stays in front.
     const TAnnotationFieldChooser chooseField = [&](const QStringList &fields) {
-        TProgressAside aside(m_progressWindow);
-        return chooser(fields);
+        return background.onInterfaceThread([&] {
+            TProgressAside aside(m_progressWindow);
+            return chooser(fields);
+        });
     };
-    const TAnnotationOutcome outcome = runAnnotationCommand(m_project, m_corpusPath, chooseField, progress, *m_messages);
+    const TAnnotationOutcome outcome = background.run([&](ProgressSink &progress, UserMessages &messages) {
+        return runAnnotationCommand(m_project, m_corpusPath, chooseField, progress, messages);
+    });
     emit corpusAnnotated(m_corpusPath);
     setNavItemShown(NavResult, true);
     setNavItemShown(NavExport, true);
@@ -920,7 +936,7 @@ void TFormAnnotate::showEvent(QShowEvent *event)
 
 void TFormAnnotate::closeEvent(QCloseEvent *event)
 {
-    // Operations run on the interface thread: the window must outlive them. Unsaved workbench
+    // Operations report to this window while they run: it must outlive them. Unsaved workbench
     // changes are offered first; Cancel keeps the window open.
     if (m_busy || !m_workbench->offerToSave()) {
         event->ignore();
