@@ -23,3 +23,7 @@ struct ClusterSummary
 // clustering database, a clusters file missing or damaged, no descriptors stored for it.
 std::optional<std::vector<ClusterSummary>> clusterSummaries(const TProjet &project, const QString &indexation,
                                                             QString *error = nullptr);
+// The same for several indexations at once, in their order: the document counts of all of them
+// come from one pass over the documents table. Nothing when one of them cannot be read.
+std::optional<std::vector<std::vector<ClusterSummary>>> clusterSummaries(const TProjet &project, const QStringList &indexations,
+                                                                         QString *error = nullptr);

@@ -105,8 +105,7 @@ ThemeEvolution traceThemeEvolution(const QStringList &periodNames, const std::ve
     return evolution;
 }
 
-std::optional<ThemeEvolution> traceDataSetEvolution(const TProjet &project, const QString &dataSetFile,
-                                                    OverlapIndex index, double minimumIndex, QString *error)
+std::optional<DataSetClusters> readDataSetClusters(const TProjet &project, const QString &dataSetFile, QString *error)
 {
     const DataSetFileContents contents = readDataSetFile(dataSetFile);
     if (contents.periods.isEmpty()) {
@@ -114,14 +113,19 @@ std::optional<ThemeEvolution> traceDataSetEvolution(const TProjet &project, cons
             *error = translateFormat(QStringLiteral("Le jeu de données %s ne nomme aucune période."), dataSetFile);
         return std::nullopt;
     }
-    std::vector<std::vector<ClusterSummary>> periods;
-    for (const QString &indexation : contents.periods) {
-        auto clusters = clusterSummaries(project, indexation, error);
-        if (!clusters)
-            return std::nullopt;
-        periods.push_back(std::move(*clusters));
-    }
-    return traceThemeEvolution(contents.periods, periods, index, minimumIndex);
+    auto periods = clusterSummaries(project, contents.periods, error);
+    if (!periods)
+        return std::nullopt;
+    return DataSetClusters{contents.periods, std::move(*periods)};
+}
+
+std::optional<ThemeEvolution> traceDataSetEvolution(const TProjet &project, const QString &dataSetFile,
+                                                    OverlapIndex index, double minimumIndex, QString *error)
+{
+    const auto clusters = readDataSetClusters(project, dataSetFile, error);
+    if (!clusters)
+        return std::nullopt;
+    return traceThemeEvolution(clusters->periodNames, clusters->periods, index, minimumIndex);
 }
 
 QByteArray evolutionLinksCsv(const ThemeEvolution &evolution)

@@ -66,8 +66,16 @@ double overlapIndex(const QStringList &earlierTerms, const QStringList &laterTer
 ThemeEvolution traceThemeEvolution(const QStringList &periodNames, const std::vector<std::vector<ClusterSummary>> &periods,
                                    OverlapIndex index, double minimumIndex);
 
-// The same over the periods of a data set file of the project; nothing, with `error` saying
-// why, when the data set names no period or the results of one cannot be read.
+// The periods named by a data set file of the project and the clusters of each; nothing, with
+// `error` saying why, when the data set names no period or the results of one cannot be read.
+struct DataSetClusters
+{
+    QStringList periodNames;
+    std::vector<std::vector<ClusterSummary>> periods;
+};
+std::optional<DataSetClusters> readDataSetClusters(const TProjet &project, const QString &dataSetFile, QString *error);
+
+// The evolution over the periods of a data set file (readDataSetClusters, then traced).
 std::optional<ThemeEvolution> traceDataSetEvolution(const TProjet &project, const QString &dataSetFile,
                                                     OverlapIndex index, double minimumIndex, QString *error);
 

@@ -2,6 +2,8 @@
 // the runs that must stop.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -160,6 +162,42 @@ TEST_F(ProcessRunTest, AutoRunWritesEveryResult)
     EXPECT_TRUE(log.contains(QStringLiteral("<tr><td>auteur0 &amp; &lt;co&gt;</td>")));
     EXPECT_FALSE(log.contains(QStringLiteral("<co>")));
     EXPECT_TRUE(messages.texts.contains(QStringLiteral("Terminé.")));
+}
+
+// The summaries of several indexations read together are those read one by one, and the
+// document count of each cluster is its header row in the documents table.
+TEST_F(ProcessRunTest, SummariesOfSeveralIndexationsAreThoseReadOneByOne)
+{
+    ASSERT_EQ(run(ProcessMode::Auto, 3, 10), 0);
+    corpusPath = project.folderCorpusXML + QStringLiteral("autres.xml");
+    TopicCorpusShape upperCase;
+    upperCase.upperCase = true;
+    ASSERT_TRUE(writeTopicCorpus(corpusPath, upperCase));
+    ASSERT_EQ(run(ProcessMode::Expert, 3, 6), 0);
+    const QStringList indexations{QStringLiteral("autres×kw"), indexation};
+    const auto together = clusterSummaries(project, indexations);
+    ASSERT_TRUE(together);
+    ASSERT_EQ(together->size(), 2u);
+    SqliteDatabase db = openDatabase(dbClustering, project);
+    for (int p = 0; p < 2; ++p) {
+        const auto alone = clusterSummaries(project, indexations[p]);
+        ASSERT_TRUE(alone);
+        ASSERT_EQ((*together)[p].size(), alone->size());
+        ClusteringStore store(db, indexations[p]);
+        for (std::size_t k = 0; k < alone->size(); ++k) {
+            const ClusterSummary &a = (*alone)[k];
+            const ClusterSummary &b = (*together)[p][k];
+            EXPECT_EQ(std::tie(a.number, a.centrality, a.density, a.quadrant, a.documents, a.terms),
+                      std::tie(b.number, b.centrality, b.density, b.quadrant, b.documents, b.terms));
+            const std::vector<int32_t> header = store.readClusterDocuments(-a.number);
+            ASSERT_EQ(header.size(), 1u);
+            EXPECT_EQ(a.documents, header.front()) << indexations[p].toStdString() << " cluster " << a.number;
+            EXPECT_GT(a.documents, 0);
+        }
+    }
+    QString error;
+    EXPECT_FALSE(clusterSummaries(project, QStringList{indexation, QStringLiteral("articles×absent")}, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(ProcessRunTest, ReportSupportFilesAreBroughtUpToDate)

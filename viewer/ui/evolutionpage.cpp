@@ -162,13 +162,25 @@ void EvolutionPage::loadDataSet(const TProjet &project, const QString &dataSetFi
 {
     m_project = project;
     m_dataSetFile = dataSetFile;
-    retrace();
+    m_clustersRead = false;
+    m_clusters.reset();
+    if (isVisible())
+        retrace();
 }
 
 void EvolutionPage::clear()
 {
     m_dataSetFile.clear();
+    m_clustersRead = false;
+    m_clusters.reset();
     retrace();
+}
+
+void EvolutionPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_clustersRead && !m_dataSetFile.isEmpty())
+        retrace();
 }
 
 void EvolutionPage::retrace()
@@ -179,16 +191,20 @@ void EvolutionPage::retrace()
         m_chart->clear();
         return;
     }
-    QString error;
-    const OverlapIndex index = m_index->currentIndex() == 1 ? OverlapIndex::Jaccard : OverlapIndex::Inclusion;
-    const auto evolution = traceDataSetEvolution(m_project, m_dataSetFile, index, threshold(), &error);
-    if (!evolution) {
-        m_status->setText(error);
+    if (!m_clustersRead) {
+        m_readError.clear();
+        m_clusters = readDataSetClusters(m_project, m_dataSetFile, &m_readError);
+        m_clustersRead = true;
+    }
+    if (!m_clusters) {
+        m_status->setText(m_readError);
         m_chart->clear();
         return;
     }
-    m_status->setText(translateFormat(QStringLiteral("%d liens"), int(evolution->links.size())));
-    m_chart->setEvolution(*evolution);
+    const OverlapIndex index = m_index->currentIndex() == 1 ? OverlapIndex::Jaccard : OverlapIndex::Inclusion;
+    const auto evolution = traceThemeEvolution(m_clusters->periodNames, m_clusters->periods, index, threshold());
+    m_status->setText(translateFormat(QStringLiteral("%d liens"), int(evolution.links.size())));
+    m_chart->setEvolution(evolution);
 }
 
 void EvolutionPage::saveFigure()

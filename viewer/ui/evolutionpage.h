@@ -8,6 +8,7 @@
 
 #include "app/projet.h"
 #include "viewer/evolutionchart.h"
+#include "viewer/themeevolution.h"
 
 class QComboBox;
 class QLabel;
@@ -51,7 +52,9 @@ class EvolutionPage : public QWidget
 public:
     explicit EvolutionPage(QWidget *parent = nullptr);
     // Traces the evolution of the data set's periods with the chosen index and threshold; a
-    // data set whose results cannot be read leaves the page empty with the reason shown.
+    // data set whose results cannot be read leaves the page empty with the reason shown. The
+    // clusters are read once, when the page is first shown; the index and the threshold only
+    // trace again.
     void loadDataSet(const TProjet &project, const QString &dataSetFile);
     void clear();
     EvolutionChartView *chart() const { return m_chart; }
@@ -63,12 +66,18 @@ signals:
     // Opens the map of `period` (0-based) on the cluster holding `word`.
     void periodMapRequested(int period, const QString &word);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void retrace();
     void saveFigure();
 
     TProjet m_project;
     QString m_dataSetFile;
+    bool m_clustersRead = false;
+    std::optional<DataSetClusters> m_clusters;
+    QString m_readError;
     QComboBox *m_index = nullptr;
     QSlider *m_threshold = nullptr;
     QLabel *m_thresholdValue = nullptr;
