@@ -167,16 +167,9 @@ QStringList languageLexiconFileNames()
     return names;
 }
 
-InstallReport installUserData(bool force)
+void installTranslations(bool force, InstallReport &report)
 {
-    InstallReport report;
-    report.userFolder = userFolder();
-    if (!QDir().mkpath(report.userFolder) || !QFileInfo(report.userFolder).isWritable()) {
-        report.errors.append(missingUserFolderMessage());
-        return report;
-    }
     const QString data = dataFolder();
-
     const QStringList sources = translationSources(data + QStringLiteral("translations"));
     const QString langues = databaseFileName(dbLangues);
     if (sources.isEmpty()) {
@@ -191,6 +184,19 @@ InstallReport installUserData(bool force)
     } else {
         report.kept.append(QStringLiteral("langues.db"));
     }
+}
+
+InstallReport installUserData(bool force)
+{
+    InstallReport report;
+    report.userFolder = userFolder();
+    if (!QDir().mkpath(report.userFolder) || !QFileInfo(report.userFolder).isWritable()) {
+        report.errors.append(missingUserFolderMessage());
+        return report;
+    }
+    const QString data = dataFolder();
+
+    installTranslations(force, report);
 
     try {
         openDatabase(dbProjets);

@@ -45,6 +45,11 @@ struct InstallReport
 // calls it at every start, so new pages reach the user without a new `init`.
 void installHelpFiles(bool force, InstallReport &report);
 
+// Rebuilds the translation database from the installation's tables when one of them is newer
+// than it (or when `force`). The program calls it at every start, before reading the table,
+// so that the texts of a newer version show without a new `init`.
+void installTranslations(bool force, InstallReport &report);
+
 // Creates the per-user folder and installs its data (the help files included). Existing files are kept unless `force`;
 // the translation database is rebuilt when a source file is newer than it. Never throws.
 InstallReport installUserData(bool force);

@@ -131,6 +131,16 @@ TEST(Installation, InitIsIdempotentRefreshesOnForceAndPicksUpNewerData)
     setModified(data.path() + QStringLiteral("logbook/toggle.png"), QDateTime::currentDateTime().addSecs(60));
     InstallReport third = installUserData(false);
     EXPECT_EQ(third.installed, QStringList{QStringLiteral("toggle.png")});
+    // A newer version's table reaches the user at the program's start, without a new init.
+    writeWholeFile(data.path() + QStringLiteral("translations/corpus.tsv"), "controle\tfr\ten\n\tNon\tNo\n\tPeut-être\tMaybe\n");
+    setModified(data.path() + QStringLiteral("translations/corpus.tsv"), QDateTime::currentDateTime().addSecs(120));
+    InstallReport atStart;
+    installTranslations(false, atStart);
+    EXPECT_EQ(atStart.installed, QStringList{QStringLiteral("langues.db")});
+    setLanguageFlag(1);
+    loadTranslationTable();
+    EXPECT_EQ(translateText(QStringLiteral("Peut-être")), QStringLiteral("Maybe"));
+    setLanguageFlag(0);
     installUserData(true);
     EXPECT_EQ(readWholeFile(userDir + QStringLiteral("styles.css")), QByteArray("v1 styles.css"));
     EXPECT_FALSE(QFile::exists(userDir + QStringLiteral("langues.db.tmp")));

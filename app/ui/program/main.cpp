@@ -110,6 +110,15 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavirene.svg")));
     const StartOptions options = parseStartOptions(app);
 
+    // A newer version's texts replace the user's table before it is read; a user folder that
+    // does not exist yet is left to the start-up check below.
+    if (userFolderExists()) {
+        InstallReport translations;
+        installTranslations(false, translations);
+        for (const QString &failure : std::as_const(translations.errors))
+            qWarning("tavirene: %s", qUtf8Printable(failure));
+    }
+
     QString error;
     try {
         if (!startSettings(&error)) {
