@@ -40,6 +40,8 @@ StabilityDialog::StabilityDialog(const TProjet &project, const QString &corpusPa
     m_seed = new QSpinBox;
     m_seed->setRange(1, 1000000);
     m_seed->setValue(1);
+    for (QSpinBox *box : {m_replicates, m_seed})
+        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 40);
     m_settingsLabel = new QLabel;
     m_settingsLabel->setWordWrap(true);
     m_start = new QPushButton(translateText(QStringLiteral("Lancer")));
