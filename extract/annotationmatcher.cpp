@@ -70,7 +70,7 @@ quint32 TWordNumbers::Table::find(QByteArrayView key) const
         if (slot.number == 0)
             return 0;
         if (slot.hash == hash && slot.key.size() == key.size()
-            && std::memcmp(slot.key.constData(), key.data(), std::size_t(key.size())) == 0)
+            && std::equal(key.begin(), key.end(), slot.key.constData()))
             return slot.number;
     }
 }
