@@ -239,6 +239,10 @@ bool TViewerDataSet::open(const TProjet &project, const QString &dataSetFileName
         progress.status(indexation);
         m_periods.push_back(loadViewerPeriod(project, database, indexation, messages));
         progress.setPosition(qint64(m_periods.size()));
+        if (progress.cancelRequested()) {
+            release();
+            return false;
+        }
     }
 
     for (const TViewerPeriod &period : m_periods)

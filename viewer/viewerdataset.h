@@ -114,7 +114,8 @@ public:
     // Replaces the whole model by the data set `dataSetFileName` (relative to folderClustering,
     // or absolute): reads the data set file, loads every period, builds the sorted word lists,
     // the index fields of the corpora and the descriptor list of the documents page. False when
-    // the data set file names no period. SqliteError escapes when the database cannot be read.
+    // the data set file names no period, or when a cancel is asked between two periods (the
+    // model is then empty). SqliteError escapes when the database cannot be read.
     bool open(const TProjet &project, const QString &dataSetFileName, UserMessages &messages,
               ProgressSink &progress);
     void release();

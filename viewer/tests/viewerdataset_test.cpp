@@ -188,6 +188,24 @@ TEST_F(WholeLoadTest, OpensEveryPeriodWithItsClustersDescriptorsImagesAndLists)
     EXPECT_TRUE(dataSet.documentsPageDescriptors().isEmpty());
 }
 
+// A cancel between two periods leaves nothing half loaded; the same model opens again whole.
+TEST_F(WholeLoadTest, ACancelBetweenPeriodsLeavesTheModelEmpty)
+{
+    struct CancelAfterFirstPeriod : ProgressSink
+    {
+        qint64 loaded = 0;
+        void setPosition(qint64 position) override { loaded = position; }
+        bool cancelRequested() override { return loaded >= 1; }
+    } cancelling;
+    TViewerDataSet dataSet;
+    EXPECT_FALSE(dataSet.open(project, QStringLiteral("VXV_kw.tavviewer"), messages, cancelling));
+    EXPECT_EQ(cancelling.loaded, 1);
+    EXPECT_FALSE(dataSet.isOpen());
+    EXPECT_TRUE(dataSet.documentsPageDescriptors().isEmpty());
+    ASSERT_TRUE(dataSet.open(project, QStringLiteral("VXV_kw.tavviewer"), messages, silentProgress()));
+    EXPECT_EQ(dataSet.periodCount(), 2);
+}
+
 TEST_F(WholeLoadTest, APeriodWithoutClustersIsReportedAndTheOthersLoad)
 {
     const QString file = project.folderClustering + QStringLiteral("partial.tavviewer");

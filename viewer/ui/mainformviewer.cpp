@@ -27,6 +27,8 @@
 #include <QToolButton>
 
 #include "app/feedback.h"
+#include "app/ui/backgroundrun.h"
+#include "app/ui/progrespanel.h"
 #include "app/helpmessages.h"
 #include "app/inifile.h"
 #include "app/sqlitedb.h"
@@ -220,16 +222,30 @@ void TMainFormViewer::pageChanged()
 
 void TMainFormViewer::openDataSet(const TProjet &project, const QString &dataSetFileName)
 {
+    if (m_loading)
+        return;
     release();
     m_project = project;
     setFigureFolder(project.folderRoot);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool opened = false;
+    // The files are read on a worker thread, with their progress and a Cancel button; the
+    // windows of the periods are built here afterwards.
+    if (!m_progressWindow)
+        m_progressWindow = new TProgressWindow(translateText(QStringLiteral("Chargement du jeu de données")), this);
+    m_progressWindow->start(translateText(QStringLiteral("Chargement du jeu de données")));
+    m_loading = true;
+    TMessagesOverProgress frontMessages(*m_messages, m_progressWindow);
     try {
-        opened = m_dataSet.open(project, dataSetFileName, *m_messages, silentProgress());
+        BackgroundRun background(*m_progressWindow->panel(), frontMessages);
+        opened = background.run([&](ProgressSink &progress, UserMessages &messages) {
+            return m_dataSet.open(project, dataSetFileName, messages, progress);
+        });
     } catch (const SqliteError &error) {
         m_messages->message(UserMessages::Kind::Error, error.message());
     }
+    m_loading = false;
+    m_progressWindow->finish();
     if (!opened) {
         QApplication::restoreOverrideCursor();
         return;

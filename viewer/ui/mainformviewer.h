@@ -30,6 +30,7 @@ class TFormDocumentsCluster;
 class TFormViewerChild;
 class TFormViewerLienChamp;
 class TFormViewerLienExterne;
+class TProgressWindow;
 class TrendsPage;
 class UserMessages;
 
@@ -113,6 +114,8 @@ private:
 
     UserMessages *m_messages;
     std::unique_ptr<UserMessages> m_ownMessages;
+    TProgressWindow *m_progressWindow = nullptr;   // while the data set's files are read
+    bool m_loading = false;
     TProjet m_project;
     TViewerDataSet m_dataSet;
     TIniPosDim m_windowState;
