@@ -113,7 +113,9 @@ SqliteStatement &SqliteStatement::bind(int index, const QString &value)
 
 SqliteStatement &SqliteStatement::bindUtf8(int index, QByteArrayView utf8)
 {
-    if (sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
+    // An empty text is bound as text, never as NULL, as bind(QString) does.
+    const char *bytes = utf8.data() ? utf8.data() : "";
+    if (sqlite3_bind_text(m_stmt, index, bytes, int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
         fail();
     return *this;
 }

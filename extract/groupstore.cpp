@@ -42,13 +42,20 @@ bool readGroup(const SqliteStatement &row, int first, TGroupe &group)
     return true;
 }
 
+// The corpus key and the type code of a row, encoded once for the many rows that share them.
+struct RowKind
+{
+    RowKind(const QString &corpus, QChar type) : corpus(corpus.toUtf8()), type(QString(type).toUtf8()) {}
+    QByteArray corpus;
+    QByteArray type;
+};
+
 // `note` replaces the group's own note when given (candidates are stored without one).
-void insertGroup(SqliteStatement &insert, const QString &corpus, QChar type, const TGroupe &group,
-                 const QString *note = nullptr)
+void insertGroup(SqliteStatement &insert, const RowKind &kind, const TGroupe &group, const QString *note = nullptr)
 {
     insert.reset();
-    insert.bind(1, corpus)
-        .bind(2, QString(type))
+    insert.bindUtf8(1, kind.corpus)
+        .bindUtf8(2, kind.type)
         .bind(3, int(group.taille) + kSizeOffset)
         .bind(4, group.mot1)
         .bind(5, group.mot2)
@@ -207,9 +214,10 @@ void replaceCandidates(const QString &folder, const QString &corpusKey,
     remove.run();
     SqliteStatement insert = db.prepare(kInsertGroup);
     const QString noNote;
+    const RowKind candidate(corpusKey, u'C');
     for (const QList<TGroupe> &list : candidates)
         for (const TGroupe &group : list)
-            insertGroup(insert, corpusKey, u'C', group, &noNote);
+            insertGroup(insert, candidate, group, &noNote);
     transaction.commit();
 }
 
@@ -226,25 +234,27 @@ TSaveCounts saveWorkLexicons(const QString &folder, const QString &corpusKey,
     remove.run();
 
     SqliteStatement insert = db.prepare(kInsertGroup);
+    const RowKind candidate(corpusKey, u'C'), validated(QString(), u'V'), seen(QString(), u'U'),
+        preferential(QString(), u'M'), synonymOf(QString(), u'S');
     for (const TGroupe &group : workList) {
         if (group.valide) {
             TGroupe row = group;
             row.vu = false;
-            insertGroup(insert, QString(), u'V', row);
+            insertGroup(insert, validated, row);
             ++counts.valides;
         } else if (group.vu) {
-            insertGroup(insert, QString(), u'U', group);
+            insertGroup(insert, seen, group);
             ++counts.vus;
         } else {
-            insertGroup(insert, corpusKey, u'C', group);
+            insertGroup(insert, candidate, group);
             ++counts.candidats;
         }
     }
     for (const TEntreeReport &entry : report) {
-        insertGroup(insert, QString(), u'M', entry.preferentiel);
+        insertGroup(insert, preferential, entry.preferentiel);
         ++counts.preferentiels;
         for (const TGroupe &synonym : entry.synonymes) {
-            insertGroup(insert, QString(), u'S', synonym);
+            insertGroup(insert, synonymOf, synonym);
             ++counts.synonymes;
         }
     }
