@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "app/feedback.h"
+#include "app/ui/backgroundrun.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/logviewer.h"
 #include "app/ui/progrespanel.h"
@@ -592,7 +593,11 @@ int TFormPreformat::runConversion(const QString &firstOutputPath)
     m_progress->reset();
     m_result->clearGrid();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<TextSourceOutcome> outcomes = convertTextSources(m_project, request, m_sourcePaths, *m_progress, *m_messages);
+    BackgroundRun background(*m_progress, *m_messages);
+    background.withoutCancel();
+    const QList<TextSourceOutcome> outcomes = background.run([&](ProgressSink &progress, UserMessages &messages) {
+        return convertTextSources(m_project, request, m_sourcePaths, progress, messages);
+    });
     QApplication::restoreOverrideCursor();
     m_busy = false;
     updateButtons();

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
+#include "app/ui/backgroundrun.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/progrespanel.h"
 #include "app/ui/projetedit.h"
@@ -187,7 +188,11 @@ int TFormPreformatTableur::convertTo(const QString &answer)
     updateButtons();
     m_progress->reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int documents = convertSpreadsheet(m_project, m_source, request, *m_progress, *m_messages);
+    BackgroundRun background(*m_progress, *m_messages);
+    background.withoutCancel();
+    const int documents = background.run([&](ProgressSink &progress, UserMessages &messages) {
+        return convertSpreadsheet(m_project, m_source, request, progress, messages);
+    });
     QApplication::restoreOverrideCursor();
     m_busy = false;
     updateButtons();
