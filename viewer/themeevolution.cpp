@@ -1,6 +1,8 @@
 #include "viewer/themeevolution.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "app/fileutil.h"
 #include "app/projet.h"
@@ -88,8 +90,25 @@ ThemeEvolution traceThemeEvolution(const QStringList &periodNames, const std::ve
         evolution.periods.push_back(std::move(row));
     }
     for (std::size_t p = 0; p + 1 < periods.size(); ++p) {
+        // Only clusters sharing a term can be linked: each cluster is compared with the clusters
+        // of the next period that hold one of its terms, in their order, not with all of them.
+        QHash<QString, std::vector<int>> clustersOfTerm;
+        for (std::size_t j = 0; j < periods[p + 1].size(); ++j)
+            for (const QString &term : periods[p + 1][j].terms) {
+                std::vector<int> &holders = clustersOfTerm[term];
+                if (holders.empty() || holders.back() != int(j))
+                    holders.push_back(int(j));
+            }
         for (std::size_t i = 0; i < periods[p].size(); ++i) {
-            for (std::size_t j = 0; j < periods[p + 1].size(); ++j) {
+            std::vector<int> candidates;
+            for (const QString &term : periods[p][i].terms) {
+                const auto holders = clustersOfTerm.constFind(term);
+                if (holders != clustersOfTerm.cend())
+                    candidates.insert(candidates.end(), holders->begin(), holders->end());
+            }
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            for (const int j : candidates) {
                 EvolutionLink link;
                 link.index = overlapIndex(periods[p][i].terms, periods[p + 1][j].terms, index, &link.sharedTerms);
                 if (link.index <= 0 || link.index < minimumIndex)

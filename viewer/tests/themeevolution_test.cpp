@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <random>
+#include <tuple>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -86,6 +88,60 @@ TEST(ThemeEvolution, InclusionLinksAndClassesOfEveryCase)
         for (std::size_t c = 0; c < classes[p].size(); ++c)
             EXPECT_EQ(evolutionClassName(evolution.periods[p][c].kind, false), QString::fromLatin1(classes[p][c])) << "period " << p + 1
                                                                                                << " cluster " << c + 1;
+}
+
+// Every pair of clusters of consecutive periods compared, in order: the reference for the
+// links traced through the terms the clusters share.
+std::vector<EvolutionLink> literalLinks(const std::vector<std::vector<ClusterSummary>> &periods, OverlapIndex index,
+                                        double minimumIndex)
+{
+    std::vector<EvolutionLink> links;
+    for (std::size_t p = 0; p + 1 < periods.size(); ++p)
+        for (std::size_t i = 0; i < periods[p].size(); ++i)
+            for (std::size_t j = 0; j < periods[p + 1].size(); ++j) {
+                EvolutionLink link;
+                link.index = overlapIndex(periods[p][i].terms, periods[p + 1][j].terms, index, &link.sharedTerms);
+                if (link.index <= 0 || link.index < minimumIndex)
+                    continue;
+                link.period = int(p);
+                link.fromCluster = int(i) + 1;
+                link.toCluster = int(j) + 1;
+                links.push_back(link);
+            }
+    return links;
+}
+
+TEST(ThemeEvolution, LinksOfRandomPeriodsAreThoseOfEveryPairCompared)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::vector<ClusterSummary>> periods(4);
+        QStringList names;
+        for (auto &period : periods) {
+            names << QStringLiteral("p%1").arg(names.size());
+            const int clusters = std::uniform_int_distribution<>(0, 30)(random);
+            for (int c = 0; c < clusters; ++c) {
+                ClusterSummary summary;
+                summary.number = c + 1;
+                const int terms = std::uniform_int_distribution<>(1, 10)(random);
+                for (int t = 0; t < terms; ++t)   // repeated terms included
+                    summary.terms << QStringLiteral("t%1").arg(std::uniform_int_distribution<>(0, 60)(random));
+                period.push_back(summary);
+            }
+        }
+        for (OverlapIndex index : {OverlapIndex::Inclusion, OverlapIndex::Jaccard})
+            for (double threshold : {0.0, 0.3}) {
+                const std::vector<EvolutionLink> expected = literalLinks(periods, index, threshold);
+                const ThemeEvolution traced = traceThemeEvolution(names, periods, index, threshold);
+                ASSERT_EQ(traced.links.size(), expected.size()) << round;
+                for (std::size_t k = 0; k < expected.size(); ++k) {
+                    const EvolutionLink &a = traced.links[k];
+                    const EvolutionLink &b = expected[k];
+                    EXPECT_EQ(std::tie(a.period, a.fromCluster, a.toCluster, a.index, a.sharedTerms),
+                              std::tie(b.period, b.fromCluster, b.toCluster, b.index, b.sharedTerms)) << round << " link " << k;
+                }
+            }
+    }
 }
 
 TEST(ThemeEvolution, JaccardAndTheThresholdDropWeakLinks)
