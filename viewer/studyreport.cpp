@@ -138,7 +138,9 @@ int sum(const std::array<int, 4> &values)
 QStringList groupedStatements(const QList<QPair<QString, QString>> &nameAndStatement)
 {
     QList<QPair<QString, QStringList>> groups;
-    for (const auto &[name, statement] : nameAndStatement) {
+    for (const auto &item : nameAndStatement) {
+        const QString &name = item.first;
+        const QString &statement = item.second;
         auto found = std::find_if(groups.begin(), groups.end(), [&](const auto &group) { return group.first == statement; });
         if (found == groups.end())
             groups.append({statement, {name}});
