@@ -319,6 +319,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     source.rewind();
     TImageSource annotatedField;   // what the image must have been made from
     bool failed = false;
+    bool cancelled = false;
     {
         TBackgroundMatching matching(image, entries, documents);
         for (int d = 0; d < documents && !failed; ++d) {
@@ -326,6 +327,10 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
             if (d % 4 == 0) {
                 progress.setPosition(d);
                 progress.status(translateFormat(QStringLiteral("indexation XML %d"), number));
+            }
+            if (d % 4096 == 0 && progress.cancelRequested()) {
+                cancelled = true;
+                break;
             }
             TIndexValue terms = matching.take(d);
             if (terms.count > kTermLimit) {
@@ -360,6 +365,12 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
 
     // Finalisation: the corpus is replaced only by a complete annotated copy.
     step(u"fin", QStringLiteral("Finalisation"));
+    if (cancelled) {
+        output.reset();   // abandons the unfinished copy
+        tell(messages, report, UserMessages::Kind::Information, translateText(QStringLiteral("Opération annulée")));
+        outcome.result = annotationCancelled;
+        return outcome;
+    }
     if (failed) {
         output.reset();   // abandons the unfinished copy
         tell(messages, report, UserMessages::Kind::Error,

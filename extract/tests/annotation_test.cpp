@@ -78,6 +78,7 @@ protected:
         writeWholeFile(folder + imageFileName(u"articles"_qs, field), bytes);
     }
 
+    ProgressSink *progress = &silentProgress();
     TAnnotationOutcome annotate(std::optional<TAnnotationFieldChoice> choice = TAnnotationFieldChoice{0, {}})
     {
         THTMLSimpleReport report(folder + u"report.html"_qs, u"fr"_qs, u"test"_qs);
@@ -86,7 +87,7 @@ protected:
                 offeredFields = fields;
                 return choice;
             },
-            silentProgress(), messages);
+            *progress, messages);
         report.close();
         reportText = QString::fromUtf8(readWholeFile(folder + u"report.html"_qs));
         return outcome;
@@ -179,11 +180,13 @@ TEST_F(AnnotationTest, FailuresLeaveTheCorpusUntouched)
         std::optional<TAnnotationFieldChoice> choice;
         int result;
         QString message;
+        bool stopAtFirstReport = false;   // the Cancel button, pressed once the documents are being annotated
     };
     const Case cases[] = {
         {"no lexicon", [&] { saveWorkLexicons(folder, QString(), {}, {}); }, TAnnotationFieldChoice{0, {}},
          annotationNoReferenceLexicon, u"Le lexique de référence n'existe pas ou bien n'est pas à jour."_qs},
         {"cancelled", [] {}, std::nullopt, annotationCancelled, u"Opération annulée"_qs},
+        {"stopped while annotating", [] {}, TAnnotationFieldChoice{0, {}}, annotationCancelled, u"Opération annulée"_qs, true},
         {"image of another field", [] {}, TAnnotationFieldChoice{1, {}}, annotationImageMissing,
          u"Erreur : une image numérique est vide"_qs},
         {"damaged image", [&] { writeWholeFile(folder + imageFileName(u"articles"_qs, u"titre"_qs), "\x04\0\0\0\x01"); },
@@ -215,6 +218,8 @@ TEST_F(AnnotationTest, FailuresLeaveTheCorpusUntouched)
     for (const Case &c : cases) {
         SetUp();
         c.prepare();
+        StopAtFirstReport stopper;
+        progress = c.stopAtFirstReport ? static_cast<ProgressSink *>(&stopper) : &silentProgress();
         EXPECT_EQ(annotate(c.choice).result, c.result) << c.name;
         EXPECT_EQ(messages.texts.last(), c.message) << c.name;
         EXPECT_EQ(readWholeFile(corpusPath), originalCorpus) << c.name;

@@ -70,3 +70,14 @@ public:
     bool answer;
     std::optional<Answer> choice;
 };
+
+// The Cancel button pressed as soon as the engine reports its first position.
+class StopAtFirstReport : public ProgressSink
+{
+public:
+    void setPosition(qint64) override { m_reported = true; }
+    bool cancelRequested() override { return m_reported; }
+
+private:
+    bool m_reported = false;
+};
