@@ -131,11 +131,14 @@ struct TExtractionRun
 // whatever the number.
 int extractionThreads(int requested);
 
+// What the extraction returns when the Cancel button stopped it.
+constexpr int kExtractionCancelled = 6;
+
 // Extraction proper, with the resources already loaded into `resources`: reads the corpus,
 // writes the image file, saves the extras, filters and replaces the corpus's candidate rows.
 // `logbook` receives the logbook lines. Returns 0, or 2 when the corpus cannot be read, 3 when
-// the image file cannot be written; SqliteError escapes on a database failure. The candidate
-// rows change only at the very end.
+// the image file cannot be written, kExtractionCancelled when progress.cancelRequested() stopped
+// it; SqliteError escapes on a database failure. The candidate rows change only at the very end.
 int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, ProgressSink &progress,
                        const EmptyFieldWarning &warnEmptyField,
                        const std::function<void(const QString &)> &logbook, TExtractionCounts *counts = nullptr,

@@ -264,6 +264,9 @@ int extractTerminology(const TExtractionRun &run, TLexicalResources &resources, 
                     progress.status(translateFormat(QStringLiteral("champ \"%s\", document %.0n"), settings.field, d));
                     progress.setPosition(d);
                 }
+                // Asked every 4,096 documents; the unfinished image is dropped with its writer.
+                if (d % 4096 == 0 && progress.cancelRequested())
+                    return fail(kExtractionCancelled, translateText(QStringLiteral("Opération annulée")));
                 if (prepared.emptyField && warn && warnEmptyField)
                     warn = !warnEmptyField(emptyFieldWarning(d, settings.field));
                 extractor.process(prepared, imageBytes);
@@ -381,7 +384,8 @@ int runExtractionCommand(const TProjet &project, const QString &corpusFile, cons
         error = sqliteError.message();
     }
     if (result != 0) {
-        messages.message(UserMessages::Kind::Error, error);
+        messages.message(result == kExtractionCancelled ? UserMessages::Kind::Information : UserMessages::Kind::Error,
+                         error);
         return result;
     }
     stage(progress, u"Extraction");

@@ -150,6 +150,20 @@ TEST_F(ExtractionRunTest, AFailedRunLeavesThePreviousCandidates)
     const QByteArray imageBefore = readWholeFile(imagePath());
     writeCorpus({QStringLiteral("autre chose")});
 
+    // The Cancel button: the previous image and candidates stay, no temporary file is left.
+    {
+        StopAtFirstReport stopper;
+        const QStringList filesBefore = QDir(project.folderLexiques).entryList(QDir::Files);
+        TExtractionSettings settings;
+        settings.field = field;
+        EXPECT_EQ(runExtractionCommand(project, corpusFile(), settings, stopper, messages, {}), kExtractionCancelled);
+        EXPECT_EQ(messages.texts.last(), u"Opération annulée"_qs);
+        EXPECT_EQ(candidateTexts(), before);
+        EXPECT_EQ(readWholeFile(imagePath()), imageBefore);
+        EXPECT_EQ(QDir(project.folderLexiques).entryList(QDir::Files), filesBefore);
+        messages.texts.clear();
+    }
+
     // The image cannot be written: a folder stands in the way of its temporary file's rename.
     QFile::remove(imagePath());
     QDir().mkpath(imagePath());

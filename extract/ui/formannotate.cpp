@@ -713,7 +713,6 @@ int TFormAnnotate::runExtraction()
     StepAddingProgress stepAdding(*m_progress);
     BackgroundRun background(*m_progress, *m_messages);
     background.reportThrough(stepAdding);
-    background.withoutCancel();
     // Own message boxes carry the check box that silences the warning for the rest of the run.
     const EmptyFieldWarning warnHere = [this](const QString &warning) {
         if (!m_ownMessages) {
@@ -892,7 +891,6 @@ TAnnotationOutcome TFormAnnotate::runAnnotation()
     StepAddingProgress stepAdding(*m_progress);
     BackgroundRun background(*m_progress, *m_messages);
     background.reportThrough(stepAdding);
-    background.withoutCancel();
     // The field dialog must not hide behind the progress window, which stays in front.
     const TAnnotationFieldChooser chooseField = [&](const QStringList &fields) {
         return background.onInterfaceThread([&] {
