@@ -140,8 +140,14 @@ int writeSpreadsheetCorpus(const SpreadsheetTable &table, const SpreadsheetConve
         if (conversion.numbering)
             values[keptColumns.size()] = QString::number(n);
         corpus.writeDocument();
-        if (n % ProgressEvery == 0)
+        if (n % ProgressEvery == 0) {
             progress.setPosition(n);
+            if (progress.cancelRequested()) {
+                corpus.reset();   // abandons the unfinished file: an earlier corpus of that name stays
+                error = translateText(QStringLiteral("Opération annulée"));
+                return SpreadsheetConversionCancelled;
+            }
+        }
     }
     progress.status(translateText(QStringLiteral("Ecriture du fichier...")));
     if (!corpus.closeCorpus()) {
@@ -172,7 +178,9 @@ int convertSpreadsheet(const TProjet &project, const SpreadsheetSource &source, 
     const int documents = writeSpreadsheetCorpus(source.table, conversion, &report, progress, error);
     report.close();
     if (documents < 0) {
-        messages.message(UserMessages::Kind::Error, error);
+        messages.message(documents == SpreadsheetConversionCancelled ? UserMessages::Kind::Information
+                                                                    : UserMessages::Kind::Error,
+                         error);
         return -1;
     }
     messages.message(UserMessages::Kind::Information, QStringLiteral("Conversion XML ok"));

@@ -44,8 +44,12 @@ struct SpreadsheetConversion
     bool numbering = false;         // adds the field "AutoNum"
 };
 
+// What writeSpreadsheetCorpus returns when progress.cancelRequested() stopped it.
+constexpr int SpreadsheetConversionCancelled = -2;
+
 // Writes the corpus of `table` (and, when `report` is given, its paragraphs). Returns the
-// number of documents written, or -1 with `error` when the corpus could not be written.
+// number of documents written, or -1 with `error` when the corpus could not be written, or
+// SpreadsheetConversionCancelled (nothing written) when progress.cancelRequested() stopped it.
 int writeSpreadsheetCorpus(const SpreadsheetTable &table, const SpreadsheetConversion &conversion,
                            THTMLSimpleReport *report, ProgressSink &progress, QString &error);
 

@@ -136,6 +136,7 @@ struct ConversionRun
     TXMLdocvx doc;
     QList<int> keptColumns;   // index of each kept entry in the field list
     int documents = 0;
+    bool cancelled = false;   // the Cancel button was pressed: the reading stops
 
     void out(const QString &text)
     {
@@ -158,8 +159,10 @@ struct ConversionRun
         if (conversion.numbering)
             values[keptColumns.size()] = QString::number(documents);
         doc.writeDocument();
-        if (documents % ProgressEvery == 0)
+        if (documents % ProgressEvery == 0) {
             progress.setPosition(documents);
+            cancelled = progress.cancelRequested();
+        }
     }
 };
 
@@ -387,12 +390,19 @@ TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimp
         TaggedDocumentSplitter splitter(options.documentTag, [&](QStringView document) {
             run.writeDocument(taggedValues(document, conversion.fields), false);
         });
-        while (reader.readRecord(record))
+        while (!run.cancelled && reader.readRecord(record))
             splitter.addLine(record);
-        splitter.finish();
+        if (!run.cancelled)
+            splitter.finish();
     } else if (reader.readNonBlankRecord(record)) {   // the header line names the columns
-        while (reader.readNonBlankRecord(record))
+        while (!run.cancelled && reader.readNonBlankRecord(record))
             run.writeDocument(cutRecord(record, options), true);
+    }
+    if (run.cancelled) {
+        doc.reset();   // abandons the unfinished file: an earlier corpus of that name stays
+        result.cancelled = true;
+        result.error = translateText(QStringLiteral("Opération annulée"));
+        return result;
     }
     progress.setPosition(announced);
 
@@ -456,7 +466,8 @@ void tellOutcomes(const QList<TextSourceOutcome> &outcomes, UserMessages &messag
         const TextSourceOutcome &outcome = outcomes.first();
         if (outcome.documents < 0) {
             if (!outcome.problem.isEmpty())
-                messages.message(UserMessages::Kind::Error, outcome.problem);
+                messages.message(outcome.cancelled ? UserMessages::Kind::Information : UserMessages::Kind::Error,
+                                 outcome.problem);
             return;
         }
         messages.message(UserMessages::Kind::Information,
@@ -616,6 +627,7 @@ QList<TextSourceOutcome> convertTextSources(const TProjet &project, const TextCo
                 outcome.documents = result.documents;
             else
                 outcome.problem = result.error;
+            outcome.cancelled = result.cancelled;
         }
         if (!ready) {
             openReport().Out(htmlParagraph(translateFormat(QStringLiteral("Fichier source : %s"), sourcePath.toHtmlEscaped()))
@@ -624,6 +636,8 @@ QList<TextSourceOutcome> convertTextSources(const TProjet &project, const TextCo
             report->Out(htmlParagraph(outcome.problem.toHtmlEscaped()));
         }
         outcomes << outcome;
+        if (outcome.cancelled)
+            break;   // the sources after it are left alone
     }
     if (report)
         report->close();

@@ -102,6 +102,7 @@ struct TextConversionResult
     bool ok = false;
     int documents = 0;
     QString error;   // why nothing (or not everything) was written
+    bool cancelled = false;   // progress.cancelRequested() stopped it; nothing was written
 };
 
 // The name proposed for the output: the source's file name with the extension ".xml".
@@ -112,7 +113,8 @@ QString outputPathForAnswer(const TProjet &project, const QString &answer);
 
 // Writes the corpus and, when `report` is given, the report's paragraphs (Preformat logbook).
 // The delimited header line names the columns and is not a document; blank lines are no
-// documents; a tagged source is converted whole.
+// documents; a tagged source is converted whole. Asks progress.cancelRequested() every 1,024
+// documents.
 TextConversionResult writeTextCorpus(const TextConversion &conversion, THTMLSimpleReport *report,
                                      ProgressSink &progress);
 
@@ -131,6 +133,7 @@ struct TextSourceOutcome
     QString outputPath;
     int documents = -1;   // -1: not converted
     QString problem;      // why not (translated)
+    bool cancelled = false;   // stopped by the Cancel button; the later sources were not converted
 };
 
 // Converts several sources with the same choices, one corpus per source in the project's

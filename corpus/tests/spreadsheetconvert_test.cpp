@@ -2,7 +2,9 @@
 // the report, and the refusals.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/feedback.h"
@@ -170,4 +172,25 @@ TEST_F(SpreadsheetConversionTest, LongFieldNamesOverManyRowsAreRefusedBeforeWrit
     EXPECT_EQ(writeSpreadsheetCorpus(table, conversion, nullptr, silentProgress(), error), -1);
     EXPECT_TRUE(error.contains(QStringLiteral("balises"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(output("long.xml")));
+}
+
+// The Cancel button stops the conversion: an earlier corpus of the same name stays as it was and
+// no unfinished file is left beside it.
+TEST_F(SpreadsheetConversionTest, ACancelledConversionKeepsTheEarlierCorpus)
+{
+    SpreadsheetTable table;
+    table.columnCount = 1;
+    table.rows = QList<QStringList>(3001, QStringList(QStringLiteral("valeur")));
+    table.rows[0] = QStringList(QStringLiteral("Titre"));
+    const SpreadsheetConversion conversion{QStringLiteral("lignes.ods"), output("lignes.xml"),
+                                           {{QStringLiteral("Titre"), QStringLiteral("Titre"), true}}, false};
+    writeWholeFile(conversion.outputPath, "earlier corpus");
+    const QStringList filesBefore = QFileInfo(conversion.outputPath).dir().entryList(QDir::Files);
+    StopAtFirstReport stopper;
+    QString error;
+    EXPECT_EQ(writeSpreadsheetCorpus(table, conversion, nullptr, stopper, error), SpreadsheetConversionCancelled);
+    EXPECT_EQ(error, QStringLiteral("Opération annulée"));
+    EXPECT_EQ(readWholeFile(conversion.outputPath), QByteArray("earlier corpus"));
+    EXPECT_EQ(QFileInfo(conversion.outputPath).dir().entryList(QDir::Files), filesBefore);
+    EXPECT_EQ(writeSpreadsheetCorpus(table, conversion, nullptr, silentProgress(), error), 3000);
 }

@@ -32,7 +32,7 @@ protected:
 
     // Converts with every column or tag kept under its cleaned name.
     TextConversionResult convert(const QString &sourcePath, const TextSourceOptions &options, bool numbering = false,
-                                 THTMLSimpleReport *report = nullptr)
+                                 THTMLSimpleReport *report = nullptr, ProgressSink &progress = silentProgress())
     {
         TextConversion conversion;
         conversion.sourcePath = sourcePath;
@@ -42,7 +42,7 @@ protected:
         for (TextFieldEntry &entry : conversion.fields)
             entry.kept = true;
         conversion.numbering = numbering;
-        return writeTextCorpus(conversion, report, silentProgress());
+        return writeTextCorpus(conversion, report, progress);
     }
 
     QString output() const { return m_dir.path() + QStringLiteral("/out.xml"); }
@@ -170,6 +170,42 @@ TEST_F(TextConvertTest, TaggedSourceIsConvertedWhole)
     EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Compte")), QStringLiteral("300"));
     EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Format_initial")), QStringLiteral("texte balisé"));
     EXPECT_EQ(corpus.doc.getMetadata(QStringLiteral("Nombre_documents")), QString());
+}
+
+// The Cancel button stops the conversion: an earlier corpus of the same name stays as it was and
+// no unfinished file is left beside it.
+TEST_F(TextConvertTest, ACancelledConversionKeepsTheEarlierCorpus)
+{
+    QByteArray delimited = "titre\n";
+    QByteArray tagged;
+    for (int i = 1; i <= 3000; ++i) {
+        delimited += "Titre " + QByteArray::number(i) + "\n";
+        tagged += "*DOC*\n##TI## Titre " + QByteArray::number(i) + "\n";
+    }
+    TextSourceOptions taggedOptions;
+    taggedOptions.structure = SourceStructure::Tagged;
+    taggedOptions.documentTag = QStringLiteral("*DOC*");
+    taggedOptions.fieldTags = texts({"##TI##"});
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        TextSourceOptions options;
+    } cases[] = {{"delimited.txt", delimited, TextSourceOptions()}, {"tagged.txt", tagged, taggedOptions}};
+    for (const auto &c : cases) {
+        const QString path = source(c.name, c.text);
+        writeWholeFile(output(), "earlier corpus");
+        const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+        StopAtFirstReport stopper;
+        const TextConversionResult result = convert(path, c.options, false, nullptr, stopper);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.cancelled) << c.name;
+        EXPECT_EQ(result.error, QStringLiteral("Opération annulée")) << c.name;
+        EXPECT_EQ(readWholeFile(output()), QByteArray("earlier corpus")) << c.name;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), filesBefore) << c.name;
+        // Uncancelled, the same source is converted whole.
+        EXPECT_EQ(convert(path, c.options).documents, 3000) << c.name;
+    }
 }
 
 TEST_F(TextConvertTest, TaggedEdgeCases)

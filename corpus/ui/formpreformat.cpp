@@ -594,7 +594,6 @@ int TFormPreformat::runConversion(const QString &firstOutputPath)
     m_result->clearGrid();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BackgroundRun background(*m_progress, *m_messages);
-    background.withoutCancel();
     const QList<TextSourceOutcome> outcomes = background.run([&](ProgressSink &progress, UserMessages &messages) {
         return convertTextSources(m_project, request, m_sourcePaths, progress, messages);
     });

@@ -189,7 +189,6 @@ int TFormPreformatTableur::convertTo(const QString &answer)
     m_progress->reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BackgroundRun background(*m_progress, *m_messages);
-    background.withoutCancel();
     const int documents = background.run([&](ProgressSink &progress, UserMessages &messages) {
         return convertSpreadsheet(m_project, m_source, request, progress, messages);
     });
