@@ -600,7 +600,7 @@ QString builtinNumberFormat(int id)
 struct XlsxWorkbook
 {
     QStringList sheetNames;
-    QString sheetPath;   // the part of the sheet asked for
+    QString sheetPath;   // the archive member of the sheet asked for
     bool date1904 = false;
     QStringList sharedStrings;
     QStringList styleFormats;   // number-format code of each cell style (cellXfs order)
@@ -632,7 +632,7 @@ QString readRichText(QXmlStreamReader &xml)
     return text;
 }
 
-// The workbook's sheets, styles and shared strings, and the part of sheet `sheetIndex`.
+// The workbook's sheets, styles and shared strings, and the archive member of sheet `sheetIndex`.
 bool readXlsxWorkbook(zip_t *archive, int sheetIndex, XlsxWorkbook &book, QString &error)
 {
     QString sheetId;
