@@ -90,8 +90,18 @@ int map(const QStringList &words)
 
 
 const QString kEvolutionUsage = QStringLiteral(
-    "evolution PROJECT [DATASET.tavviewer] [--index inclusion|jaccard] [--min X] [--out FILE.svg|.pdf|.png|.csv]"
+    "evolution PROJECT [DATASET.tavviewer] [--index inclusion|jaccard] [--min X] [--out FILE] [--format png|svg|pdf|csv]"
     " [--dpi N] [--width W] [--height H]");
+
+// The links as CSV when --format or the --out file says so; nothing otherwise.
+std::optional<QString> evolutionCsvOut(const CliArgs &args, const QString &folderRoot)
+{
+    const QString out = args.value(QStringLiteral("out"));
+    const bool csvNamed = QFileInfo(out).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
+    if (!csvNamed && args.value(QStringLiteral("format")).compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return QFileInfo(out.isEmpty() ? folderRoot + QStringLiteral("evolution.csv") : out).absoluteFilePath();
+}
 
 int evolution(const QStringList &words)
 {
@@ -105,12 +115,15 @@ int evolution(const QStringList &words)
     const double minimum = args.has(QStringLiteral("min")) ? args.value(QStringLiteral("min")).toDouble(&ok) : 0.3;
     if (!ok || minimum < 0 || minimum > 1)
         return cliFail(QStringLiteral("--min is an index between 0 and 1"));
-    int width = 1200, height = 700, dpi = 0;
-    if (!positiveOption(args, QStringLiteral("width"), &width) || !positiveOption(args, QStringLiteral("height"), &height)
-        || !positiveOption(args, QStringLiteral("dpi"), &dpi) || dpi > 1200)
+    int width = 1200, height = 700;
+    if (!positiveOption(args, QStringLiteral("width"), &width) || !positiveOption(args, QStringLiteral("height"), &height))
         return cliFail(QStringLiteral("usage: ") + kEvolutionUsage);
     if (width < kMinMapSide || width > kMaxMapSide || height < kMinMapSide || height > kMaxMapSide)
         return cliFail(QStringLiteral("--width and --height must lie between %1 and %2 pixels").arg(kMinMapSide).arg(kMaxMapSide));
+    const bool csvAsked = evolutionCsvOut(args, QString()).has_value();
+    FigureChoice figure;
+    if (!csvAsked && !figureOptions(args, QStringLiteral("evolution"), &figure))
+        return 2;
 
     return runGuarded([&] {
         const auto project = projectNamed(args.positional(0));
@@ -125,17 +138,18 @@ int evolution(const QStringList &words)
         const auto traced = traceDataSetEvolution(*project, dataSet, index, minimum, &error);
         if (!traced)
             return cliFail(error);
-        const QString out = QFileInfo(args.value(QStringLiteral("out"), project->folderRoot + QStringLiteral("evolution.svg")))
-                                .absoluteFilePath();
-        if (QFileInfo(out).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) {
-            if (!writeFileAtomically(out, evolutionLinksCsv(*traced), &error))
-                return cliFail(QStringLiteral("cannot write %1: %2").arg(out, error));
-        } else if (!writeEvolutionChart(out, *traced, QSize(width, height), dpi, &error)) {
-            return cliFail(QStringLiteral("cannot write %1: %2").arg(out, error));
+        if (const auto csv = evolutionCsvOut(args, project->folderRoot)) {
+            if (!writeFileAtomically(*csv, evolutionLinksCsv(*traced), &error))
+                return cliFail(QStringLiteral("cannot write %1: %2").arg(*csv, error));
+            cliOut() << QDir::toNativeSeparators(*csv) << '\n';
+            cliOut().flush();
+            return 0;
         }
-        cliOut() << QDir::toNativeSeparators(out) << '\n';
-        cliOut().flush();
-        return 0;
+        const ThemeEvolution &evolution = *traced;
+        return writeFigureChoice(figure, project->folderRoot,
+                                 { QSize(width, height),
+                                   [&evolution](QPainter &painter, QSize area) { paintEvolutionChart(painter, area, evolution); },
+                                   QStringLiteral("evolution") });
     });
 }
 
