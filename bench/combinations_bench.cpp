@@ -6,9 +6,10 @@
 // the analysis, the log file) once for sizes 2 to 3. Both write the log file of the run.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsupport.h"
+
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include "app/feedback.h"
 #include "app/fileutil.h"
@@ -23,19 +24,6 @@ int documentsFromEnvironment()
     const int value = qEnvironmentVariableIntValue("TAV_BENCH_DOCUMENTS", &ok);
     return ok && value > 0 ? value : 100000;
 }
-
-double peakMemoryMiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-class QuietMessages : public UserMessages
-{
-public:
-    void message(Kind, const QString &) override {}
-};
 
 struct AnnotatedCorpus
 {

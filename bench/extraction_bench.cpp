@@ -14,11 +14,12 @@
 // TAV_BENCH_DOCUMENTS sets the corpus size (default 12000, about 10 MB).
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include "app/feedback.h"
 #include "corpus/xmldocvx.h"
@@ -28,13 +29,6 @@
 namespace {
 
 const QString kDataFolder = QStringLiteral(TAVIRENE_SOURCE_DIR "/data/lexicons/");
-
-double peakMemoryMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 int documentCount()
 {

@@ -5,11 +5,12 @@
 // corpus and its image are generated as streams so that the peak belongs to the measured work.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include "app/feedback.h"
 #include "app/htmllogbook.h"
@@ -27,19 +28,6 @@ int sizeFromEnvironment(const char *name, int fallback)
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value > 0 ? value : fallback;
 }
-
-double peakMemoryMiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-class QuietMessages : public UserMessages
-{
-public:
-    void message(Kind, const QString &) override {}
-};
 
 // Words drawn with a Zipf-like law over a fixed vocabulary, as words of real text are.
 class WordSource
