@@ -35,8 +35,10 @@ void SqliteDatabase::open(const QString &fileName)
 {
     close();
     sqlite3 *db = nullptr;
+    // A connection is only ever used by one thread at a time, so SQLite's own locking around
+    // every call (a mutex per step, bind and column read) is pure cost.
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = lastError(db);
         sqlite3_close(db);

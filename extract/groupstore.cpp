@@ -178,16 +178,20 @@ TWorkLexicons loadWorkLexicons(const QString &folder, const QString &corpusKey)
     TWorkLexicons lexicons;
     ReportBuilder report;
     SqliteDatabase db = openLexiconDatabase(folder);
-    SqliteStatement select = db.prepare(QStringLiteral(
-        "SELECT type,corpus,taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques "
-        "WHERE type=\"C\" OR type=\"V\" OR type=\"U\" OR type=\"M\" OR type=\"S\";"));
+    // The other corpora's candidates, often most of the table, are passed over by SQLite itself
+    // rather than decoded and compared here; the rows come in table order either way.
+    SqliteStatement select = db.prepare(corpusKey.isEmpty()
+        ? QStringLiteral("SELECT type,taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques "
+                         "WHERE type=\"V\" OR type=\"U\" OR type=\"M\" OR type=\"S\";")
+        : QStringLiteral("SELECT type,taille,mot1,mot2,mot3,mot4,occ,anote FROM lexiques "
+                         "WHERE (type=\"C\" AND corpus=?) OR type=\"V\" OR type=\"U\" OR type=\"M\" OR type=\"S\";"));
+    if (!corpusKey.isEmpty())
+        select.bind(1, corpusKey);
     while (select.step()) {
-        const QString type = select.columnText(0);
-        if (type == u"C" && (corpusKey.isEmpty() || select.columnText(1) != corpusKey))
-            continue;
         TGroupe group;
-        if (!readGroup(select, 2, group))
+        if (!readGroup(select, 1, group))
             continue;
+        const QString type = select.columnText(0);
         if (type == u"C") {
             lexicons.candidates.append(group);
         } else if (type == u"V") {

@@ -179,7 +179,7 @@ TEST_F(GroupStore, OnePassLoadGivesWhatTheSeparateLoadsGive)
             "('','M',50,'ZINC','PUR','','',-1,'z'),('','V',50,'BON','MOT','','',2,'n'),('k','C',53,'A','B','C','D',1,''),"
             "('','S',49,'ZN','','','',0,''),('','U',49,'VU','','','',1,''),('k','C',48,'NUL','','','',1,''),"
             "('','M',49,'ACIER','','','',-1,''),('','S',49,'INOX','','','',0,''),('','S',49,'FER','','','',0,''),"
-            "('k','C',50,'DEUX','MOTS','','',2,'');"));
+            "('k','C',50,'DEUX','MOTS','','',2,''),('','C',49,'SANS','','','',1,'');"));
     }
     auto described = [](const QList<TGroupe> &groups) {
         QStringList lines;
