@@ -320,6 +320,7 @@ void TXMLdocvx::parseHeader(const QString &header)
 
 void TXMLdocvx::rewind()
 {
+    m_valueBytes.clear();
     if (!m_reader)
         return;
     m_documentsTaken = 0;
@@ -374,6 +375,7 @@ int TXMLdocvx::indexDocuments()
 // within DocumentLimit bytes. A damaged document is noted and ends the reading.
 QByteArrayView TXMLdocvx::takeDocument()
 {
+    m_valueBytes.clear();   // views of the document taken before
     if (!m_reader || m_stoppedAtDamage)
         return {};
     if (!moveToStartTag())
@@ -475,19 +477,31 @@ bool TXMLdocvx::skipDocument()
 
 bool TXMLdocvx::copyDocument(TXMLdocvx &target)
 {
+    return copyDocument(target, -1, {});
+}
+
+bool TXMLdocvx::copyDocument(TXMLdocvx &target, int replacedField, QByteArrayView replacement)
+{
     const QByteArrayView text = trimBytes(takeDocument());
     if (text.isEmpty())
         return false;
-    if (!target.m_writer || !target.m_error.isEmpty())
-        return true;
-    findValueBytes(text);
+    findValueBytes(text);   // kept for copiedValueUtf8: the buffer holds the bytes until the next read
+    if (target.m_writer && target.m_error.isEmpty())
+        appendCopy(target, replacedField, replacement);
+    return true;
+}
+
+void TXMLdocvx::appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView replacement)
+{
     QByteArray &out = target.m_writeBuffer;
     out += '\n';
     out += target.m_startTag;
     for (qsizetype i = 0; i < target.m_fields.size(); ++i) {
         out += '\n';
         out += target.m_fieldStartTags[i];
-        if (i < m_valueBytes.size()) {
+        if (i == replacedField) {
+            target.m_escaper.appendEscaped(out, replacement);
+        } else if (i < m_valueBytes.size()) {
             // The value as reading gives it, escaped for the target's tags.
             const QByteArrayView value = m_escaper.unescaped(m_valueBytes[i], m_unescaped);
             if (isPlainUtf8(value))
@@ -499,7 +513,17 @@ bool TXMLdocvx::copyDocument(TXMLdocvx &target)
     }
     out += target.m_endTag;
     target.writeBytes({});
-    return true;
+}
+
+QByteArrayView TXMLdocvx::copiedValueUtf8(int index)
+{
+    if (index < 0 || index >= m_valueBytes.size())
+        return {};
+    const QByteArrayView value = m_escaper.unescaped(m_valueBytes[index], m_copiedValue);
+    if (isPlainUtf8(value))
+        return value;
+    m_copiedValue = decodeUtf8(value).toUtf8();
+    return m_copiedValue;
 }
 
 // The first start and end tag of every field, found in one pass over the tags of the document
@@ -627,6 +651,7 @@ void TXMLdocvx::readDocumentShared(int index)
 
 int TXMLdocvx::closeReader()
 {
+    m_valueBytes.clear();
     m_reader.reset();
     return 0;
 }
@@ -635,6 +660,7 @@ bool TXMLdocvx::createCorpus(const QString &fileName)
 {
     m_reader.reset();
     m_writeBuffer.clear();
+    m_writtenSize = 0;
     m_error.clear();
     m_fileName = fileName;
     // Written beside the target and renamed onto it by closeCorpus: an abandoned or failed
@@ -707,6 +733,7 @@ bool TXMLdocvx::flushWriteBuffer()
         }
         done += written;
     }
+    m_writtenSize += done;
     m_writeBuffer.resize(0);   // keeps the allocation for the next documents
     return m_error.isEmpty();
 }

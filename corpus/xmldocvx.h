@@ -121,6 +121,14 @@ public:
     // values() stay as they were. A failed write shows, as for writeDocument, in target's
     // errorString() and closeCorpus.
     bool copyDocument(TXMLdocvx &target);
+    // As copyDocument, with the target's field `replacedField` (an index of target.fields())
+    // holding `replacement`, the UTF-8 form of a value, instead of what the document holds
+    // there: the bytes of target.values()[replacedField] = the value before writeDocument.
+    bool copyDocument(TXMLdocvx &target, int replacedField, QByteArrayView replacement);
+    // The UTF-8 form of value `index` of the document copyDocument copied last, that is of
+    // fieldValue(index) after nextDocument; valid until the next reading operation. Only the
+    // values that are not valid UTF-8 as they stand are decoded.
+    QByteArrayView copiedValueUtf8(int index);
     // Reads document `index` (from indexDocuments) through a handle of its own; ends
     // sequential reading. Out of range: the values stay as they are.
     void readDocument(int index);
@@ -146,6 +154,8 @@ public:
 
     // The system's message of the last failure of createCorpus, writeDocument or closeCorpus.
     QString errorString() const { return m_error; }
+    // The bytes handed to the file since createCorpus: the size the file must have once closed.
+    qint64 writtenSize() const { return m_writtenSize; }
 
     // Byte offset of document `index` found by indexDocuments (for tools and tests).
     qint64 documentOffset(int index) const { return m_offsets.value(index, -1); }
@@ -157,6 +167,7 @@ private:
     bool moveToStartTag();
     bool fillFromDocument(QByteArrayView document);
     void findValueBytes(QByteArrayView text);
+    void appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView replacement);
     bool findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const;
     int openReader(const QString &fileName);
     bool readDocumentBytes(QIODevice &file, int index, QByteArray &bytes);
@@ -187,6 +198,7 @@ private:
     int m_documentCount = 0;
     CorpusTagEscaper m_escaper;   // the tags of this corpus that values must not spell out
     QByteArray m_unescaped;       // storage for values whose escapes are undone
+    QByteArray m_copiedValue;     // storage for copiedValueUtf8
     int m_documentsTaken = 0;     // documents passed by sequential reading since the first
     Damage m_damage;
     bool m_stoppedAtDamage = false;   // sequential reading met a damaged document
@@ -194,5 +206,6 @@ private:
     std::unique_ptr<FileReadBuffer> m_reader;
     std::unique_ptr<QTemporaryFile> m_writer;   // next to the target, renamed onto it when closed
     QByteArray m_writeBuffer;
+    qint64 m_writtenSize = 0;
     QString m_error;
 };

@@ -19,6 +19,7 @@
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/vxglobal.h"
+#include "corpus/textcodec.h"
 #include "corpus/xmldocvx.h"
 #include "extract/annotationmatcher.h"
 #include "extract/extractionimage.h"
@@ -135,15 +136,11 @@ bool replaceCorpusFile(const QString &corpusPath, const QString &tmpPath, QStrin
     return renameOver(tmpPath, corpusPath, error);
 }
 
-// The written ".tmp" holds the D documents it should: nothing was cut short on the way.
-bool isCompleteCorpus(const QString &path, int expectedDocuments)
+// The written ".tmp" holds every byte written to it: nothing was cut short on the way. (Every
+// document was written whole, its values escaped, so the bytes are the documents.)
+bool isCompleteCorpus(const QString &path, const TXMLdocvx &written)
 {
-    TXMLdocvx check;
-    if (check.openCorpus(path) != TXMLdocvx::OpenOk)
-        return false;
-    const int found = check.indexDocuments();
-    check.closeReader();
-    return found == expectedDocuments;
+    return QFileInfo(path).size() == written.writtenSize();
 }
 
 } // namespace
@@ -315,7 +312,6 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     progress.setMaximum(documents);
     const int sourceFieldIndex = source.fieldIndex(sourceField);
     const int indexFieldIndex = output.fieldIndex(outcome.indexField);
-    const int sourceFieldCount = source.fieldCount();
     source.rewind();
     TImageSource annotatedField;   // what the image must have been made from
     bool failed = false;
@@ -338,26 +334,25 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
                 report.Out(warningParagraph(translateFormat(
                     QStringLiteral("ATTENTION : le document %d est annoté par %d termes (200 max)"), number, terms.count)));
             }
-            if (!source.nextDocument()) {
+            // The other fields are copied as they stand, without being decoded.
+            if (!source.copyDocument(output, indexFieldIndex, terms.value.toUtf8())) {
                 failed = true;
                 break;
             }
-            annotatedField.addFieldValue(source.fieldValue(sourceFieldIndex));
-            for (int f = 0; f < sourceFieldCount; ++f)
-                output.values()[f] = source.values()[f];
-            output.values()[indexFieldIndex] = std::move(terms.value);
+            const QByteArrayView annotatedValue = source.copiedValueUtf8(sourceFieldIndex);
+            annotatedField.addFieldValueUtf8(annotatedValue);
             if (terms.count == 0) {
                 ++outcome.withoutTerm;
                 report.Out(warningParagraph(translateFormat(QStringLiteral("ERREUR : le document %d est annoté par 0 terme"), number)));
                 report.Out(QStringLiteral("<p style=\"margin-left:20px;font-size:8pt;font-style:italic;\">") + sourceField
-                           + QLatin1Char('=') + source.fieldValue(sourceFieldIndex).toHtmlEscaped() + QStringLiteral("</p>"));
+                           + QLatin1Char('=') + decodeUtf8(annotatedValue).toHtmlEscaped() + QStringLiteral("</p>"));
             } else if (terms.count == 1) {
                 ++outcome.singleTerm;
                 report.Out(warningParagraph(
                     translateFormat(QStringLiteral("AVERTISSEMENT : document %d est annoté par 1 seul terme"), number)
                     + QStringLiteral(" : ") + terms.onlyTerm));
             }
-            failed = !output.writeDocument();
+            failed = !output.errorString().isEmpty();
         }
     }
     source.closeReader();
@@ -383,7 +378,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         return refuseStaleImage();
     }
     QString error;
-    if (!output.closeCorpus() || !isCompleteCorpus(tmpPath, documents) || !replaceCorpusFile(corpusPath, tmpPath, &error)) {
+    if (!output.closeCorpus() || !isCompleteCorpus(tmpPath, output) || !replaceCorpusFile(corpusPath, tmpPath, &error)) {
         if (error.isEmpty())
             error = output.errorString();
         tell(messages, report, UserMessages::Kind::Error,

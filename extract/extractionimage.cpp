@@ -69,8 +69,12 @@ TImageSource::~TImageSource() = default;
 
 void TImageSource::addFieldValue(QStringView value)
 {
+    addFieldValueUtf8(value.toUtf8());
+}
+
+void TImageSource::addFieldValueUtf8(QByteArrayView utf8)
+{
     // Each value closed by its length, so that moving text between documents changes the digest.
-    const QByteArray utf8 = value.toUtf8();
     char length[4];
     qToLittleEndian(qint32(utf8.size()), length);
     EVP_DigestUpdate(m_context->sha256, utf8.constData(), size_t(utf8.size()));

@@ -54,6 +54,8 @@ public:
     TImageSource &operator=(const TImageSource &) = delete;
 
     void addFieldValue(QStringView value);
+    // The same, for a value given in UTF-8.
+    void addFieldValueUtf8(QByteArrayView utf8);
     QByteArray digest() const;
 
 private:

@@ -373,7 +373,9 @@ TEST_F(XmlDocTest, MutatedFilesNeverCrash)
 }
 
 // Filtering a corpus through skipDocument and copyDocument writes the very bytes that reading
-// every document and writing the kept ones gives, on sound, damaged and mutated files alike.
+// every document and writing the kept ones gives, on sound, damaged and mutated files alike;
+// so does copying with one field's value replaced (an existing field or one the copy adds), and
+// the copied value of a field is the UTF-8 form of the value reading gives.
 TEST_F(XmlDocTest, SkipAndCopyFilterAsReadingAndWritingDo)
 {
     QList<QStringList> documents;
@@ -415,19 +417,30 @@ TEST_F(XmlDocTest, SkipAndCopyFilterAsReadingAndWritingDo)
         QByteArray visited;
         for (int i = 0;; ++i) {
             const bool keep = i % 3 != 1;
+            // None, the last field of the source, the field the copy adds.
+            const int replaced = i % 5 == 0 ? -1 : (i % 5 < 3 ? 2 : 3);
+            const QString replacement = QStringLiteral("é<C>x&lt;article>\t;") + QString::number(i);
             bool more;
+            QByteArray sourceValue;
             if (byCopy) {
-                more = keep ? source.copyDocument(target) : source.skipDocument();
+                more = keep ? source.copyDocument(target, replaced, replacement.toUtf8()) : source.skipDocument();
+                for (int f = 0; more && keep && f < source.fieldCount(); ++f)
+                    sourceValue += source.copiedValueUtf8(f) + '|';
             } else {
                 more = source.nextDocument();
                 if (more && keep) {
                     target.values() = source.values();
+                    target.values().resize(target.fieldCount());
+                    if (replaced >= 0)
+                        target.values()[replaced] = replacement;
                     target.writeDocument();
+                    for (int f = 0; f < source.fieldCount(); ++f)
+                        sourceValue += source.fieldValue(f).toUtf8() + '|';
                 }
             }
             if (!more)
                 break;
-            visited += keep ? 'k' : 's';
+            visited += (keep ? "k" : "s") + sourceValue;
         }
         EXPECT_TRUE(target.closeCorpus());
         return visited + readWholeFile(path("out.xml"));
