@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <openssl/evp.h>
 
+#include "app/feedback.h"
 #include "app/fileutil.h"
 
 namespace {
@@ -213,18 +214,29 @@ bool TImageReader::readStrings(qint32 count, QStringList *strings)
     return true;
 }
 
-static bool readWholeImage(TImageReader &reader, int documents, TDocumentImage &image)
+// How many documents are read between two reports of the position.
+constexpr int kDocumentsBetweenReports = 2048;
+
+static bool readWholeImage(TImageReader &reader, int documents, TDocumentImage &image,
+                           ProgressSink &progress = silentProgress())
 {
     image.clear();
     if (documents < 0)
         return false;
+    progress.setMaximum(documents);
     image.reserve(documents);
     for (int d = 0; d < documents; ++d) {
+        if (d % kDocumentsBetweenReports == 0) {
+            progress.setPosition(d);
+            if (progress.cancelRequested())
+                return false;
+        }
         TImageDocument document;
         if (!reader.nextDocument(&document.formes, &document.references))
             return false;
         image.append(std::move(document));
     }
+    progress.setPosition(documents);
     return true;
 }
 
@@ -239,9 +251,13 @@ bool parseImage(QByteArrayView bytes, TDocumentImage &image)
 
 int readImage(const QString &folder, const QString &fileName)
 {
-    TDocumentImage &image = documentImage();
+    return readImage(folder, fileName, documentImage(), silentProgress());
+}
+
+int readImage(const QString &folder, const QString &fileName, TDocumentImage &image, ProgressSink &progress)
+{
     TImageReader reader;
-    if (!readWholeImage(reader, reader.open(folder + fileName), image)) {
+    if (!readWholeImage(reader, reader.open(folder + fileName), image, progress)) {
         image.clear();
         return 0;
     }

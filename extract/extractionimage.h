@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+class ProgressSink;
+
 struct TImageDocument
 {
     QStringList formes;       // the tokens of the document
@@ -37,6 +39,9 @@ QString imageFileName(const QString &corpusKey, const QString &field);
 // Empties the process-wide image and reads `fileName` of the lexicon folder `folder` into it.
 // Returns the number of documents; 0 when the file cannot be opened or read.
 int readImage(const QString &folder, const QString &fileName);
+// The same into `image`, with the documents read as progress positions; it asks
+// progress.cancelRequested() as it goes and, stopped, leaves `image` empty and returns 0.
+int readImage(const QString &folder, const QString &fileName, TDocumentImage &image, ProgressSink &progress);
 
 // Reads image bytes; false when they end early or hold more than they announce.
 bool parseImage(QByteArrayView bytes, TDocumentImage &image);

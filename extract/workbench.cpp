@@ -61,28 +61,33 @@ bool passesFilter(const TGroupe &group, TWorkFilter filter)
 
 // Opening ------------------------------------------------------------------------------------
 
-void TWorkbench::open(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress,
+bool TWorkbench::open(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress,
                       UserMessages &messages)
 {
-    m_folder = lexiconFolder;
-    m_corpusKey = corpusKey;
     progress.setMaximum(11);
     progress.status(translateText(QStringLiteral("Chargement des lexiques...")));
     progress.stepStarted(QStringLiteral("lex"));
     loadLanguageLexicon(lexiconFolder, messages);
     lexicalResources().extras.clear();
     loadExtras(lexiconFolder);
+    if (progress.cancelRequested())
+        return false;
     TWorkLexicons lexicons = loadWorkLexicons(lexiconFolder, corpusKey);
     progress.stepDone(QStringLiteral("lex"));
     progress.setPosition(4);
+    if (progress.cancelRequested())
+        return false;
     progress.status(translateText(QStringLiteral("Purge avec lexique report...")));
     progress.stepStarted(QStringLiteral("pur1"));
     progress.status(translateText(QStringLiteral("Purge avec lexique référence...")));
     progress.stepStarted(QStringLiteral("pur2"));
+    m_folder = lexiconFolder;
+    m_corpusKey = corpusKey;
     setLists(std::move(lexicons.candidates), lexicons.validated, lexicons.seen, std::move(lexicons.report));
     progress.stepDone(QStringLiteral("pur1"));
     progress.stepDone(QStringLiteral("pur2"));
     progress.setPosition(11);
+    return true;
 }
 
 void TWorkbench::setLists(QList<TGroupe> candidates, const QList<TGroupe> &validated,

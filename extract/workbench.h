@@ -60,8 +60,11 @@ public:
 
     // Opens the workbench on the candidates of `corpusKey` (an empty key: no candidates):
     // loads the language lexicon, the extras, the report lexicon, the candidates, the validated
-    // and the seen groups of the lexicon folder, then purges. Throws SqliteError.
-    void open(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress,
+    // and the seen groups of the lexicon folder, then purges. Between its steps it asks
+    // progress.cancelRequested(): stopped, it returns false and the workbench is as it was (the
+    // lists change only at the end, so a window can open a fresh workbench on a worker thread
+    // and take it once it is whole). Throws SqliteError.
+    bool open(const QString &lexiconFolder, const QString &corpusKey, ProgressSink &progress,
               UserMessages &messages);
     // The purges of opening, on lists already loaded: candidates equal to a report entry or to
     // a validated or seen group are dropped, then the validated and the seen groups follow.

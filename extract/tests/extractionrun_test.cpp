@@ -119,6 +119,11 @@ TEST_F(ExtractionRunTest, WritesImageExtrasCandidatesAndLogbook)
     writeWholeFile(project.folderLexiques + QStringLiteral("cut.vxdim"), readWholeFile(imagePath()).chopped(1));
     EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("cut.vxdim")), 0);
     EXPECT_TRUE(documentImage().isEmpty());
+    // Stopped, a read into an image of the caller's leaves it empty.
+    TDocumentImage stopped = image;
+    StopAtFirstReport stop;
+    EXPECT_EQ(readImage(project.folderLexiques, imageFileName(QStringLiteral("articles"), field), stopped, stop), 0);
+    EXPECT_TRUE(stopped.isEmpty());
 
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
                             "Le document numéroté 1 a son champ de données Résumé vide. Le processus va se poursuivre, "

@@ -155,6 +155,37 @@ TEST_F(WorkbenchTest, SaveWritesTheListsAndReopeningReadsThemBack)
     EXPECT_EQ(texts(loadGroups(folder, QLatin1Char('C'), u"articles"_qs)), QStringList{u"CORPUS"_qs});
 }
 
+// A window opens a workbench on a worker thread and may stop it: stopped at any of its steps,
+// the opening leaves the lists, the corpus key and the modified flag as they were.
+TEST_F(WorkbenchTest, AStoppedOpenLeavesTheWorkbenchAsItWas)
+{
+    TGroupesParTaille candidates;
+    candidates[0] << testGroup(u"DATA"_qs, 4) << testGroup(u"TEXT"_qs, 3);
+    replaceCandidates(folder, u"articles"_qs, candidates);
+    candidates[0] = {testGroup(u"OTHER"_qs, 2)};
+    replaceCandidates(folder, u"autres"_qs, candidates);
+    ASSERT_TRUE(bench.open(folder, u"articles"_qs, silentProgress(), messages));
+    bench.toggleValidated(TWorkbench::List::Work, {1});
+
+    // Always asked to stop: before the lists are read; at the first position: after.
+    struct AlwaysStop : ProgressSink
+    {
+        bool cancelRequested() override { return true; }
+    };
+    AlwaysStop always;
+    StopAtFirstReport atFirstPosition;
+    for (ProgressSink *stop : std::initializer_list<ProgressSink *>{&always, &atFirstPosition}) {
+        EXPECT_FALSE(bench.open(folder, u"autres"_qs, *stop, messages));
+        EXPECT_EQ(bench.corpusKey(), u"articles"_qs);
+        EXPECT_EQ(texts(bench.workList()), (QStringList{u"DATA"_qs, u"TEXT"_qs}));
+        EXPECT_TRUE(bench.workList()[1].valide);
+        EXPECT_TRUE(bench.isModified());
+    }
+    ASSERT_TRUE(bench.open(folder, u"autres"_qs, silentProgress(), messages));
+    EXPECT_EQ(texts(bench.workList()), QStringList{u"OTHER"_qs});
+    EXPECT_FALSE(bench.isModified());
+}
+
 TEST_F(WorkbenchTest, AFailedSaveKeepsTheModifiedFlag)
 {
     bench.open(folder, u"articles"_qs, silentProgress(), messages);

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include "app/feedback.h"
+#include "app/sqlitedb.h"
 #include "app/ui/backgroundrun.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/logviewer.h"
@@ -778,24 +779,42 @@ bool TFormAnnotate::openWorkbench()
     // Opening again reloads the lists from the lexicons: unsaved changes are offered first.
     if (m_busy || m_mode != TerminologyMode || !offerWorkbenchSave())
         return false;
+    const QString field = retrievalField();
     startProgress(translated(u"Chargement des lexiques..."));
     m_progress->addStep(QStringLiteral("lex"), translated(u"Chargement des lexiques..."), TProgres::Running);
     m_progress->addStep(QStringLiteral("pur1"), translated(u"Purge avec lexique report..."));
     m_progress->addStep(QStringLiteral("pur2"), translated(u"Purge avec lexique référence..."));
+    m_progress->addStep(QStringLiteral("img"), translated(u"Lecture de l'image du corpus..."));
     m_progress->addStep(QStringLiteral("xml"), translated(u"Analyse corpus XML..."));
-    const bool opened = m_workbench->openWorkbench(m_project.folderLexiques, corpusKeyOf(m_corpusPath),
-                                                    m_project.folderLog, *m_progress);
-    if (opened) {
+    // The lists and the image are read on a worker thread into a workbench and an image of
+    // their own: the window goes on repainting, and Cancel leaves those on show as they were.
+    TWorkbench opened;
+    TDocumentImage image;
+    bool whole = false;
+    try {
+        BackgroundRun background(*m_progress, *m_messages);
+        whole = background.run([&](ProgressSink &progress, UserMessages &messages) {
+            if (!opened.open(m_project.folderLexiques, corpusKeyOf(m_corpusPath), progress, messages))
+                return false;
+            progress.stepStarted(QStringLiteral("img"));
+            readImage(m_project.folderLexiques, imageFileName(corpusKeyOf(m_corpusPath), field), image, progress);
+            progress.stepDone(QStringLiteral("img"));
+            return !progress.cancelRequested();
+        });
+    } catch (const SqliteError &error) {
+        m_messages->message(UserMessages::Kind::Error, error.message());
+    }
+    if (whole) {
+        m_workbench->showWorkbench(std::move(opened), m_project.folderLog);
+        documentImage() = std::move(image);
         m_progress->stepStarted(QStringLiteral("xml"));
         m_documentView->openCorpus(m_corpusPath);
         fillCorpusGrid(m_corpusGrid, m_corpusPath, kCorpusGridDocuments, [](const QString &) { return true; });
         m_progress->stepDone(QStringLiteral("xml"));
     }
     endProgress();
-    if (!opened)
+    if (!whole)
         return false;
-    const QString field = retrievalField();
-    readImage(m_project.folderLexiques, imageFileName(corpusKeyOf(m_corpusPath), field));
     m_workbench->setRetrievalField(field);
     showWorkbenchItems(true);
     showPage(WorkbenchPage);

@@ -338,17 +338,10 @@ QWidget *TWorkbenchPage::createReportPane()
 
 // Opening, closing, saving -----------------------------------------------------------------
 
-bool TWorkbenchPage::openWorkbench(const QString &lexiconFolder, const QString &corpusKey, const QString &logFolder,
-                                   ProgressSink &progress)
+void TWorkbenchPage::showWorkbench(TWorkbench &&opened, const QString &logFolder)
 {
     m_logFolder = logFolder;
-    try {
-        m_bench.open(lexiconFolder, corpusKey, progress, m_messages);
-    } catch (const SqliteError &error) {
-        m_messages.message(UserMessages::Kind::Error, error.message());
-        m_open = false;
-        return false;
-    }
+    m_bench = std::move(opened);
     m_open = true;
     m_reportFiltered = false;
     m_bulk->forgetUndo();
@@ -357,7 +350,6 @@ bool TWorkbenchPage::openWorkbench(const QString &lexiconFolder, const QString &
     m_filterBox->setCurrentIndex(0);
     m_workView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     refresh();
-    return true;
 }
 
 bool TWorkbenchPage::offerToSave()

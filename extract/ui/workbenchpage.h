@@ -10,7 +10,6 @@
 #include "extract/termlists.h"
 #include "extract/workbench.h"
 
-class ProgressSink;
 class QAbstractItemView;
 class QButtonGroup;
 class QComboBox;
@@ -34,11 +33,10 @@ public:
     TWorkbenchPage(UserMessages &messages, QWidget *parent = nullptr);
     ~TWorkbenchPage() override;
 
-    // Loads the lists of the corpus `corpusKey` from the lexicon folder, dropping unsaved
-    // changes. False after a database error was shown.
-    // `logFolder` receives the logbook of a report list import.
-    bool openWorkbench(const QString &lexiconFolder, const QString &corpusKey, const QString &logFolder,
-                       ProgressSink &progress);
+    // Shows a workbench opened beforehand (TWorkbench::open, on a worker thread say) in place
+    // of the lists on show, dropping their unsaved changes. `logFolder` receives the logbook of
+    // a report list import.
+    void showWorkbench(TWorkbench &&opened, const QString &logFolder);
     bool isOpen() const { return m_open; }
     // Before the lists are left (a reload, another corpus, the window closing): unsaved changes
     // are offered with Yes (saved), No (dropped: the workbench closes) and Cancel. False when

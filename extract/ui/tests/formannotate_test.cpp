@@ -25,6 +25,7 @@
 #include "app/projet.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/progrespanel.h"
+#include "app/ui/tests/eventloopgap.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
 #include "extract/extractionimage.h"
@@ -517,6 +518,64 @@ TEST_F(ExtractWindowTest, LeavingAModifiedWorkbenchAsksYesNoCancel)
             }
         }
     }
+}
+
+// The lists and the image are read on a worker thread: a large load leaves the window
+// repainting, and Cancel leaves the lists and the image that were on show.
+TEST_F(ExtractWindowTest, ALargeWorkbenchLoadKeepsTheWindowRepaintingAndCancelKeepsWhatWasShown)
+{
+    TFormAnnotate window(&messages);
+    window.show();
+    extractInWindow(window);
+    const QStringList shownBefore = groupTexts(window.workbench()->bench().workList());
+    const qsizetype imageBefore = documentImage().size();
+
+    // 100,000 candidates and an image of 60,000 documents of 30 words, in place of the extraction's.
+    quint32 state = 7;
+    auto nextWord = [&state] { return QString(u"W"_qs + QString::number((state = state * 1664525u + 1013904223u) >> 16)); };
+    TGroupesParTaille candidates;
+    for (int c = 0; c < 100000; ++c) {
+        TGroupe group;
+        group.taille = uint8_t(1 + c % 4);
+        for (int i = 0; i < group.taille; ++i)
+            group.mot(i) = nextWord();
+        group.occ = 1 + c % 50;
+        candidates[group.taille - 1] << group;
+    }
+    replaceCandidates(project.folderLexiques, u"packages"_qs, candidates);
+    constexpr int kImageDocuments = 60000;
+    QByteArray image;
+    appendImageInt32(image, kImageDocuments);
+    for (int d = 0; d < kImageDocuments; ++d) {
+        appendImageInt32(image, 30);
+        for (int side = 0; side < 2; ++side)
+            for (int w = 0; w < 30; ++w)
+                appendImageString(image, nextWord());
+    }
+    const QString imagePath = project.folderLexiques + imageFileName(u"packages"_qs, settings().field);
+    QFile imageFile(imagePath);
+    ASSERT_TRUE(imageFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    imageFile.write(image);
+    imageFile.close();
+
+    // Cancel as soon as the load reports: the worker asks again before it hands anything over.
+    const auto cancelOnFirstStatus = QObject::connect(window.progress(), &TProgres::statusChanged, window.progress(),
+                                                      [&] { window.progress()->cancelButton()->click(); });
+    EXPECT_FALSE(window.openWorkbench());
+    QObject::disconnect(cancelOnFirstStatus);
+    EXPECT_TRUE(window.workbench()->isOpen());
+    EXPECT_EQ(groupTexts(window.workbench()->bench().workList()), shownBefore);
+    EXPECT_EQ(documentImage().size(), imageBefore);
+
+    // Reading and showing the lists hold the event loop up no longer than the machine does.
+    bool opened = false;
+    const qint64 loadGap = longestTickGap([&] { opened = window.openWorkbench(); });
+    ASSERT_TRUE(opened) << messages.texts.join(u'\n').toStdString();
+    const qint64 machineGap = idleLoopGapBesideBusyThread();
+    EXPECT_LT(loadGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
+    EXPECT_EQ(window.workbench()->bench().workList().size(), 100000 + stored(u'V').size() + stored(u'U').size());
+    EXPECT_EQ(window.workbench()->workView()->model()->rowCount(), window.workbench()->bench().workList().size());
+    EXPECT_EQ(documentImage().size(), kImageDocuments);
 }
 
 TEST_F(ExtractWindowTest, DocumentViewShowsTheDocumentsOfAGroupWithTheGroupPainted)

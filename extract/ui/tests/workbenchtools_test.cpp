@@ -260,7 +260,9 @@ protected:
         file.occ = 3;
         file.valide = true;
         saveWorkLexicons(folder, QString(), {file}, {});
-        ASSERT_TRUE(page.openWorkbench(folder, u"c"_qs, folder, silentProgress()));
+        TWorkbench opened;
+        ASSERT_TRUE(opened.open(folder, u"c"_qs, silentProgress(), messages));
+        page.showWorkbench(std::move(opened), folder);
         panel = page.bulkPanel();
     }
 

@@ -8,8 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -25,15 +23,14 @@
 #include <QTimer>
 #include <QFileInfo>
 #include <QTreeWidget>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "app/inifile.h"
 #include "app/installation.h"
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "app/ui/progrespanel.h"
+#include "app/ui/tests/eventloopgap.h"
 #include "app/ui/tests/windowtestsupport.h"
 #include "app/vxglobal.h"
 #include "corpus/xmldocvx.h"
@@ -97,28 +94,6 @@ void writeLargeCorpus(const QString &path, int documents)
     ASSERT_TRUE(corpus.closeCorpus());
 }
 
-// The longest wait, in ms, between two ticks of a 10 ms timer while `work` runs (waits that end
-// while `counted` is false are left out).
-qint64 longestTickGap(const std::function<void()> &work, const std::function<bool()> &counted)
-{
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        const qint64 now = clock.elapsed();
-        if (counted())
-            longest = std::max(longest, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    ticker.start();
-    work();
-    return longest;
-}
-
 QList<QStringList> tableRows(const TProjet &project, const QString &sql, const QString &indexation, int columns)
 {
     QList<QStringList> rows;
@@ -180,17 +155,8 @@ TEST_F(ProcessWindow, TheWindowGoesOnRepaintingWhileARunWorks)
                                          [&] { return window.runProgress()->state(QStringLiteral("repo")) != TProgres::Done; });
     ASSERT_EQ(code, 0) << messages.texts.join(u'\n').toStdString();
 
-    // On a machine busy with other work the system alone delays the timer: the bound takes in
-    // what an idle event loop beside one busy thread waits at worst.
-    const qint64 machineGap = longestTickGap([] {
-        std::atomic<bool> stop = false;
-        std::thread busy([&] { while (!stop) { } });
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        stop = true;
-        busy.join();
-    }, [] { return true; });
+    // On a machine busy with other work the system alone delays the timer.
+    const qint64 machineGap = idleLoopGapBesideBusyThread();
     EXPECT_LT(runGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
     EXPECT_GE(stepsSeenRunning.size(), 3) << stepsSeenRunning.join(u' ').toStdString();
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Terminé."));
