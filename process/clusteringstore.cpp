@@ -14,6 +14,18 @@ int storedComp(int32_t comp)
 
 } // namespace
 
+Dictionary storedDescriptors(const Dictionary &dictionary)
+{
+    Dictionary stored(1);
+    stored.reserve(dictionary.size());
+    for (std::size_t position = 1; position < dictionary.size(); ++position) {
+        const TMot &descriptor = dictionary[position];
+        // The text goes through UTF-8 as it does through the table.
+        stored.push_back({ descriptorKey(QString::fromUtf8(descriptor.mot.toUtf8())), descriptor.freq, storedComp(descriptor.comp) });
+    }
+    return stored;
+}
+
 ClusteringStore::ClusteringStore(SqliteDatabase &database, const QString &indexation)
     : m_db(database), m_indexation(indexation)
 {

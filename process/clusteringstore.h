@@ -36,6 +36,10 @@ struct PeriodTrends
     std::vector<Row> rows;
 };
 
+// The descriptors as readDescriptors() gives them back once writeDescriptors() has stored them,
+// for the stages that follow in the same run.
+Dictionary storedDescriptors(const Dictionary &dictionary);
+
 class ClusteringStore
 {
 public:

@@ -183,6 +183,11 @@ bool writeClustersFile(const QString &fileName, const std::vector<TCluster> &clu
     return writeWhole(fileName, encodeClusters(clusters), error);
 }
 
+bool writeEncodedClustersFile(const QString &fileName, const QByteArray &encoded, QString *error)
+{
+    return writeWhole(fileName, encoded, error);
+}
+
 std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName, QString *error)
 {
     QFile file(fileName);

@@ -24,6 +24,8 @@ std::vector<TCluster> decodeClusters(QByteArrayView bytes, QString *damage = nul
 
 // Replaces the file; false with `error` set when it cannot be written.
 bool writeClustersFile(const QString &fileName, const std::vector<TCluster> &clusters, QString *error);
+// The same with the clusters already encoded.
+bool writeEncodedClustersFile(const QString &fileName, const QByteArray &encoded, QString *error);
 // Nothing when the file cannot be opened or is damaged; `error` then says why.
 std::optional<std::vector<TCluster>> readClustersFile(const QString &fileName, QString *error = nullptr);
 

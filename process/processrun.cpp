@@ -22,6 +22,7 @@
 #include "process/periods.h"
 #include "process/runrecord.h"
 #include "process/runreport.h"
+#include "process/serialtasks.h"
 #include "process/stagedfiles.h"
 #include "process/strategicdiagram.h"
 
@@ -77,6 +78,12 @@ void copyChangedReportSupportFiles(const QString &folder)
 struct RunStopped
 {
     int code;
+};
+
+// A result file that could not be written on the file thread; the run stops with its message.
+struct FileNotWritten
+{
+    QString message;
 };
 
 // The run's messages, also written into its logbook entry once there is one, so that the
@@ -145,8 +152,9 @@ private:
     void logThinClusters(const std::vector<TCluster> &clusters, const std::vector<std::vector<int32_t>> &documents);
     void referenceDocuments();
     void computeAttractionPowers();
-    void writeNoisyDocuments(const std::vector<int32_t> &noisy);
     void concatenate();
+    void prepareReport();
+    void waitForStorageAndFiles();
     void report();
     void switchResults();
     int stopWith(int code);
@@ -179,7 +187,47 @@ private:
     PairTable m_pairs;
     DocumentImages m_images;
     int32_t m_noisy = 0;
+    // What the later stages read of the results, as the files and rows hold them once written.
+    std::optional<std::vector<TCluster>> m_clusters;   // none when the clusters file would not read back
+    Dictionary m_storedDictionary;
+    std::shared_ptr<const std::vector<std::vector<int32_t>>> m_clusterDocuments;
+    // The report, prepared while the rows and files are written: its progress texts and logbook
+    // lines in order (true for a logbook line), given out at its own stage.
+    std::vector<std::pair<bool, QString>> m_reportLines;
+
+    // Rows and files are written on threads of their own while the run goes on computing; the
+    // rows in the order of the stages. Declared last: they end before what their tasks use.
+    SerialTasks m_storage;
+    SerialTasks m_fileWriting;
 };
+
+// The noisy documents copied from the corpus into `fileName`, as a corpus of their own.
+void writeNoisyDocuments(const QString &corpusPath, const QString &indexationPath, const QString &fileName,
+                         const QString &date, const std::vector<int32_t> &noisy)
+{
+    TXMLdocvx source;
+    if (source.openCorpus(corpusPath) != TXMLdocvx::OpenOk)
+        return;
+    TXMLdocvx out;
+    out.addMetadata(QStringLiteral("Date"), date);
+    out.addMetadata(QStringLiteral("Documents_bruyants"), indexationPath + QStringLiteral("xml"));
+    for (const QString &field : source.fields())
+        out.addField(field);
+    if (!out.createCorpus(fileName))
+        throw FileNotWritten { out.errorString() };
+    // Documents are copied or skipped as they stand: only a value that is not valid UTF-8 is
+    // decoded, so that it is written as reading and writing it would.
+    std::size_t next = 0;
+    for (int32_t d = 1; next < noisy.size(); ++d) {
+        const bool wanted = noisy[next] == d;
+        if (!(wanted ? source.copyDocument(out) : source.skipDocument()))
+            break;
+        next += wanted ? 1 : 0;
+    }
+    source.closeReader();
+    if (!out.closeCorpus())
+        throw FileNotWritten { out.errorString() };
+}
 
 void ProcessRun::readCorpus()
 {
@@ -330,11 +378,25 @@ void ProcessRun::aggregateClusters()
     m_files.removeAtSwitch(resultPath(QStringLiteral(".clt")));
     // A stability table speaks of the previous clusters.
     m_files.removeAtSwitch(resultPath(QStringLiteral(".stability")));
-    QString error;
-    if (!writeClustersFile(m_files.stage(resultPath(QStringLiteral(".clusters"))), result.clusters, &error))
-        fail(UserMessages::Kind::Error, error, 4);
-    m_store->writeDescriptors(m_dictionary);
-    m_store->writePairs(m_pairs, m_dictionary);
+    const QByteArray clusterBytes = encodeClusters(result.clusters);
+    QString damage;
+    m_clusters = decodeClusters(clusterBytes, &damage);
+    if (!damage.isEmpty())
+        m_clusters.reset();
+    const QString clustersFile = m_files.stage(resultPath(QStringLiteral(".clusters")));
+    m_fileWriting.post([clustersFile, clusterBytes] {
+        QString error;
+        if (!writeEncodedClustersFile(clustersFile, clusterBytes, &error))
+            throw FileNotWritten { error };
+    });
+    m_storedDictionary = storedDescriptors(m_dictionary);
+    auto dictionary = std::make_shared<const Dictionary>(m_dictionary);
+    auto pairs = std::make_shared<const PairTable>(std::move(m_pairs));
+    m_pairs.clear();
+    m_storage.post([this, dictionary, pairs] {
+        m_store->writeDescriptors(*dictionary);
+        m_store->writePairs(*pairs, *dictionary);
+    });
     timeStage(QStringLiteral("clusters: file and storage"));
 
     const QString created = translateFormat(QStringLiteral("%d clusters créés"), m_figures.clusters);
@@ -365,20 +427,23 @@ void ProcessRun::referenceDocuments()
         log(QStringLiteral("<p>") + translateFormat(QStringLiteral("%d occurrences de descripteurs numérotés au-delà de 65535 sont absentes des images de documents"),
                                                     static_cast<qlonglong>(leftOut)) + QStringLiteral("</p>"));
     m_progress.status(tr(u"Ecriture fichier image ") + imageFile);
-    QString error;
-    if (!writeDocumentImageFile(m_files.stage(imageFile), images, &error))
-        fail(UserMessages::Kind::Error, error, 4);
+    const QString stagedImageFile = m_files.stage(imageFile);
+    m_fileWriting.post([this, stagedImageFile] {
+        QString error;
+        if (!writeDocumentImageFile(stagedImageFile, m_images, &error))
+            throw FileNotWritten { error };
+    });
 
-    const auto clusters = readClustersFile(m_files.current(resultPath(QStringLiteral(".clusters"))));
-    if (!clusters)
+    if (!m_clusters)
         fail(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas ouvrir %s"), resultPath(QStringLiteral(".clusters"))), 4);
     timeStage(QStringLiteral("documents: images"));
-    const auto documents = clusterDocuments(*clusters, images);
+    m_clusterDocuments = std::make_shared<const std::vector<std::vector<int32_t>>>(clusterDocuments(*m_clusters, images));
+    const auto &documents = *m_clusterDocuments;
     timeStage(QStringLiteral("documents: clusters"));
     for (std::size_t k = 0; k < documents.size(); ++k)
         m_progress.status(tr(u"Cluster ") + QString::number(k + 1));
-    m_store->writeDocuments(documents);
-    logThinClusters(*clusters, documents);
+    m_storage.post([this, documents = m_clusterDocuments] { m_store->writeDocuments(*documents); });
+    logThinClusters(*m_clusters, documents);
     m_progress.status(tr(u"Clusterisation terminée"));
     stepDone(QStringLiteral("refe"), tr(u"référencement des ") + translateFormat(QStringLiteral("%d documents"), m_figures.documents));
     m_dictionary.clear();
@@ -403,21 +468,22 @@ void ProcessRun::logThinClusters(const std::vector<TCluster> &clusters, const st
 void ProcessRun::computeAttractionPowers()
 {
     m_progress.stepStarted(QStringLiteral("attr"));
-    const QString clustersFile = m_files.current(resultPath(QStringLiteral(".clusters")));
     QString corpusXml = m_request.corpusPath;
     corpusXml = corpusXml.left(corpusXml.size() - QFileInfo(corpusXml).suffix().size()) + QStringLiteral("xml");
-    if (!QFileInfo::exists(corpusXml) || !QFileInfo::exists(clustersFile)) {
+    // The clusters file is known to be there: its stage went through, and its writing stops the
+    // run when it fails.
+    if (!QFileInfo::exists(corpusXml) || !m_clusters) {
         m_progress.status(tr(u"Il manque un ou des fichiers nécessaires"));
         return;
     }
     m_progress.status(tr(u"Calcul des pouvoirs d'attraction..."));
-    const Dictionary dictionary = m_store->readDescriptors();
+    const Dictionary &dictionary = m_storedDictionary;
     if (dictionary.size() < 2) {
         m_progress.status(tr(u"Erreur lors de la lecture du fichier de descripteurs"));
         return;
     }
     m_progress.status(QString::number(dictionary.size() - 1) + tr(u" descripteurs lus depuis le dictionnaire DIC"));
-    const std::vector<TCluster> clusters = readClustersFile(clustersFile).value_or(std::vector<TCluster>());
+    const std::vector<TCluster> &clusters = *m_clusters;
     if (clusters.empty()) {
         m_progress.status(tr(u"Erreur lors de la lecture du fichier de clusters, code =") + QStringLiteral("-1"));
         return;
@@ -431,14 +497,20 @@ void ProcessRun::computeAttractionPowers()
     }
     m_progress.status(tr(u"Calcul..."));
     const StrategicDiagram diagram = placeClusters(clusters);
-    const std::vector<std::vector<int32_t>> documentsOfClusters = m_store->readAllClusterDocuments();
+    // The documents of the clusters as the stored rows give them back.
+    const std::vector<std::vector<int32_t>> &documentsOfClusters = *m_clusterDocuments;
     timeStage(QStringLiteral("attraction: reading back"));
     const AttractionResult result = computeAttraction(dictionary, clusters, diagram, documentsOfClusters, *images);
     timeStage(QStringLiteral("attraction: powers"));
 
     m_noisy = static_cast<int32_t>(result.noisyDocuments.size());
     m_figures.noisyDocuments = m_noisy;
-    writeNoisyDocuments(result.noisyDocuments);
+    QString noisyFile = m_indexationPath + QStringLiteral("_bruyants.xml");
+    noisyFile.remove(kCross);
+    m_fileWriting.post([corpus = m_request.corpusPath, indexationPath = m_indexationPath, staged = m_files.stage(noisyFile),
+                        date = nowText(), noisy = result.noisyDocuments] {
+        writeNoisyDocuments(corpus, indexationPath, staged, date, noisy);
+    });
     timeStage(QStringLiteral("attraction: noisy documents"));
     QString noisyList;
     for (int32_t d : result.noisyDocuments)
@@ -456,36 +528,8 @@ void ProcessRun::computeAttractionPowers()
     log(QStringLiteral("<h2>Norme = ") + fixedNumber(result.norm, 3) + QStringLiteral("</h2>"));
     log(QStringLiteral("<h2>") + translateFormat(QStringLiteral("Seuil : %s"), fixedNumber(static_cast<double>(result.threshold), 3))
         + QStringLiteral("</h2>"));
-    m_store->writeTrends(result.norm, trendRows(result, dictionary));
+    m_storage.post([this, norm = result.norm, rows = trendRows(result, dictionary)] { m_store->writeTrends(norm, rows); });
     stepDone(QStringLiteral("attr"), tr(u"Finalisation"));
-}
-
-void ProcessRun::writeNoisyDocuments(const std::vector<int32_t> &noisy)
-{
-    TXMLdocvx source;
-    if (source.openCorpus(m_request.corpusPath) != TXMLdocvx::OpenOk)
-        return;
-    TXMLdocvx out;
-    out.addMetadata(QStringLiteral("Date"), nowText());
-    out.addMetadata(QStringLiteral("Documents_bruyants"), m_indexationPath + QStringLiteral("xml"));
-    for (const QString &field : source.fields())
-        out.addField(field);
-    QString fileName = m_indexationPath + QStringLiteral("_bruyants.xml");
-    fileName.remove(kCross);
-    if (!out.createCorpus(m_files.stage(fileName)))
-        fail(UserMessages::Kind::Error, out.errorString(), 4);
-    // Documents are copied or skipped as they stand: only a value that is not valid UTF-8 is
-    // decoded, so that it is written as reading and writing it would.
-    std::size_t next = 0;
-    for (int32_t d = 1; next < noisy.size(); ++d) {
-        const bool wanted = noisy[next] == d;
-        if (!(wanted ? source.copyDocument(out) : source.skipDocument()))
-            break;
-        next += wanted ? 1 : 0;
-    }
-    source.closeReader();
-    if (!out.closeCorpus())
-        fail(UserMessages::Kind::Error, out.errorString(), 4);
 }
 
 void ProcessRun::concatenate()
@@ -495,15 +539,35 @@ void ProcessRun::concatenate()
     m_progress.stepDone(QStringLiteral("conc"));
 }
 
+// The report is written from what the run holds in memory while the rows and files are stored.
+void ProcessRun::prepareReport()
+{
+    m_fieldsCollector.reset();
+    RunReportInput input { m_request.corpusPath, &*m_clusters, &m_storedDictionary, m_figures.documents, m_noisy, &m_fields };
+    writeRunReport(
+        input, [this](const QString &text) { m_reportLines.emplace_back(false, text); }, m_messages,
+        [this](const QString &html) { m_reportLines.emplace_back(true, html); });
+}
+
+// The rows and files handed over must all be written before the periods read them back.
+void ProcessRun::waitForStorageAndFiles()
+{
+    m_storage.wait();
+    m_fileWriting.wait();
+}
+
 void ProcessRun::report()
 {
     m_progress.setPosition(0);
     m_progress.status(QString());
     m_progress.stepStarted(QStringLiteral("repo"));
-    m_fieldsCollector.reset();
-    RunReportInput input { m_request.corpusPath, m_files.current(resultPath(QStringLiteral(".clusters"))), m_figures.documents,
-                           m_noisy, &m_fields };
-    writeRunReport(input, *m_store, m_progress, m_messages, [this](const QString &html) { log(html); });
+    for (const auto &[isLog, text] : m_reportLines) {
+        if (isLog)
+            log(text);
+        else
+            m_progress.status(text);
+    }
+    m_reportLines.clear();
     const RunRecord record { m_request.corpusPath, m_request.field, m_request.settings, m_figures, QDateTime::currentDateTime() };
     QString error;
     if (!writeRunRecord(m_files.stage(resultPath(QStringLiteral(".run"))), record, &error))
@@ -526,6 +590,8 @@ void ProcessRun::switchResults()
 // staged files removed. Its logbook entry says why it stopped.
 int ProcessRun::stopWith(int code)
 {
+    m_storage.abandon();
+    m_fileWriting.abandon();
     m_transaction.reset();
     m_files.discard();
     m_logbook->close();
@@ -603,6 +669,10 @@ int ProcessRun::run()
         timeStage(QStringLiteral("documents: storage"));
         computeAttractionPowers();
         timeStage(QStringLiteral("attraction: storage"));
+        prepareReport();
+        timeStage(QStringLiteral("report: preparation"));
+        waitForStorageAndFiles();
+        timeStage(QStringLiteral("waiting for the storage and files"));
         concatenate();
         timeStage(QStringLiteral("periods"));
         report();
@@ -613,6 +683,9 @@ int ProcessRun::run()
         timeStage(QStringLiteral("logbook"));
     } catch (const RunStopped &stopped) {
         return stopWith(stopped.code);
+    } catch (const FileNotWritten &failure) {
+        m_messages.message(UserMessages::Kind::Error, failure.message);
+        return stopWith(4);
     } catch (const SqliteError &error) {
         m_messages.message(UserMessages::Kind::Error, error.message());
         return stopWith(7);

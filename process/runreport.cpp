@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <limits>
 
 #include "app/feedback.h"
 #include "app/vxglobal.h"
@@ -161,6 +162,11 @@ std::vector<std::vector<int32_t>> reportClusterDocuments(const std::vector<QStri
 
 std::vector<ItemCount> countFieldItems(const FieldPieces &pieces, const std::vector<int32_t> &documents)
 {
+    return mostFoundItems(pieces, documents, std::numeric_limits<std::size_t>::max()).first;
+}
+
+MostFoundItems mostFoundItems(const FieldPieces &pieces, const std::vector<int32_t> &documents, std::size_t kept)
+{
     struct Item { int32_t piece; int32_t count; };
     std::vector<Item> items;   // in order of first appearance
     std::vector<int32_t> &itemOfPiece = pieces.itemScratch();
@@ -179,23 +185,24 @@ std::vector<ItemCount> countFieldItems(const FieldPieces &pieces, const std::vec
     for (const Item &item : items)
         itemOfPiece[item.piece] = -1;
     descendingQuickSort(items, [](const Item &item) { return item.count; });
-    std::vector<ItemCount> counts;
-    counts.reserve(items.size());
-    for (const Item &item : items)
-        counts.push_back({ pieces.text(item.piece).toString(), item.count });
-    return counts;
+    MostFoundItems found;
+    found.distinct = items.size();
+    found.first.reserve(std::min(kept, items.size()));
+    for (std::size_t i = 0; i < items.size() && i < kept; ++i)
+        found.first.push_back({ pieces.text(items[i].piece).toString(), items[i].count });
+    return found;
 }
 
-bool writeRunReport(const RunReportInput &input, ClusteringStore &store, ProgressSink &progress, UserMessages &messages,
+bool writeRunReport(const RunReportInput &input, const std::function<void(const QString &)> &status, UserMessages &messages,
                     const std::function<void(const QString &)> &logbook)
 {
-    const std::vector<TCluster> clusters = readClustersFile(input.clustersFile).value_or(std::vector<TCluster>());
-    if (clusters.empty()) {
+    if (!input.clusters || input.clusters->empty() || !input.dictionary) {
         messages.message(UserMessages::Kind::Error, tr(u"Impossible de lire le fichier des clusters"));
         return false;
     }
+    const std::vector<TCluster> &clusters = *input.clusters;
     const StrategicDiagram diagram = placeClusters(clusters);
-    const Dictionary dictionary = store.readDescriptors();
+    const Dictionary &dictionary = *input.dictionary;
     auto textOf = [&](int32_t descriptor) {
         return descriptor > 0 && descriptor < int32_t(dictionary.size()) ? dictionary[descriptor].mot : QString();
     };
@@ -253,7 +260,7 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         const QString number = QString::number(i + 1);
         const QString centre = terms[i].value(0).toHtmlEscaped();
-        progress.status(number + QStringLiteral(", ") + terms[i].value(0));
+        status(number + QStringLiteral(", ") + terms[i].value(0));
         logbook(QStringLiteral("<h2><a name=\"") + prefix + QString::number(i) + QStringLiteral("\"></a>CLUSTER ") + number
                 + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot;</h2>"));
         logbook(QStringLiteral("<p><b>") + tr(u"Termes constructeurs") + QStringLiteral("</b> :") + QStringLiteral(" ")
@@ -268,10 +275,11 @@ bool writeRunReport(const RunReportInput &input, ClusteringStore &store, Progres
         for (qsizetype f = 0; f < fields->names.size(); ++f) {
             logbook(QStringLiteral("<h3>Cluster ") + number + QStringLiteral(" &quot;") + centre + QStringLiteral("&quot; : ")
                     + tr(u"champ") + QStringLiteral(" &quot;") + fields->names[f].mid(6).toHtmlEscaped() + QStringLiteral("&quot;</h3>"));
-            const std::vector<ItemCount> items = countFieldItems(fields->pieces[f], documents[i]);
-            QString html = QStringLiteral("<p><b>") + QString::number(items.size()) + QStringLiteral("</b> items ");
+            const MostFoundItems found = mostFoundItems(fields->pieces[f], documents[i], 10);
+            const std::vector<ItemCount> &items = found.first;
+            QString html = QStringLiteral("<p><b>") + QString::number(found.distinct) + QStringLiteral("</b> items ");
             if (!items.empty()) {
-                if (items.size() > 10)
+                if (found.distinct > 10)
                     html += tr(u"dont suivent les 10 premiers:");
                 html += QStringLiteral("</p><table style=\"margin-left:20px;\"><tr><td>") + tr(u"Terme") + QStringLiteral("</td><td>")
                         + tr(u"Fréquence") + QStringLiteral("</td><td>") + tr(u"Couverture dans sous-corpus cluster")

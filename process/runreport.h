@@ -13,10 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "process/cowordtypes.h"
 #include "process/textindex.h"
 
-class ClusteringStore;
-class ProgressSink;
 class UserMessages;
 
 // The pieces of one field in every document (cut at every ";", without it, untrimmed; text
@@ -91,7 +90,8 @@ private:
 struct RunReportInput
 {
     QString corpusPath;
-    QString clustersFile;
+    const std::vector<TCluster> *clusters = nullptr;   // as the clusters file holds them
+    const Dictionary *dictionary = nullptr;            // as the descriptor rows hold them
     int32_t documents = 0;
     int32_t noisyDocuments = 0;
     const CorpusIndexFields *fields = nullptr;
@@ -108,7 +108,15 @@ struct ItemCount
     int32_t count = 0;
 };
 std::vector<ItemCount> countFieldItems(const FieldPieces &pieces, const std::vector<int32_t> &documents);
+// The same order, with the texts of the first `kept` items only (the report shows ten).
+struct MostFoundItems
+{
+    std::size_t distinct = 0;
+    std::vector<ItemCount> first;
+};
+MostFoundItems mostFoundItems(const FieldPieces &pieces, const std::vector<int32_t> &documents, std::size_t kept);
 
-// False when the clusters file holds no cluster (the error is shown, nothing written).
-bool writeRunReport(const RunReportInput &input, ClusteringStore &store, ProgressSink &progress, UserMessages &messages,
+// False when there is no cluster (the error is shown, nothing written). `status` gets the
+// progress texts, `logbook` the report's HTML, each in order.
+bool writeRunReport(const RunReportInput &input, const std::function<void(const QString &)> &status, UserMessages &messages,
                     const std::function<void(const QString &)> &logbook);

@@ -2,6 +2,7 @@
 // indexations' rows stay, and inside a caller's transaction nothing is kept unless it commits.
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "app/projet.h"
@@ -60,6 +61,37 @@ TEST(ClusteringStore, RewriteReplacesOneIndexationWholeOrNotAtAll)
     EXPECT_EQ(store.readPairs().size(), 1u);
     EXPECT_TRUE(store.readAllClusterDocuments().empty());
     EXPECT_FALSE(store.readTrends().hasNorm);
+}
+
+// A run keeps the descriptors in memory for its later stages instead of reading the rows
+// back: they must be the rows as read, whatever the texts (a lone surrogate does not survive
+// UTF-8) and cluster numbers (every negative one is stored as -1).
+TEST(ClusteringStore, DescriptorsKeptInMemoryAreThoseReadBack)
+{
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(QStringLiteral("clustering.db")));
+    for (const QString &statement : databaseCreationStatements(dbClustering))
+        db.exec(statement);
+    const QString pieces[] = { QStringLiteral("terme"), QStringLiteral("é"), QStringLiteral("\U0001F600"), QString(QChar(0xD800)),
+                               QString(QChar(0xDC00)), QStringLiteral(" "), QString(), QString(90, u'x') };
+    QRandomGenerator random(16);
+    Dictionary dictionary(1);
+    for (int d = 0; d < 300; ++d) {
+        QString text;
+        for (int p = random.bounded(4); p >= 0; --p)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        dictionary.push_back({ text + u';', random.bounded(1, 50), random.bounded(-3, 40) });
+    }
+    ClusteringStore store(db, kIndexation);
+    store.writeDescriptors(dictionary);
+    const Dictionary read = store.readDescriptors();
+    const Dictionary kept = storedDescriptors(dictionary);
+    ASSERT_EQ(kept.size(), read.size());
+    for (std::size_t d = 0; d < read.size(); ++d) {
+        EXPECT_EQ(kept[d].mot, read[d].mot) << d;
+        EXPECT_EQ(kept[d].freq, read[d].freq) << d;
+        EXPECT_EQ(kept[d].comp, read[d].comp) << d;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // cluster documents, the strategic diagram, attraction powers and the merge of periods.
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -244,6 +246,25 @@ TEST(RunReport, DocumentsHoldTwoTermsAmongUntrimmedPiecesAndItemsComeByCount)
     EXPECT_EQ(items[1].item, QStringLiteral("b"));
     EXPECT_EQ(items[2].item, QStringLiteral("a"));
     EXPECT_EQ(items[2].count, 1);
+
+    // The report keeps the texts of the first ten only: the same items in the same order.
+    QRandomGenerator random(7);
+    std::vector<QString> randomValues;
+    for (int d = 0; d < 400; ++d) {
+        QString value;
+        for (int p = random.bounded(12); p > 0; --p)
+            value += QString::number(random.bounded(60)) + u';';
+        randomValues.push_back(value);
+    }
+    const FieldPieces many(randomValues);
+    for (const std::vector<int32_t> &chosen : { std::vector<int32_t>{ 3, 9 }, std::vector<int32_t>{ 1, 2, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377 } }) {
+        const std::vector<ItemCount> all = countFieldItems(many, chosen);
+        const MostFoundItems first = mostFoundItems(many, chosen, 10);
+        EXPECT_EQ(first.distinct, all.size());
+        ASSERT_EQ(first.first.size(), std::min<std::size_t>(10, all.size()));
+        for (std::size_t i = 0; i < first.first.size(); ++i)
+            EXPECT_TRUE(first.first[i].item == all[i].item && first.first[i].count == all[i].count) << i;
+    }
 }
 
 PeriodTrends period(float norm, std::vector<PeriodTrends::Row> rows)
