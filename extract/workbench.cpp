@@ -65,8 +65,9 @@ bool TWorkbench::open(const QString &lexiconFolder, const QString &corpusKey, Pr
                       UserMessages &messages)
 {
     progress.setMaximum(11);
-    progress.status(translateText(QStringLiteral("Chargement des lexiques...")));
+    // Each status line follows its step's start: a window shows it as that step's label.
     progress.stepStarted(QStringLiteral("lex"));
+    progress.status(translateText(QStringLiteral("Chargement des lexiques...")));
     loadLanguageLexicon(lexiconFolder, messages);
     lexicalResources().extras.clear();
     loadExtras(lexiconFolder);
@@ -77,10 +78,10 @@ bool TWorkbench::open(const QString &lexiconFolder, const QString &corpusKey, Pr
     progress.setPosition(4);
     if (progress.cancelRequested())
         return false;
-    progress.status(translateText(QStringLiteral("Purge avec lexique report...")));
     progress.stepStarted(QStringLiteral("pur1"));
-    progress.status(translateText(QStringLiteral("Purge avec lexique référence...")));
+    progress.status(translateText(QStringLiteral("Purge avec lexique report...")));
     progress.stepStarted(QStringLiteral("pur2"));
+    progress.status(translateText(QStringLiteral("Purge avec lexique référence...")));
     m_folder = lexiconFolder;
     m_corpusKey = corpusKey;
     setLists(std::move(lexicons.candidates), lexicons.validated, lexicons.seen, std::move(lexicons.report));

@@ -797,6 +797,7 @@ bool TFormAnnotate::openWorkbench()
             if (!opened.open(m_project.folderLexiques, corpusKeyOf(m_corpusPath), progress, messages))
                 return false;
             progress.stepStarted(QStringLiteral("img"));
+            progress.status(translateText(QStringLiteral("Lecture de l'image du corpus...")));
             readImage(m_project.folderLexiques, imageFileName(corpusKeyOf(m_corpusPath), field), image, progress);
             progress.stepDone(QStringLiteral("img"));
             return !progress.cancelRequested();
