@@ -56,59 +56,70 @@ TAnnotationEntries buildEntries(const TGroupesParTaille &validated, const TLexiq
     return entries;
 }
 
-// Reads the image and matches every document on a thread of its own while the caller reads and
-// writes the corpus: the results are taken in document order, each as soon as it is ready.
-class TBackgroundMatching
+// Matches the documents on worker threads, a batch of documents at a time, while the caller
+// reads and writes the corpus: the caller takes the results in document order, each as soon as
+// its batch is ready.
+class TParallelMatching
 {
 public:
-    TBackgroundMatching(TImageReader &image, const TAnnotationEntries &entries, int documents)
-        : m_results(documents)
+    struct Result
     {
-        m_thread = std::jthread([this, &image, &entries](std::stop_token stop) { matchAll(image, entries, stop); });
-    }
-    ~TBackgroundMatching() { m_thread.request_stop(); }
+        TIndexValue terms;
+        QByteArray utf8;   // terms.value in UTF-8
+    };
 
-    TIndexValue take(int document)
+    TParallelMatching(const TImageReader &image, const TAnnotationEntries &entries, int documents)
+        : m_results(documents), m_batchReady((documents + kBatch - 1) / kBatch)
     {
-        if (m_ready.load(std::memory_order_acquire) <= document) {
+        const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
+        for (int w = 0; w < workers; ++w)
+            m_workers.emplace_back([this, &image, &entries](std::stop_token stop) { work(image, entries, stop); });
+    }
+    ~TParallelMatching()
+    {
+        for (std::jthread &worker : m_workers)
+            worker.request_stop();
+    }
+
+    Result take(int document)
+    {
+        const int batch = document / kBatch;
+        if (!m_batchReady[batch]) {
             std::unique_lock lock(m_mutex);
-            m_readyChanged.wait(lock, [&] { return m_ready.load(std::memory_order_acquire) > document; });
+            m_batchDone.wait(lock, [&] { return bool(m_batchReady[batch]); });
         }
         return std::move(m_results[document]);
     }
 
 private:
-    void matchAll(TImageReader &image, const TAnnotationEntries &entries, const std::stop_token &stop)
+    static constexpr int kBatch = 512;
+
+    void work(const TImageReader &image, const TAnnotationEntries &entries, const std::stop_token &stop)
     {
         TTermMatcher matcher(entries);
         std::vector<QByteArrayView> references;
         const int documents = int(m_results.size());
-        constexpr int kBatch = 256;
-        for (int d = 0; d < documents; ++d) {
-            // The image was checked whole when it was opened.
-            image.nextReferenceBytes(references);
-            m_results[d] = matcher.indexValue(matcher.match(references));
-            if ((d + 1) % kBatch == 0 || d + 1 == documents) {
-                if (stop.stop_requested())
-                    return;
-                publish(d + 1);
+        for (int batch = m_nextBatch++; batch * kBatch < documents && !stop.stop_requested(); batch = m_nextBatch++) {
+            for (int d = batch * kBatch; d < std::min(documents, (batch + 1) * kBatch); ++d) {
+                image.referenceBytes(d, references);
+                Result &result = m_results[d];
+                result.terms = matcher.indexValue(matcher.match(references));
+                result.utf8 = result.terms.value.toUtf8();
             }
+            {
+                std::lock_guard lock(m_mutex);
+                m_batchReady[batch] = true;
+            }
+            m_batchDone.notify_one();
         }
-    }
-    void publish(int ready)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_ready.store(ready, std::memory_order_release);
-        }
-        m_readyChanged.notify_one();
     }
 
-    std::vector<TIndexValue> m_results;
-    std::atomic<int> m_ready{0};
+    std::vector<Result> m_results;
+    std::vector<std::atomic<bool>> m_batchReady;
+    std::atomic<int> m_nextBatch {0};
     std::mutex m_mutex;
-    std::condition_variable m_readyChanged;
-    std::jthread m_thread;   // last: joined before the results go
+    std::condition_variable m_batchDone;
+    std::vector<std::jthread> m_workers;   // last: joined before the results go
 };
 
 bool renameOver(const QString &from, const QString &to, QString *error)
@@ -317,7 +328,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     bool failed = false;
     bool cancelled = false;
     {
-        TBackgroundMatching matching(image, entries, documents);
+        TParallelMatching matching(image, entries, documents);
         for (int d = 0; d < documents && !failed; ++d) {
             const int number = d + 1;
             if (d % 4 == 0) {
@@ -328,14 +339,15 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
                 cancelled = true;
                 break;
             }
-            TIndexValue terms = matching.take(d);
+            const TParallelMatching::Result match = matching.take(d);
+            const TIndexValue &terms = match.terms;
             if (terms.count > kTermLimit) {
                 ++outcome.overLimit;
                 report.Out(warningParagraph(translateFormat(
                     QStringLiteral("ATTENTION : le document %d est annoté par %d termes (200 max)"), number, terms.count)));
             }
             // The other fields are copied as they stand, without being decoded.
-            if (!source.copyDocument(output, indexFieldIndex, terms.value.toUtf8())) {
+            if (!source.copyDocument(output, indexFieldIndex, match.utf8)) {
                 failed = true;
                 break;
             }

@@ -103,115 +103,112 @@ void appendImageSourceRecord(QByteArray &out, const QByteArray &digest)
 
 int TImageReader::open(const QString &fileName)
 {
+    m_file.close();
+    m_copy.clear();
     m_file.setFileName(fileName);
     if (!m_file.open(QIODevice::ReadOnly))
         return -1;
-    return open(&m_file);
+    const qint64 size = m_file.size();
+    const uchar *mapped = size > 0 ? m_file.map(0, size) : nullptr;
+    if (!mapped)
+        return open(&m_file);
+    m_bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), qsizetype(size));
+    return checkLayout();
 }
 
 int TImageReader::open(QIODevice *device)
 {
-    m_device = device;
-    m_buffer.clear();
-    m_pos = 0;
+    m_copy = device->readAll();
+    m_bytes = m_copy;
+    return checkLayout();
+}
+
+// Walks every document once, noting where each begins, then reads the closing record.
+int TImageReader::checkLayout()
+{
+    m_documents.clear();
+    m_next = 0;
     m_sourceDigest.clear();
+    const char *const bytes = m_bytes.data();
+    const qsizetype size = m_bytes.size();
+    qsizetype at = 0;
+    auto readInt = [&](qint32 &value) {
+        if (size - at < 4)
+            return false;
+        value = qFromLittleEndian<qint32>(bytes + at);
+        at += 4;
+        return true;
+    };
     qint32 documents = 0;
     if (!readInt(documents) || documents < 0)
         return -1;
-    for (qint32 d = 0; d < documents; ++d)
-        if (!nextDocument(nullptr, nullptr))
+    m_documents.reserve(std::min<qsizetype>(documents, size / 4));
+    for (qint32 d = 0; d < documents; ++d) {
+        m_documents.push_back(at);
+        qint32 tokens = 0;
+        if (!readInt(tokens) || tokens < 0)
             return -1;
-    if (!atEnd() && !readSourceRecord())
-        return -1;
-    if (!m_device->seek(4))
-        return -1;
-    m_buffer.clear();
-    m_pos = 0;
+        for (qint64 i = 0; i < 2 * qint64(tokens); ++i) {
+            if (at >= size)
+                return -1;
+            at += 1 + static_cast<unsigned char>(bytes[at]);
+        }
+        if (at > size)
+            return -1;
+    }
+    if (at == size)
+        return documents;
+    if (size - at != kSourceMarkerSize + kDigestSize || m_bytes.sliced(at, kSourceMarkerSize) != kSourceMarker)
+        return -1;   // more than the record: a damaged file
+    m_sourceDigest = m_bytes.sliced(at + kSourceMarkerSize).toByteArray();
     return documents;
 }
 
-bool TImageReader::readSourceRecord()
-{
-    constexpr qsizetype size = kSourceMarkerSize + kDigestSize;
-    if (!ensure(size) || QByteArrayView(m_buffer).sliced(m_pos, kSourceMarkerSize) != kSourceMarker)
-        return false;
-    m_sourceDigest = m_buffer.mid(m_pos + kSourceMarkerSize, kDigestSize);
-    m_pos += size;
-    if (atEnd())
-        return true;
-    m_sourceDigest.clear();   // more than the record: a damaged file
-    return false;
-}
+namespace {
 
-bool TImageReader::nextDocument(QStringList *formes, QStringList *references)
-{
-    qint32 tokens = 0;
-    return readInt(tokens) && tokens >= 0 && readStrings(tokens, formes) && readStrings(tokens, references);
-}
-
-bool TImageReader::ensure(qsizetype count)
-{
-    if (m_buffer.size() - m_pos >= count)
-        return true;
-    m_buffer.remove(0, m_pos);
-    m_pos = 0;
-    m_buffer.append(m_device->read(std::max<qsizetype>(count - m_buffer.size(), 1 << 20)));
-    return m_buffer.size() >= count;
-}
-
-bool TImageReader::readInt(qint32 &value)
-{
-    if (!ensure(4))
-        return false;
-    value = qFromLittleEndian<qint32>(m_buffer.constData() + m_pos);
-    m_pos += 4;
-    return true;
-}
-
-bool TImageReader::nextReferenceBytes(std::vector<QByteArrayView> &references)
-{
-    references.clear();
-    qint32 tokens = 0;
-    if (!readInt(tokens) || tokens < 0 || !readStrings(tokens, nullptr))
-        return false;
-    // The reference forms are brought whole into the buffer first, so that no later read moves
-    // the bytes the views point to.
-    qsizetype size = 0;
-    for (qint32 i = 0; i < tokens; ++i) {
-        if (!ensure(size + 1))
-            return false;
-        size += 1 + static_cast<unsigned char>(m_buffer.constData()[m_pos + size]);
-    }
-    if (!ensure(size))
-        return false;
-    references.reserve(tokens);
-    const char *bytes = m_buffer.constData() + m_pos;
-    for (qsizetype at = 0; at < size;) {
-        const qsizetype length = static_cast<unsigned char>(bytes[at]);
-        references.emplace_back(bytes + at + 1, length);
-        at += 1 + length;
-    }
-    m_pos += size;
-    return true;
-}
-
-bool TImageReader::readStrings(qint32 count, QStringList *strings)
+// Reads `count` image strings from `at` on, into `strings` unless it is null; returns where
+// they end. The layout was checked when the image was opened.
+qsizetype readStrings(const char *bytes, qsizetype at, qint32 count, QStringList *strings)
 {
     if (strings) {
         strings->clear();
         strings->reserve(count);
     }
     for (qint32 i = 0; i < count; ++i) {
-        if (!ensure(1))
-            return false;
-        const qsizetype length = static_cast<unsigned char>(m_buffer[m_pos]);
-        if (!ensure(1 + length))
-            return false;
+        const qsizetype length = static_cast<unsigned char>(bytes[at]);
         if (strings)
-            strings->append(QString::fromUtf8(m_buffer.constData() + m_pos + 1, length));
-        m_pos += 1 + length;
+            strings->append(QString::fromUtf8(bytes + at + 1, length));
+        at += 1 + length;
     }
+    return at;
+}
+
+} // namespace
+
+bool TImageReader::nextDocument(QStringList *formes, QStringList *references)
+{
+    if (m_next >= qsizetype(m_documents.size()))
+        return false;
+    const char *const bytes = m_bytes.data();
+    const qsizetype at = m_documents[m_next++];
+    const qint32 tokens = qFromLittleEndian<qint32>(bytes + at);
+    readStrings(bytes, readStrings(bytes, at + 4, tokens, formes), tokens, references);
     return true;
+}
+
+void TImageReader::referenceBytes(int document, std::vector<QByteArrayView> &references) const
+{
+    references.clear();
+    const char *const bytes = m_bytes.data();
+    const qsizetype at = m_documents[document];
+    const qint32 tokens = qFromLittleEndian<qint32>(bytes + at);
+    qsizetype from = readStrings(bytes, at + 4, tokens, nullptr);
+    references.reserve(tokens);
+    for (qint32 i = 0; i < tokens; ++i) {
+        const qsizetype length = static_cast<unsigned char>(bytes[from]);
+        references.emplace_back(bytes + from + 1, length);
+        from += 1 + length;
+    }
 }
 
 // How many documents are read between two reports of the position.

@@ -71,36 +71,34 @@ private:
 // The closing record of an image file: the marker and the source digest.
 void appendImageSourceRecord(QByteArray &out, const QByteArray &digest);
 
-// Reads an image one document at a time, so that a caller can hold one document of the image
-// and never the whole of it.
+// Reads an image: the file is mapped into memory (or read whole where it cannot be) and its
+// whole layout checked when it is opened. The documents are then read one after the other, or
+// the reference forms of any document, from any number of threads at once.
 class TImageReader
 {
 public:
-    // Checks the whole layout first, then stands before the first document. Returns the number
-    // of documents, or -1 when the file is missing or damaged (ends early, or holds more than
-    // it announces). `device` must be open and stay alive while the reader is used.
+    // Checks the whole layout, then stands before the first document. Returns the number of
+    // documents, or -1 when the file is missing or damaged (ends early, or holds more than it
+    // announces). A device is read whole; it need not stay open.
     int open(QIODevice *device);
     int open(const QString &fileName);
     // The next document's forms and reference forms; a null list is skipped without decoding.
     bool nextDocument(QStringList *formes, QStringList *references);
-    // The next document's reference forms as views of their UTF-8 bytes, valid until the next
-    // call; the forms are skipped.
-    bool nextReferenceBytes(std::vector<QByteArrayView> &references);
+    // The reference forms of document `document` (from 0, below the number open gave) as views
+    // of their UTF-8 bytes, valid while the reader stays open; the forms are skipped.
+    void referenceBytes(int document, std::vector<QByteArrayView> &references) const;
     // The source digest of the file's closing record; empty for an image written before images
     // carried one.
     QByteArray sourceDigest() const { return m_sourceDigest; }
 
 private:
-    bool ensure(qsizetype count);
-    bool readInt(qint32 &value);
-    bool readStrings(qint32 count, QStringList *strings);
-    bool atEnd() { return !ensure(1); }
-    bool readSourceRecord();
+    int checkLayout();
 
     QFile m_file;
-    QIODevice *m_device = nullptr;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    QByteArray m_copy;       // the bytes, where the file is not mapped
+    QByteArrayView m_bytes;  // the whole image
+    std::vector<qsizetype> m_documents;   // where each document's token count lies
+    qsizetype m_next = 0;    // the document nextDocument reads
     QByteArray m_sourceDigest;
 };
 

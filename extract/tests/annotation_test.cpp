@@ -149,6 +149,28 @@ TEST_F(AnnotationTest, WritesTheIndexFieldAndKeepsThePreviousCorpus)
     EXPECT_EQ(fieldValues(u"index_abcd"_qs), fieldValues(u"index_titre"_qs));
 }
 
+// Documents are matched by batches on several threads: every document still gets its own terms.
+TEST_F(AnnotationTest, EveryDocumentGetsItsOwnTermsWhateverItsBatch)
+{
+    QList<QStringList> documents;
+    QStringList images;
+    QStringList expected;
+    for (int i = 0; i < 2500; ++i) {
+        const QString word = u"W"_qs + QString::number(i % 97);
+        documents << QStringList{u"Data "_qs + word, QString::number(i)};
+        images << u"DATA "_qs + word.toUpper();
+        expected << u"DATA "_qs + word + u";"_qs;
+    }
+    writeCorpus(documents);
+    writeImage(u"titre"_qs, images);
+    QList<TGroupe> terms;
+    for (int w = 0; w < 97; ++w)
+        terms << testGroup(u"DATA W"_qs + QString::number(w), 2, true);
+    saveWorkLexicons(folder, QString(), terms, {});
+    ASSERT_EQ(annotate().result, annotationDone);
+    EXPECT_EQ(fieldValues(u"index_titre"_qs), expected);
+}
+
 // A run killed at any moment leaves a corpus: the corpus name is never moved away or deleted,
 // only replaced by one rename. The file system's own record of the run's operations shows it.
 TEST_F(AnnotationTest, TheCorpusNameAlwaysHoldsACorpus)

@@ -115,6 +115,15 @@ TEST_F(ExtractionRunTest, WritesImageExtrasCandidatesAndLogbook)
     TImageReader reader;
     EXPECT_EQ(reader.open(imagePath()), 3);
     EXPECT_EQ(reader.sourceDigest(), madeFrom.digest());
+    // Any document's reference forms, in any order, are those of the image read whole.
+    std::vector<QByteArrayView> references;
+    for (int d : {2, 0, 1}) {
+        reader.referenceBytes(d, references);
+        QStringList texts;
+        for (QByteArrayView bytes : references)
+            texts << QString::fromUtf8(bytes);
+        EXPECT_EQ(texts, image[d].references) << d;
+    }
     EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("absent.vxdim")), 0);
     writeWholeFile(project.folderLexiques + QStringLiteral("cut.vxdim"), readWholeFile(imagePath()).chopped(1));
     EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("cut.vxdim")), 0);
