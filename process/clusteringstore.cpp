@@ -1,5 +1,6 @@
 #include "process/clusteringstore.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/sqlitedb.h"
@@ -11,6 +12,68 @@ int storedComp(int32_t comp)
 {
     return comp < 0 ? -1 : comp;
 }
+
+// Rows inserted a batch at a time: a statement of many rows costs much less per row than a
+// statement per row, and stores the same rows in the same order. `add` must be called once for
+// each of the `rowCount` rows announced.
+class BatchedInsert
+{
+public:
+    // `head` is the statement up to its values: "INSERT INTO table (a,b,c) VALUES ".
+    BatchedInsert(SqliteDatabase &db, const QString &head, int columns, std::size_t rowCount)
+        : m_db(db), m_head(head), m_columns(columns), m_left(rowCount)
+    {
+    }
+
+    // `bind(statement, first)` binds the row's values from parameter `first` on.
+    template<typename Bind>
+    void add(Bind &&bind)
+    {
+        if (m_inBatch == 0)
+            startBatch();
+        bind(*m_current, 1 + m_inBatch * m_columns);
+        if (++m_inBatch == m_batchRows) {
+            m_current->run();
+            m_current->reset();
+            m_inBatch = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kBatchRows = 32;
+
+    void startBatch()
+    {
+        m_batchRows = static_cast<int>(std::min(kBatchRows, m_left));
+        m_left -= m_batchRows;
+        std::optional<SqliteStatement> &statement = m_batchRows == int(kBatchRows) ? m_full : m_last;
+        if (!statement)
+            statement.emplace(m_db.prepare(statementText(m_batchRows)));
+        m_current = &*statement;
+    }
+
+    QString statementText(int rows) const
+    {
+        QString row = QStringLiteral("(?");
+        for (int c = 1; c < m_columns; ++c)
+            row += QStringLiteral(",?");
+        row += u')';
+        QString text = m_head + row;
+        for (int r = 1; r < rows; ++r)
+            text += u',' + row;
+        return text + u';';
+    }
+
+    SqliteDatabase &m_db;
+    const QString m_head;
+    const int m_columns;
+    std::size_t m_left;
+    std::optional<SqliteStatement> m_full;   // kBatchRows rows
+    std::optional<SqliteStatement> m_last;   // the rows of the last, shorter batch
+    SqliteStatement *m_current = nullptr;
+    int m_batchRows = 0;
+    int m_inBatch = 0;
+};
 
 } // namespace
 
@@ -49,12 +112,15 @@ void ClusteringStore::replaceRows(const QString &deleteStatement, Write &&insert
 void ClusteringStore::writeDescriptors(const Dictionary &dictionary)
 {
     replaceRows(QStringLiteral("DELETE FROM descripteurs WHERE indexation=?;"), [&] {
-        SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO descripteurs (freq,comp,mot,indexation) VALUES (?,?,?,?);"));
+        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO descripteurs (freq,comp,mot,indexation) VALUES "), 4,
+                             dictionary.size() - 1);
+        const QByteArray indexation = m_indexation.toUtf8();
         for (std::size_t position = 1; position < dictionary.size(); ++position) {
             const TMot &descriptor = dictionary[position];
-            insert.bind(1, descriptor.freq).bind(2, storedComp(descriptor.comp)).bind(3, descriptor.mot).bind(4, m_indexation);
-            insert.run();
-            insert.reset();
+            insert.add([&](SqliteStatement &statement, int first) {
+                statement.bind(first, descriptor.freq).bind(first + 1, storedComp(descriptor.comp)).bind(first + 2, descriptor.mot);
+                statement.bindUtf8(first + 3, indexation);
+            });
         }
     });
 }
@@ -62,8 +128,8 @@ void ClusteringStore::writeDescriptors(const Dictionary &dictionary)
 void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dictionary)
 {
     replaceRows(QStringLiteral("DELETE FROM cowords WHERE indexation=?;"), [&] {
-        SqliteStatement insert = m_db.prepare(
-            QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES (?,?,?,?,?,?,?);"));
+        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES "), 7,
+                             pairs.size() - 1);
         // Every descriptor text is bound many times: encoded once.
         std::vector<QByteArray> texts(dictionary.size());
         auto textOf = [&](int32_t descriptor) -> const QByteArray & {
@@ -75,10 +141,10 @@ void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dicti
         const QByteArray indexation = m_indexation.toUtf8();
         for (std::size_t p = 1; p < pairs.size(); ++p) {
             const TPaire &pair = pairs[p];
-            insert.bind(1, pair.nd1).bind(2, pair.nd2).bind(3, pair.eij).bind(4, storedComp(pair.comp));
-            insert.bindUtf8(5, textOf(pair.nd1)).bindUtf8(6, textOf(pair.nd2)).bindUtf8(7, indexation);
-            insert.run();
-            insert.reset();
+            insert.add([&](SqliteStatement &statement, int first) {
+                statement.bind(first, pair.nd1).bind(first + 1, pair.nd2).bind(first + 2, pair.eij).bind(first + 3, storedComp(pair.comp));
+                statement.bindUtf8(first + 4, textOf(pair.nd1)).bindUtf8(first + 5, textOf(pair.nd2)).bindUtf8(first + 6, indexation);
+            });
         }
     });
 }
@@ -106,12 +172,15 @@ PairTable ClusteringStore::readPairs()
 void ClusteringStore::writeDocuments(const std::vector<std::vector<int32_t>> &documentsPerCluster)
 {
     replaceRows(QStringLiteral("DELETE FROM documents WHERE indexation=?;"), [&] {
-        SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO documents (cluster,document,indexation) VALUES (?,?,?);"));
+        std::size_t rows = 0;
+        for (const std::vector<int32_t> &documents : documentsPerCluster)
+            rows += 1 + documents.size();
+        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO documents (cluster,document,indexation) VALUES "), 3, rows);
         const QByteArray indexation = m_indexation.toUtf8();
         auto row = [&](int32_t cluster, int32_t document) {
-            insert.bind(1, cluster).bind(2, document).bindUtf8(3, indexation);
-            insert.run();
-            insert.reset();
+            insert.add([&](SqliteStatement &statement, int first) {
+                statement.bind(first, cluster).bind(first + 1, document).bindUtf8(first + 2, indexation);
+            });
         };
         for (std::size_t k = 0; k < documentsPerCluster.size(); ++k) {
             const int32_t cluster = static_cast<int32_t>(k) + 1;
@@ -156,17 +225,17 @@ void ClusteringStore::writeTrends(float norm, const std::vector<TrendRow> &rows)
             .bind(2, static_cast<double>(norm))
             .bind(3, m_indexation)
             .run();
-        SqliteStatement insert = m_db.prepare(QStringLiteral(
-            "INSERT INTO trends (desc,quad,pm,frqdic,fq1,dq1,pq1,fq2,dq2,pq2,fq3,dq3,pq3,fq4,dq4,pq4,nl1,indexation) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"));
-        for (const TrendRow &row : rows) {
-            insert.bind(1, row.desc).bind(2, row.quad).bind(3, row.pm).bind(4, row.frqdic);
-            for (int q = 0; q < 4; ++q)
-                insert.bind(5 + 3 * q, row.fq[q]).bind(6 + 3 * q, row.dq[q]).bind(7 + 3 * q, row.pq[q]);
-            insert.bind(17, row.nl1).bind(18, m_indexation);
-            insert.run();
-            insert.reset();
-        }
+        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO trends (desc,quad,pm,frqdic,fq1,dq1,pq1,fq2,dq2,pq2,fq3,dq3,pq3,fq4,dq4,pq4,nl1,"
+                                                  "indexation) VALUES "),
+                             18, rows.size());
+        const QByteArray indexation = m_indexation.toUtf8();
+        for (const TrendRow &row : rows)
+            insert.add([&](SqliteStatement &statement, int first) {
+                statement.bind(first, row.desc).bind(first + 1, row.quad).bind(first + 2, row.pm).bind(first + 3, row.frqdic);
+                for (int q = 0; q < 4; ++q)
+                    statement.bind(first + 4 + 3 * q, row.fq[q]).bind(first + 5 + 3 * q, row.dq[q]).bind(first + 6 + 3 * q, row.pq[q]);
+                statement.bind(first + 16, row.nl1).bindUtf8(first + 17, indexation);
+            });
     });
 }
 

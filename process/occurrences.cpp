@@ -28,6 +28,16 @@ QString withoutClosingSemicolon(const QString &descriptor)
 
 int64_t roundHalfEven(long double value)
 {
+    // Called for every candidate pair: the library's rounding of an extended value is slow, so
+    // the usual case (0 <= value < 2^62) is rounded here. The integer part converts exactly and
+    // the fraction left is exact (the two lie within 1 of each other).
+    if (value >= 0 && value < 0x1p62L) {
+        int64_t whole = static_cast<int64_t>(value);
+        const long double fraction = value - static_cast<long double>(whole);
+        if (fraction > 0.5L || (fraction == 0.5L && (whole & 1) != 0))
+            ++whole;
+        return whole;
+    }
     // The default floating-point environment rounds to nearest, ties to even.
     return static_cast<int64_t>(std::nearbyint(value));
 }

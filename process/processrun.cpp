@@ -654,6 +654,7 @@ int ProcessRun::run()
         journal.active = true;
         m_store = std::make_unique<ClusteringStore>(m_db, m_indexation);
         m_transaction.emplace(m_db);
+        timeStage(QStringLiteral("opening the logbook and the database"));
 
         m_progress.stepStarted(QStringLiteral("dico"));
         m_progress.status(tr(u"Traitement dictionnaire et paires"));

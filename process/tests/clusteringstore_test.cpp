@@ -63,6 +63,51 @@ TEST(ClusteringStore, RewriteReplacesOneIndexationWholeOrNotAtAll)
     EXPECT_FALSE(store.readTrends().hasNorm);
 }
 
+// Rows go in by batches: every row comes back once, in order, whatever the count.
+TEST(ClusteringStore, EveryRowComesBackInOrderWhateverTheCount)
+{
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(QStringLiteral("clustering.db")));
+    for (const QString &statement : databaseCreationStatements(dbClustering))
+        db.exec(statement);
+    ClusteringStore store(db, kIndexation);
+    for (const int count : { 0, 1, 31, 32, 33, 65, 100 }) {
+        const Dictionary dictionary = numberedDictionary(QStringLiteral("t"), count + 1);
+        PairTable pairs(1);
+        std::vector<std::vector<int32_t>> documents(count % 7 + 1);
+        for (int p = 1; p <= count; ++p) {
+            pairs.push_back({ p, p + 1, 0, 1000 - p, p % 4 - 2 });
+            documents[p % documents.size()].push_back(p);
+        }
+        store.writeDescriptors(dictionary);
+        store.writePairs(pairs, dictionary);
+        store.writeDocuments(documents);
+        EXPECT_EQ(store.readDescriptors().size(), dictionary.size()) << count;
+        // No stray row either, of no indexation.
+        std::size_t documentRows = documents.size();
+        for (const auto &cluster : documents)
+            documentRows += cluster.size();
+        const struct { const char *table; std::size_t rows; } tables[] = {
+            { "descripteurs", dictionary.size() - 1 }, { "cowords", pairs.size() - 1 }, { "documents", documentRows } };
+        for (const auto &table : tables) {
+            SqliteStatement rows = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table.table)));
+            ASSERT_TRUE(rows.step());
+            EXPECT_EQ(std::size_t(rows.columnInt64(0)), table.rows) << table.table << " " << count;
+        }
+        const PairTable read = store.readPairs();
+        ASSERT_EQ(read.size(), pairs.size()) << count;
+        for (std::size_t p = 1; p < read.size(); ++p)
+            EXPECT_TRUE(read[p].nd1 == pairs[p].nd1 && read[p].nd2 == pairs[p].nd2 && read[p].eij == pairs[p].eij
+                        && read[p].comp == std::max(pairs[p].comp, -1)) << count << " " << p;
+        std::vector<std::vector<int32_t>> stored = store.readAllClusterDocuments();
+        while (documents.size() > stored.size() && documents.back().empty())
+            documents.pop_back();
+        EXPECT_EQ(stored, documents) << count;
+        for (std::size_t k = 0; k < documents.size(); ++k)
+            EXPECT_EQ(store.readClusterDocuments(-int32_t(k) - 1), std::vector<int32_t>{ int32_t(documents[k].size()) }) << count;
+    }
+}
+
 // A run keeps the descriptors in memory for its later stages instead of reading the rows
 // back: they must be the rows as read, whatever the texts (a lone surrogate does not survive
 // UTF-8) and cluster numbers (every negative one is stored as -1).

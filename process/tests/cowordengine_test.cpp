@@ -2,6 +2,9 @@
 // and the fast paths against the word-for-word model on many random corpora.
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <cmath>
+
 #include <QStringList>
 #include <random>
 
@@ -78,6 +81,19 @@ TEST(Occurrences, AssociationCoefficientRoundsHalfToEven)
     };
     for (const auto &c : cases)
         EXPECT_EQ(associationCoefficient(c.cooc, c.fi, c.fj), c.eij) << c.cooc << " " << c.fi << " " << c.fj;
+
+    // The rounding against the library's, on halves, values beside them and random values.
+    QRandomGenerator random(3);
+    std::vector<long double> values { 0.0L, 0.5L, 1.5L, 2.5L, -0.5L, -1.5L, 0x1p62L - 0.5L, 0x1p62L, 0x1p62L + 2, -0x1p62L };
+    for (int i = 0; i < 20000; ++i) {
+        const long double half = static_cast<long double>(random.bounded(1 << 30)) + 0.5L;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0L));
+        values.push_back(std::nextafter(half, 1e30L));
+        values.push_back((random.generateDouble() - 0.25) * std::ldexp(1.0, random.bounded(70)));
+    }
+    for (const long double value : values)
+        ASSERT_EQ(roundHalfEven(value), static_cast<int64_t>(std::nearbyint(value))) << static_cast<double>(value);
 }
 
 TEST(Occurrences, AutoThresholdsFollowTheDocumentCount)
