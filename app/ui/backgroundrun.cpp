@@ -142,7 +142,12 @@ private:
 } // namespace
 
 BackgroundRun::BackgroundRun(TProgres &panel, UserMessages &messages, QObject *parent)
-    : QObject(parent), m_panel(panel), m_target(&panel), m_messages(messages)
+    : BackgroundRun(panel, *panel.cancelButton(), messages, parent)
+{
+}
+
+BackgroundRun::BackgroundRun(ProgressSink &progress, QPushButton &cancelButton, UserMessages &messages, QObject *parent)
+    : QObject(parent), m_cancelButton(cancelButton), m_target(&progress), m_messages(messages)
 {
 }
 
@@ -173,7 +178,7 @@ void BackgroundRun::runOnWorker(const std::function<void(ProgressSink &, UserMes
         }
     }));
 
-    QPushButton *cancelButton = m_panel.cancelButton();
+    QPushButton *cancelButton = &m_cancelButton;
     const QMetaObject::Connection cancelClicked = connect(cancelButton, &QPushButton::clicked, this, [this, cancelButton] {
         cancel();
         cancelButton->setEnabled(false);   // taken into account: the engine stops where it can

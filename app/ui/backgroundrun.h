@@ -18,6 +18,7 @@
 
 #include "app/feedback.h"
 
+class QPushButton;
 class TProgres;
 
 class BackgroundRun : public QObject
@@ -25,6 +26,9 @@ class BackgroundRun : public QObject
     Q_OBJECT
 public:
     BackgroundRun(TProgres &panel, UserMessages &messages, QObject *parent = nullptr);
+    // For a window with a progress display and a stop button of its own: the button shows
+    // while the work runs and is hidden afterwards.
+    BackgroundRun(ProgressSink &progress, QPushButton &cancelButton, UserMessages &messages, QObject *parent = nullptr);
 
     // The engine's progress goes to `sink` (on the interface thread) rather than straight to the
     // panel: a window's own sink that adds the steps the engine announces, say.
@@ -73,7 +77,7 @@ private:
     void runOnWorker(const std::function<void(ProgressSink &, UserMessages &)> &work);
     void callOnInterfaceThread(const std::function<void()> &call);
 
-    TProgres &m_panel;
+    QPushButton &m_cancelButton;
     ProgressSink *m_target;
     UserMessages &m_messages;
     bool m_cancellable = true;

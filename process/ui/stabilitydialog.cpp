@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/backgroundrun.h"
 #include "app/ui/helpclient.h"
 #include "app/vxglobal.h"
 #include "process/clusterresults.h"
@@ -46,7 +47,7 @@ StabilityDialog::StabilityDialog(const TProjet &project, const QString &corpusPa
     m_settingsLabel->setWordWrap(true);
     m_start = new QPushButton(translateText(QStringLiteral("Lancer")));
     m_stop = new QPushButton(translateText(QStringLiteral("Arrêter")));
-    m_stop->setEnabled(false);
+    m_stop->hide();   // shown while the draws run
     m_progress = new QProgressBar;
     m_table = new QTableWidget(0, 6);
     m_table->setHorizontalHeaderLabels({ translateText(QStringLiteral("Cluster")), translateText(QStringLiteral("Nom")),
@@ -78,7 +79,6 @@ StabilityDialog::StabilityDialog(const TProjet &project, const QString &corpusPa
     resize(720, 520);
 
     connect(m_start, &QPushButton::clicked, this, &StabilityDialog::measure);
-    connect(m_stop, &QPushButton::clicked, this, [this] { m_stopRequested = true; });
     connect(close, &QDialogButtonBox::rejected, this, &StabilityDialog::reject);
 
     const auto record = readRunRecord(runRecordFileName(project, indexationName(corpusPath, field)));
@@ -98,14 +98,13 @@ void StabilityDialog::setMaximum(qint64 maximum)
 void StabilityDialog::setPosition(qint64 position)
 {
     m_progress->setValue(int(position));
-    QApplication::processEvents();
 }
 
 void StabilityDialog::reject()
 {
     // The draws work for this dialog: it is only left once they have stopped.
     if (m_running) {
-        m_stopRequested = true;
+        m_stop->click();
         return;
     }
     QDialog::reject();
@@ -117,21 +116,24 @@ bool StabilityDialog::measure()
     if (!record || m_running)
         return false;
     m_running = true;
-    m_stopRequested = false;
     m_start->setEnabled(false);
-    m_stop->setEnabled(true);
     QString error;
-    const auto table = measureIndexationStability(m_project, m_corpusPath, m_field, record->settings, m_replicates->value(),
-                                                  quint64(m_seed->value()), *this, &error);
     bool kept = false;
-    if (table) {
-        kept = writeStabilityFile(stabilityFileName(m_project, indexationName(m_corpusPath, m_field)), *table, &error);
+    {
+        BackgroundRun background(*this, *m_stop, *m_messages);
+        const int replicates = m_replicates->value();
+        const quint64 seed = quint64(m_seed->value());
+        kept = background.run([&](ProgressSink &progress, UserMessages &) {
+            const auto table = measureIndexationStability(m_project, m_corpusPath, m_field, record->settings, replicates,
+                                                          seed, progress, &error);
+            return table && writeStabilityFile(stabilityFileName(m_project, indexationName(m_corpusPath, m_field)),
+                                               *table, &error);
+        });
     }
     if (!kept && !error.isEmpty())
         m_messages->message(UserMessages::Kind::Error, error);
     m_running = false;
     m_start->setEnabled(true);
-    m_stop->setEnabled(false);
     if (!kept)
         m_progress->reset();
     showTable();

@@ -1,6 +1,7 @@
 // How stable the clusters of an analysis are: the documents drawn again many times, each
-// cluster's share of draws where it forms again, with progress and a stop. The table is kept
-// beside the results, where the Viewer shows it.
+// cluster's share of draws where it forms again, with progress and a stop; the draws run on a
+// worker thread while the dialog goes on repainting. The table is kept beside the results,
+// where the Viewer shows it.
 #pragma once
 
 #include <QDialog>
@@ -28,9 +29,9 @@ public:
     QSpinBox *replicatesBox() const { return m_replicates; }
     QPushButton *stopButton() const { return m_stop; }
 
+    // The draws' progress, on the interface thread (they run on a worker).
     void setMaximum(qint64 maximum) override;
     void setPosition(qint64 position) override;
-    bool cancelRequested() override { return m_stopRequested; }
 
 protected:
     void reject() override;
@@ -50,5 +51,4 @@ private:
     QLabel *m_settingsLabel = nullptr;
     QTableWidget *m_table = nullptr;
     bool m_running = false;
-    bool m_stopRequested = false;
 };

@@ -162,6 +162,35 @@ TEST_F(ProcessWindow, TheWindowGoesOnRepaintingWhileARunWorks)
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Terminé."));
 }
 
+// The draws of the stability dialog work off the interface thread too: on a large analysis,
+// where one draw takes long, the dialog goes on repainting and its stop button still ends them.
+TEST_F(ProcessWindow, TheStabilityDialogGoesOnRepaintingWhileItDraws)
+{
+    const QString large = project.folderCorpusXML + QStringLiteral("grand.xml");
+    writeLargeCorpus(large, 30000);
+    TMainFormProcess window(&messages);
+    ASSERT_TRUE(window.openCorpus(project, large));
+    window.setMode(ProcessMode::Expert);
+    window.slider(S::MaxTerms)->setValue(10);
+    window.slider(S::MinTerms)->setValue(3);
+    ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
+
+    StabilityDialog dialog(project, large, QStringLiteral("kw"), &messages);
+    dialog.show();
+    dialog.replicatesBox()->setValue(10000);
+    QTimer::singleShot(500, dialog.stopButton(), &QPushButton::click);
+    bool kept = true;
+    bool stopShown = false;
+    QTimer::singleShot(100, &dialog, [&] { stopShown = dialog.stopButton()->isVisible(); });
+    const qint64 drawGap = longestTickGap([&] { kept = dialog.measure(); });
+    const qint64 machineGap = idleLoopGapBesideBusyThread();
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(stopShown);
+    EXPECT_FALSE(dialog.stopButton()->isVisible());
+    EXPECT_LT(drawGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
+    EXPECT_FALSE(QFileInfo::exists(stabilityFileName(project, window.indexation())));
+}
+
 TEST_F(ProcessWindow, TermSlidersKeepMinimumBelowMaximum)
 {
     struct Case
