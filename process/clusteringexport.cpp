@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "app/feedback.h"
 #include "app/hojacalc.h"
@@ -205,21 +207,36 @@ QStringList exportClusteringTables(SqliteDatabase &db, const TProjet &project,
                                    const std::array<bool, kClusteringTableCount> &ticked,
                                    ProgressSink &progress, UserMessages &messages)
 {
-    QStringList written;
+    // Each file is written to a temporary beside it and put in place once every table is done:
+    // an export stopped on the way leaves the files of an earlier export as they were.
+    std::vector<std::unique_ptr<QSaveFile>> files;
+    const auto cannotWrite = [&messages](const QString &path) {
+        messages.message(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s"), path));
+    };
     int done = 0;
     progress.setMaximum(qint64(std::count(ticked.begin(), ticked.end(), true)));
     for (ClusteringTable table : kClusteringTables) {
         if (!ticked[int(table)])
             continue;
+        if (progress.cancelRequested())
+            return {};
         progress.status(translateFormat(QStringLiteral("Ecriture de la feuille %s"), translateText(clusteringSheetName(table))));
-        const QString path = clusteringExportPath(project, table);
+        auto file = std::make_unique<QSaveFile>(clusteringExportPath(project, table));
         const QByteArray text = clusteringExportText(table, readClusteringRows(db, table));
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
-            written << path;
+        if (file->open(QIODevice::WriteOnly) && file->write(text) == text.size())
+            files.push_back(std::move(file));
         else
-            messages.message(UserMessages::Kind::Error, translateFormat(QStringLiteral("Je ne peux pas créer le fichier %s"), path));
+            cannotWrite(file->fileName());
         progress.setPosition(++done);
+    }
+    if (progress.cancelRequested())
+        return {};
+    QStringList written;
+    for (const std::unique_ptr<QSaveFile> &file : files) {
+        if (file->commit())
+            written << file->fileName();
+        else
+            cannotWrite(file->fileName());
     }
     return written;
 }

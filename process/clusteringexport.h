@@ -88,7 +88,8 @@ bool writeTabSeparatedFile(const QString &path, const QList<QStringList> &rows, 
 
 // Writes each ticked table (all indexations) to its export file. A file that cannot be written
 // gives the error "Je ne peux pas créer le fichier %s" and the export goes on with the next
-// table. Returns the paths written. SqliteError when the database cannot be read.
+// table. Returns the paths written. Asks progress.cancelRequested() between tables: stopped, it
+// writes no file and returns none. SqliteError when the database cannot be read.
 QStringList exportClusteringTables(SqliteDatabase &db, const TProjet &project,
                                    const std::array<bool, kClusteringTableCount> &ticked,
                                    ProgressSink &progress, UserMessages &messages);

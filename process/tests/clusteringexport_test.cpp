@@ -96,6 +96,28 @@ TEST_F(ClusteringExport, AFileThatCannotBeWrittenLeavesTheOthers)
     EXPECT_EQ(readWholeFile(clusteringExportPath(project, ClusteringTable::Trends)).count('\n'), 2);
 }
 
+// A stop at any table writes none of the files and leaves those of an earlier export, with no
+// temporary left behind.
+TEST_F(ClusteringExport, AStoppedExportLeavesTheEarlierFiles)
+{
+    const QString earlier = clusteringExportPath(project, ClusteringTable::Trends);
+    writeWholeFile(earlier, "earlier export\r\n");
+    const QStringList filesBefore = QDir(project.folderClustering).entryList(QDir::Files);
+    struct AlwaysStop : ProgressSink
+    {
+        bool cancelRequested() override { return true; }
+    };
+    AlwaysStop always;
+    StopAtFirstReport afterTheFirstTable;
+    SqliteDatabase db = openDatabase(dbClustering, project);
+    for (ProgressSink *stop : std::initializer_list<ProgressSink *>{&always, &afterTheFirstTable}) {
+        EXPECT_TRUE(exportClusteringTables(db, project, all(), *stop, messages).isEmpty());
+        EXPECT_EQ(readWholeFile(earlier), QByteArray("earlier export\r\n"));
+        EXPECT_EQ(QDir(project.folderClustering).entryList(QDir::Files), filesBefore);
+    }
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
 TEST_F(ClusteringExport, EmptyTablesGiveTheTitleLineOnly)
 {
     TProjet empty = project;

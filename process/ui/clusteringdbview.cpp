@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -25,6 +24,7 @@
 
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
+#include "app/ui/backgroundrun.h"
 #include "app/ui/helpclient.h"
 #include "app/ui/logviewer.h"
 #include "app/ui/projetedit.h"
@@ -67,30 +67,19 @@ TextRowsModel *rowsOf(const QTableView *grid)
     return static_cast<TextRowsModel *>(static_cast<QSortFilterProxyModel *>(grid->model())->sourceModel());
 }
 
-// The export's progress in the window's bar and status line; between rows the window handles
-// its events, so that a click on the abort button is seen.
+// The export's progress in the window's bar and status line (the export runs on a worker
+// thread; these calls come on the interface thread).
 class ExportProgress : public ProgressSink
 {
 public:
-    ExportProgress(QProgressBar *bar, QLabel *status, const bool *abortRequested)
-        : m_bar(bar), m_status(status), m_abortRequested(abortRequested) {}
+    ExportProgress(QProgressBar *bar, QLabel *status) : m_bar(bar), m_status(status) {}
     void setMaximum(qint64 maximum) override { m_bar->setMaximum(int(maximum)); }
     void setPosition(qint64 position) override { m_bar->setValue(int(position)); }
-    void status(const QString &text) override
-    {
-        m_status->setText(text);
-        m_status->repaint();
-    }
-    bool cancelRequested() override
-    {
-        QCoreApplication::processEvents();
-        return *m_abortRequested;
-    }
+    void status(const QString &text) override { m_status->setText(text); }
 
 private:
     QProgressBar *m_bar;
     QLabel *m_status;
-    const bool *m_abortRequested;
 };
 
 } // namespace
@@ -176,7 +165,6 @@ QWidget *TFormProcessDB::createExportBar()
     layout->addWidget(m_export);
     m_abort = named<QPushButton>(box, "ButtonAbort");
     m_abort->setVisible(false);
-    connect(m_abort, &QPushButton::clicked, this, [this] { m_abortRequested = true; });
     layout->addWidget(m_abort);
     m_progress = new QProgressBar(box);
     m_progress->setVisible(false);
@@ -284,32 +272,37 @@ QStringList TFormProcessDB::exportTables()
         return {};
     }
     const auto format = ClusteringExportFormat(m_formats->checkedId());
-    QStringList written;
-    bool aborted = false;
-    m_abortRequested = false;
+    // The tables are read and written on a worker thread: the window goes on repainting and
+    // the abort button stops the export with nothing written.
+    struct Outcome
+    {
+        QStringList written;
+        bool aborted = false;
+    };
+    Outcome outcome;
     m_progress->setValue(0);
     m_progress->setVisible(true);
-    m_abort->setVisible(format != ClusteringExportFormat::Text);
     m_export->setEnabled(false);
-    ExportProgress progress(m_progress, m_status, &m_abortRequested);
+    ExportProgress barAndStatus(m_progress, m_status);
     try {
-        SqliteDatabase db = openDatabase(dbClustering, m_project);
-        if (format == ClusteringExportFormat::Text) {
-            written = exportClusteringTables(db, m_project, ticked, progress, *m_messages);
-        } else {
-            const ClusteringWorkbookExport result = exportClusteringWorkbook(db, m_project, ticked, format, progress, *m_messages);
-            aborted = result.aborted;
-            if (!result.path.isEmpty())
-                written << result.path;
-        }
+        BackgroundRun background(barAndStatus, *m_abort, *m_messages);
+        outcome = background.run([&](ProgressSink &progress, UserMessages &messages) {
+            SqliteDatabase db = openDatabase(dbClustering, m_project);
+            if (format == ClusteringExportFormat::Text) {
+                const QStringList written = exportClusteringTables(db, m_project, ticked, progress, messages);
+                return Outcome{written, written.isEmpty() && progress.cancelRequested()};
+            }
+            const ClusteringWorkbookExport result = exportClusteringWorkbook(db, m_project, ticked, format, progress, messages);
+            return Outcome{result.path.isEmpty() ? QStringList() : QStringList{result.path}, result.aborted};
+        });
     } catch (const SqliteError &error) {
         m_messages->message(UserMessages::Kind::Error, error.message());
     }
     m_progress->setVisible(false);
-    m_abort->setVisible(false);
     m_export->setEnabled(true);
     m_status->clear();
-    if (aborted) {
+    const QStringList &written = outcome.written;
+    if (outcome.aborted) {
         m_messages->message(UserMessages::Kind::Information, translated(u"Annulé"));
     } else if (!written.isEmpty()) {
         const QString shown = format == ClusteringExportFormat::Text ? m_project.folderClustering : written.first();

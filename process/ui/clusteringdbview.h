@@ -76,7 +76,6 @@ private:
     QButtonGroup *m_formats = nullptr;
     QPushButton *m_export = nullptr;
     QPushButton *m_abort = nullptr;
-    bool m_abortRequested = false;   // lasts until the next export
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
 };

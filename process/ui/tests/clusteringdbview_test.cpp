@@ -237,27 +237,46 @@ TEST_F(ClusteringDbWindow, WorkbookExportWritesTheFourSheetsAndFillsTheTickedOne
     }
 }
 
-TEST_F(ClusteringDbWindow, AbortedWorkbookExportSavesNothingAndSaysCancelled)
+TEST_F(ClusteringDbWindow, AbortedExportWritesNothingAndSaysCancelled)
 {
+    const struct
+    {
+        ClusteringExportFormat format;
+        const char *fileName;
+    } formats[] = {{ClusteringExportFormat::Ods, "essai db_output_clustering.ods"},
+                   {ClusteringExportFormat::Text, "essaidb_output_cowords.txt"}};
     window->openProject(project);
     window->exportBox(ClusteringTable::Cowords)->setChecked(true);
-    window->setExportFormat(ClusteringExportFormat::Ods);
-    // The abort button is pressed while the export runs: it shows then, and the export
-    // handles events between rows.
-    bool abortShown = false;
-    QTimer::singleShot(0, window.get(), [&] {
-        abortShown = window->abortButton()->isVisibleTo(window.get());
-        window->abortButton()->click();
-    });
-    EXPECT_TRUE(window->exportTables().isEmpty());
-    EXPECT_TRUE(abortShown);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Annulé")});
-    EXPECT_FALSE(QFileInfo::exists(project.folderClustering + QStringLiteral("essai db_output_clustering.ods")));
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.fileName);
+        messages.texts.clear();
+        window->setExportFormat(f.format);
+        // The abort button is pressed while the export runs on its worker thread: it shows then.
+        // 100,000 more pairs make the export last longer than the interface thread takes to
+        // see the click.
+        {
+            SqliteDatabase db = openDatabase(dbClustering, project);
+            db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                   "INSERT INTO cowords (nd1, nd2, eij, comp, desc1, desc2, indexation) "
+                                   "SELECT i, i + 1, 1, 1, 'a;', 'b;', 'grand' FROM n;"));
+        }
+        bool abortShown = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            abortShown = window->abortButton()->isVisibleTo(window.get());
+            window->abortButton()->click();
+        });
+        EXPECT_TRUE(window->exportTables().isEmpty());
+        EXPECT_TRUE(abortShown);
+        EXPECT_FALSE(window->abortButton()->isVisibleTo(window.get()));
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Annulé")});
+        EXPECT_FALSE(QFileInfo::exists(project.folderClustering + QLatin1String(f.fileName)));
 
-    // The request ends with that export: the next one goes through.
-    messages.texts.clear();
-    EXPECT_EQ(window->exportTables().size(), 1);
-    EXPECT_EQ(messages.texts.size(), 1);
+        // The request ends with that export: the next one goes through.
+        openDatabase(dbClustering, project).exec(QStringLiteral("DELETE FROM cowords WHERE indexation = 'grand';"));
+        messages.texts.clear();
+        EXPECT_EQ(window->exportTables(), QStringList{project.folderClustering + QLatin1String(f.fileName)});
+        EXPECT_EQ(messages.texts.size(), 1);
+    }
 }
 
 } // namespace
