@@ -26,14 +26,15 @@ qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype fr
     if (needle.isEmpty() || from < 0 || from > haystack.size() || needle.size() > haystack.size() - from)
         return -1;
     // Tags are short and their first byte, '<', is rare in text: a memchr on it, then a compare,
-    // runs several times faster than a general substring search.
+    // runs several times faster than a general substring search. The second byte, compared
+    // first, tells most other tags apart without a call.
     const char *const begin = haystack.data();
     const char *const last = begin + haystack.size() - needle.size();
     for (const char *at = begin + from; at <= last; ++at) {
         at = static_cast<const char *>(memchr(at, needle[0], size_t(last - at + 1)));
         if (!at)
             return -1;
-        if (memcmp(at + 1, needle.data() + 1, size_t(needle.size() - 1)) == 0)
+        if (needle.size() == 1 || (at[1] == needle[1] && memcmp(at + 2, needle.data() + 2, size_t(needle.size() - 2)) == 0))
             return at - begin;
     }
     return -1;

@@ -58,18 +58,21 @@ TAnnotationEntries buildEntries(const TGroupesParTaille &validated, const TLexiq
 
 // Matches the documents on worker threads, a batch of documents at a time, while the caller
 // reads and writes the corpus: the caller takes the results in document order, each as soon as
-// its batch is ready.
+// its batch is ready. A batch keeps its results in a few buffers, allocated and filled by one
+// worker and released whole: the threads do not contend for the allocator document by document.
 class TParallelMatching
 {
 public:
-    struct Result
+    // One document's terms, valid until the next batch's first document is taken.
+    struct Terms
     {
-        TIndexValue terms;
-        QByteArray utf8;   // terms.value in UTF-8
+        int count = 0;
+        QByteArrayView utf8;   // the index value in UTF-8
+        QString onlyTerm;      // the term, when it is the only one
     };
 
     TParallelMatching(const TImageReader &image, const TAnnotationEntries &entries, int documents)
-        : m_results(documents), m_batchReady((documents + kBatch - 1) / kBatch)
+        : m_documents(documents), m_batches((documents + kBatch - 1) / kBatch)
     {
         const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
         for (int w = 0; w < workers; ++w)
@@ -81,41 +84,62 @@ public:
             worker.request_stop();
     }
 
-    Result take(int document)
+    Terms take(int document)
     {
-        const int batch = document / kBatch;
-        if (!m_batchReady[batch]) {
+        const int b = document / kBatch;
+        if (!m_batches[b].ready) {
             std::unique_lock lock(m_mutex);
-            m_batchDone.wait(lock, [&] { return bool(m_batchReady[batch]); });
+            m_batchDone.wait(lock, [&] { return bool(m_batches[b].ready); });
         }
-        return std::move(m_results[document]);
+        if (b > 0 && document % kBatch == 0)
+            m_batches[b - 1].release();
+        const Batch &batch = m_batches[b];
+        const int i = document % kBatch;
+        const qsizetype from = i == 0 ? 0 : batch.ends[i - 1];
+        return {batch.counts[i], QByteArrayView(batch.values).sliced(from, batch.ends[i] - from),
+                batch.counts[i] == 1 ? QString::fromUtf8(batch.values.constData() + from, batch.ends[i] - from) : QString()};
     }
 
 private:
     static constexpr int kBatch = 512;
 
+    struct Batch
+    {
+        QByteArray values;                // the index values in UTF-8, one after the other
+        std::vector<qsizetype> ends;      // where each document's value ends in `values`
+        std::vector<int> counts;          // the number of terms of each document
+        std::atomic<bool> ready {false};
+        void release()
+        {
+            values = QByteArray();
+            ends = {};
+            counts = {};
+        }
+    };
+
     void work(const TImageReader &image, const TAnnotationEntries &entries, const std::stop_token &stop)
     {
         TTermMatcher matcher(entries);
         std::vector<QByteArrayView> references;
-        const int documents = int(m_results.size());
-        for (int batch = m_nextBatch++; batch * kBatch < documents && !stop.stop_requested(); batch = m_nextBatch++) {
-            for (int d = batch * kBatch; d < std::min(documents, (batch + 1) * kBatch); ++d) {
+        for (int b = m_nextBatch++; b < int(m_batches.size()) && !stop.stop_requested(); b = m_nextBatch++) {
+            Batch &batch = m_batches[b];
+            for (int d = b * kBatch; d < std::min(m_documents, (b + 1) * kBatch); ++d) {
                 image.referenceBytes(d, references);
-                Result &result = m_results[d];
-                result.terms = matcher.indexValue(matcher.match(references));
-                result.utf8 = result.terms.value.toUtf8();
+                const TIndexValue terms = matcher.indexValue(matcher.match(references));
+                batch.values += terms.value.toUtf8();
+                batch.ends.push_back(batch.values.size());
+                batch.counts.push_back(terms.count);
             }
             {
                 std::lock_guard lock(m_mutex);
-                m_batchReady[batch] = true;
+                batch.ready = true;
             }
             m_batchDone.notify_one();
         }
     }
 
-    std::vector<Result> m_results;
-    std::vector<std::atomic<bool>> m_batchReady;
+    const int m_documents;
+    std::vector<Batch> m_batches;
     std::atomic<int> m_nextBatch {0};
     std::mutex m_mutex;
     std::condition_variable m_batchDone;
@@ -339,15 +363,14 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
                 cancelled = true;
                 break;
             }
-            const TParallelMatching::Result match = matching.take(d);
-            const TIndexValue &terms = match.terms;
+            const TParallelMatching::Terms terms = matching.take(d);
             if (terms.count > kTermLimit) {
                 ++outcome.overLimit;
                 report.Out(warningParagraph(translateFormat(
                     QStringLiteral("ATTENTION : le document %d est annoté par %d termes (200 max)"), number, terms.count)));
             }
             // The other fields are copied as they stand, without being decoded.
-            if (!source.copyDocument(output, indexFieldIndex, match.utf8)) {
+            if (!source.copyDocument(output, indexFieldIndex, terms.utf8)) {
                 failed = true;
                 break;
             }

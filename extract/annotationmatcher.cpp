@@ -64,43 +64,39 @@ quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
 quint32 TWordNumbers::Table::find(QByteArrayView key) const
 {
     const quint64 hash = hashOf(key);
+    const quint32 tag = quint32(hash >> 32);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot &slot = m_slots[i];
-        if (slot.number == 0)
+        const Slot slot = m_slots[i];
+        if (slot.entry == 0)
             return 0;
-        if (slot.hash == hash && slot.key.size() == key.size()
-            && std::equal(key.begin(), key.end(), slot.key.constData()))
-            return slot.number;
+        if (slot.tag != tag)
+            continue;
+        const Entry &entry = m_entries[slot.entry - 1];
+        if (entry.length == key.size() && std::memcmp(m_keys.constData() + entry.offset, key.data(), entry.length) == 0)
+            return entry.number;
     }
 }
 
-void TWordNumbers::Table::insert(QByteArray key, quint32 number)
+void TWordNumbers::Table::place(quint32 entry, quint64 hash)
 {
-    if (2 * (m_count + 1) > int(m_slots.size()))
-        grow();
-    const quint64 hash = hashOf(key);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
-    while (m_slots[i].number != 0)
+    while (m_slots[i].entry != 0)
         i = (i + 1) & mask;
-    m_slots[i] = {hash, number, std::move(key)};
-    ++m_count;
+    m_slots[i] = {quint32(hash >> 32), entry + 1};
 }
 
-void TWordNumbers::Table::grow()
+void TWordNumbers::Table::insert(QByteArrayView key, quint32 number)
 {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
-    for (Slot &slot : old) {
-        if (slot.number == 0)
-            continue;
-        std::size_t i = slot.hash & mask;
-        while (m_slots[i].number != 0)
-            i = (i + 1) & mask;
-        m_slots[i] = std::move(slot);
+    if (2 * (m_entries.size() + 1) > m_slots.size()) {
+        m_slots.assign(m_slots.size() * 2, Slot());
+        for (quint32 e = 0; e < m_entries.size(); ++e)
+            place(e, hashOf(keyOf(m_entries[e])));
     }
+    m_entries.push_back({number, quint32(m_keys.size()), quint32(key.size())});
+    m_keys.append(key);
+    place(quint32(m_entries.size() - 1), hashOf(key));
 }
 
 quint32 TWordNumbers::insert(const QString &word)
@@ -108,10 +104,10 @@ quint32 TWordNumbers::insert(const QString &word)
     if (const quint32 number = find(QStringView(word)))
         return number;
     const quint32 number = quint32(++m_count);
-    m_words.insert(bytesOf(word).toByteArray(), number);
+    m_words.insert(bytesOf(word), number);
     const bool ascii = std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (ascii)
-        m_asciiWords.insert(word.toLatin1(), number);
+        m_asciiWords.insert(QByteArrayView(word.toLatin1()), number);
     return number;
 }
 
@@ -143,34 +139,34 @@ std::size_t TTermMatcher::WindowTable::hashOf(const WindowKey &key)
 
 int TTermMatcher::WindowTable::find(const WindowKey &key) const
 {
-    const std::size_t mask = m_entries.size() - 1;
+    const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
-        const Entry &entry = m_entries[i];
-        if (entry.slot < 0 || entry.key == key)
-            return entry.slot;
+        const Slot &slot = m_slots[i];
+        if (slot.entry < 0 || slot.key == key)
+            return slot.entry;
     }
 }
 
-void TTermMatcher::WindowTable::insert(const WindowKey &key, int slot)
+void TTermMatcher::WindowTable::insert(const WindowKey &key, int entry)
 {
-    if (2 * (m_count + 1) > int(m_entries.size()))
+    if (2 * (m_count + 1) > int(m_slots.size()))
         grow();
-    const std::size_t mask = m_entries.size() - 1;
+    const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hashOf(key) & mask;
-    while (m_entries[i].slot >= 0)
+    while (m_slots[i].entry >= 0)
         i = (i + 1) & mask;
-    m_entries[i] = {key, slot};
+    m_slots[i] = {key, entry};
     ++m_count;
 }
 
 void TTermMatcher::WindowTable::grow()
 {
-    std::vector<Entry> old(m_entries.size() * 2);
-    old.swap(m_entries);
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
     m_count = 0;
-    for (const Entry &entry : old)
-        if (entry.slot >= 0)
-            insert(entry.key, entry.slot);
+    for (const Slot &slot : old)
+        if (slot.entry >= 0)
+            insert(slot.key, slot.entry);
 }
 
 TTermMatcher::TTermMatcher(const TAnnotationEntries &entries) : m_entries(entries)
@@ -197,24 +193,36 @@ TTermMatcher::TTermMatcher(const TAnnotationEntries &entries) : m_entries(entrie
         m_targetTexts += text;
     }
 
+    // The search words numbered first, so that the tables by word number get their size.
+    std::array<std::vector<WindowKey>, 4> keys;
     for (int k = 1; k <= 4; ++k) {
-        const QList<TMasterSlaveGroup> &list = entries.ofSize(k);
-        for (int e = 0; e < list.size(); ++e) {
+        for (const TMasterSlaveGroup &entry : entries.ofSize(k)) {
             WindowKey key;
             for (int i = 0; i < k; ++i)
-                key.words[i] = m_wordIds.insert(list[e].recherche[i]);
-            if (m_keyIndex.find(key) < 0) {
-                m_firstOfKey.resize(m_wordIds.size() + 1, 0);
-                m_lastOfKey.resize(m_wordIds.size() + 1, 0);
-                m_firstOfKey[key.words[0]] |= quint8(1u << k);
-                m_lastOfKey[key.words[k - 1]] |= quint8(1u << k);
-                m_keyIndex.insert(key, int(m_keys[k - 1].size()));
-                m_keys[k - 1].push_back(SearchKey{e, {}});
-            }
+                key.words[i] = m_wordIds.insert(entry.recherche[i]);
+            keys[k - 1].push_back(key);
+        }
+        m_hasKeys[k - 1] = !keys[k - 1].empty();
+    }
+    const std::size_t words = std::size_t(m_wordIds.size()) + 1;
+    m_singleWordEntry.assign(words, -1);
+    m_firstOfKey.assign(words, 0);
+    m_lastOfKey.assign(words, 0);
+    for (int e = 0; e < int(keys[0].size()); ++e) {
+        int &first = m_singleWordEntry[keys[0][e].words[0]];
+        if (first < 0)
+            first = e;
+    }
+    for (int k = 2; k <= 4; ++k) {
+        for (int e = 0; e < int(keys[k - 1].size()); ++e) {
+            const WindowKey &key = keys[k - 1][e];
+            if (m_keyIndex.find(key) >= 0)
+                continue;
+            m_firstOfKey[key.words[0]] |= quint8(1u << k);
+            m_lastOfKey[key.words[k - 1]] |= quint8(1u << k);
+            m_keyIndex.insert(key, e);
         }
     }
-    m_firstOfKey.resize(m_wordIds.size() + 1, 0);
-    m_lastOfKey.resize(m_wordIds.size() + 1, 0);
 }
 
 TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
@@ -233,6 +241,33 @@ TDocumentMatches TTermMatcher::match(const std::vector<QByteArrayView> &referenc
     return matchNumberedTokens();
 }
 
+void TTermMatcher::findOccurrences(int k)
+{
+    m_occurrences.clear();
+    const int n = int(m_tokenIds.size());
+    if (k == 1) {
+        for (int p = 0; p < n; ++p)
+            if (const int entry = m_singleWordEntry[m_tokenIds[p]]; entry >= 0)
+                m_occurrences.emplace_back(entry, p);
+        return;
+    }
+    const quint8 sizeBit = quint8(1u << k);
+    for (int p = 0; p + k <= n; ++p) {
+        if (!(m_firstOfKey[m_tokenIds[p]] & sizeBit) || !(m_lastOfKey[m_tokenIds[p + k - 1]] & sizeBit))
+            continue;
+        WindowKey window;
+        bool known = true;
+        for (int i = 0; i < k && known; ++i) {
+            window.words[i] = m_tokenIds[p + i];
+            known = window.words[i] != 0;
+        }
+        if (!known)
+            continue;
+        if (const int entry = m_keyIndex.find(window); entry >= 0)
+            m_occurrences.emplace_back(entry, p);
+    }
+}
+
 TDocumentMatches TTermMatcher::matchNumberedTokens()
 {
     const int n = int(m_tokenIds.size());
@@ -240,52 +275,27 @@ TDocumentMatches TTermMatcher::matchNumberedTokens()
 
     TDocumentMatches matches;
     for (int k = 4; k >= 1; --k) {
-        std::vector<SearchKey> &keys = m_keys[k - 1];
-        if (keys.empty())
+        if (!m_hasKeys[k - 1])
             continue;
-        // Where does each search key occur in this document?
-        m_touchedKeys.clear();
-        const quint8 sizeBit = quint8(1u << k);
-        for (int p = 0; p + k <= n; ++p) {
-            if (!(m_firstOfKey[m_tokenIds[p]] & sizeBit) || !(m_lastOfKey[m_tokenIds[p + k - 1]] & sizeBit))
-                continue;
-            WindowKey window;
-            bool known = true;
-            for (int i = 0; i < k && known; ++i) {
-                window.words[i] = m_tokenIds[p + i];
-                known = window.words[i] != 0;
-            }
-            if (!known)
-                continue;
-            const int slot = m_keyIndex.find(window);
-            if (slot < 0)
-                continue;
-            if (keys[slot].positions.empty())
-                m_touchedKeys.push_back(slot);
-            keys[slot].positions.push_back(p);
-        }
-        // The entries present, in list order.
-        m_present.clear();
-        for (int slot : m_touchedKeys)
-            m_present.emplace_back(keys[slot].firstEntry, slot);
-        std::sort(m_present.begin(), m_present.end());
-
-        for (const auto &[entry, slot] : m_present) {
-            const std::vector<int> &positions = keys[slot].positions;
-            const bool claimsAToken = std::any_of(positions.begin(), positions.end(), [&](int p) {
-                for (int i = p; i < p + k; ++i)
+        // The keys present, in list order, each with its window starts in text order.
+        findOccurrences(k);
+        std::sort(m_occurrences.begin(), m_occurrences.end());
+        for (auto group = m_occurrences.begin(); group != m_occurrences.end();) {
+            const int entry = group->first;
+            const auto groupEnd = std::find_if(group, m_occurrences.end(), [&](const auto &o) { return o.first != entry; });
+            const bool claimsAToken = std::any_of(group, groupEnd, [&](const auto &o) {
+                for (int i = o.second; i < o.second + k; ++i)
                     if (!m_covered[i])
                         return true;
                 return false;
             });
-            if (!claimsAToken)
-                continue;
-            matches[k - 1].append(entry);
-            for (int p : positions)
-                std::fill(m_covered.begin() + p, m_covered.begin() + p + k, true);
+            if (claimsAToken) {
+                matches[k - 1].append(entry);
+                for (auto o = group; o != groupEnd; ++o)
+                    std::fill(m_covered.begin() + o->second, m_covered.begin() + o->second + k, true);
+            }
+            group = groupEnd;
         }
-        for (int slot : m_touchedKeys)
-            keys[slot].positions.clear();
     }
     return matches;
 }

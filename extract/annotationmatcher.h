@@ -76,24 +76,33 @@ public:
     int size() const { return m_count; }
 
 private:
-    // Numbers keyed by byte strings.
+    // Numbers keyed by byte strings. The slots hold only part of each key's hash and the place
+    // of its entry, and the keys lie one after the other in one array: the table stays small
+    // enough for the processor's caches.
     class Table
     {
     public:
         quint32 find(QByteArrayView key) const;
-        void insert(QByteArray key, quint32 number);
+        void insert(QByteArrayView key, quint32 number);
 
     private:
         struct Slot
         {
-            quint64 hash = 0;
-            quint32 number = 0;   // 0: empty
-            QByteArray key;
+            quint32 tag = 0;     // the hash's high half
+            quint32 entry = 0;   // 1 + the index of its entry; 0: empty
+        };
+        struct Entry
+        {
+            quint32 number;
+            quint32 offset;   // of the key in m_keys
+            quint32 length;
         };
         static quint64 hashOf(QByteArrayView key);
-        void grow();
+        QByteArrayView keyOf(const Entry &entry) const { return QByteArrayView(m_keys).sliced(entry.offset, entry.length); }
+        void place(quint32 entry, quint64 hash);
         std::vector<Slot> m_slots = std::vector<Slot>(16);
-        int m_count = 0;
+        std::vector<Entry> m_entries;
+        QByteArray m_keys;
     };
     static QByteArrayView bytesOf(QStringView word)
     {
@@ -133,36 +142,32 @@ private:
                 && words[3] == other.words[3];
         }
     };
-    // SearchKey slots by their search words, open-addressed: one look-up per window of a document.
+    // The first entry of each key of 2 to 4 search words, open-addressed: one look-up per
+    // window of a document that may be a key. Of the entries sharing search words only the
+    // first in list order can ever be recorded: it covers every occurrence when it is, and
+    // finds them all covered already when it is not.
     class WindowTable
     {
     public:
         int find(const WindowKey &key) const;   // -1 when absent
-        void insert(const WindowKey &key, int slot);
+        void insert(const WindowKey &key, int entry);
 
     private:
-        struct Entry
+        struct Slot
         {
             WindowKey key;
-            int slot = -1;   // -1: empty
+            int entry = -1;   // -1: empty
         };
         static std::size_t hashOf(const WindowKey &key);
         void grow();
-        std::vector<Entry> m_entries = std::vector<Entry>(16);
+        std::vector<Slot> m_slots = std::vector<Slot>(16);
         int m_count = 0;
     };
 
     // Matches the tokens numbered in m_tokenIds.
     TDocumentMatches matchNumberedTokens();
-
-    // The distinct search words of one size. Of the entries sharing them only the first in
-    // list order can ever be recorded: it covers every occurrence when it is, and finds them
-    // all covered already when it is not.
-    struct SearchKey
-    {
-        int firstEntry;
-        std::vector<int> positions;   // scratch: window starts in the current document
-    };
+    // Collects in m_occurrences the (entry, window start) of every key of k words of the document.
+    void findOccurrences(int k);
 
     const TAnnotationEntries &m_entries;
     // Per entry: the place of its target key among all target keys, equal keys sharing it (the
@@ -177,19 +182,19 @@ private:
     };
     std::array<std::vector<Target>, 4> m_targets;
     QString m_targetTexts;
-    WindowTable m_keyIndex;                           // search words -> SearchKey slot
+    WindowTable m_keyIndex;                           // keys of 2 to 4 words -> their first entry
+    std::vector<int> m_singleWordEntry;               // per word number: the first entry of 1 word, or -1
+    std::array<bool, 4> m_hasKeys {};                 // whether any entry has k search words
     // Per word number, bit k set when the word begins (m_firstOfKey) or ends (m_lastOfKey) a
     // key of k words: most windows are passed over without a look-up.
     std::vector<quint8> m_firstOfKey;
     std::vector<quint8> m_lastOfKey;
-    std::array<std::vector<SearchKey>, 4> m_keys;
     TWordNumbers m_wordIds;                           // every search word
 
     // Scratch of the current document.
     std::vector<quint32> m_tokenIds;
     std::vector<bool> m_covered;
-    std::vector<int> m_touchedKeys;
-    std::vector<std::pair<int, int>> m_present;   // (entry, key slot)
+    std::vector<std::pair<int, int>> m_occurrences;   // (entry, window start)
     std::vector<std::array<int, 4>> m_found;      // (rank, order met, size, entry)
 };
 
