@@ -249,17 +249,34 @@ void ProcessRun::readCorpus()
     corpus.readOnlyFields(QList<int>(indexFields.begin(), indexFields.end()));
     // The report's pieces of every index field are cut on another thread; the report waits for them.
     m_fieldsCollector.emplace(m_fields, int(indexFields.size()));
+    // The occurrences are looked up in the dictionary on a third thread, in batches of documents
+    // taken in order, while this one reads the corpus.
+    SerialTasks dictionary;
+    constexpr std::size_t kDocumentsPerBatch = 4096;
+    std::vector<QString> chosenValues;
+    auto handOver = [&] {
+        dictionary.post([this, batch = std::move(chosenValues)] {
+            for (const QString &value : batch)
+                m_builder.addDocument(value);
+        });
+        chosenValues = {};
+        chosenValues.reserve(kDocumentsPerBatch);
+    };
     std::vector<QString> values(indexFields.size());
     int32_t documents = 0;
     while (corpus.nextDocument()) {
-        m_builder.addDocument(corpus.values()[chosen]);
+        chosenValues.push_back(corpus.values()[chosen]);
+        if (chosenValues.size() == kDocumentsPerBatch)
+            handOver();
         for (std::size_t i = 0; i < indexFields.size(); ++i)
             values[i] = corpus.values()[indexFields[i]];
         m_fieldsCollector->addDocument(values);
         if (++documents % 8192 == 0)
             m_progress.setPosition(documents);
     }
+    handOver();
     corpus.closeReader();
+    dictionary.wait();
     if (!corpus.damageText().isEmpty())
         fail(UserMessages::Kind::Error, corpus.damageText(), 3);
     m_figures.documents = documents;

@@ -184,7 +184,7 @@ MostFoundItems mostFoundItems(const FieldPieces &pieces, const std::vector<int32
     }
     for (const Item &item : items)
         itemOfPiece[item.piece] = -1;
-    descendingQuickSort(items, [](const Item &item) { return item.count; });
+    descendingQuickSortFirst(items, kept, [](const Item &item) { return item.count; });
     MostFoundItems found;
     found.distinct = items.size();
     found.first.reserve(std::min(kept, items.size()));
