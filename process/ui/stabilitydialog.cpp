@@ -115,8 +115,7 @@ bool StabilityDialog::measure()
     const auto record = readRunRecord(runRecordFileName(m_project, indexationName(m_corpusPath, m_field)));
     if (!record || m_running)
         return false;
-    m_running = true;
-    m_start->setEnabled(false);
+    setRunning(true);
     QString error;
     bool kept = false;
     {
@@ -132,12 +131,19 @@ bool StabilityDialog::measure()
     }
     if (!kept && !error.isEmpty())
         m_messages->message(UserMessages::Kind::Error, error);
-    m_running = false;
-    m_start->setEnabled(true);
+    setRunning(false);
     if (!kept)
         m_progress->reset();
     showTable();
     return kept;
+}
+
+void StabilityDialog::setRunning(bool running)
+{
+    // The settings of draws under way cannot change: the boxes wait for the next start.
+    m_running = running;
+    for (QWidget *control : std::initializer_list<QWidget *>{m_start, m_replicates, m_seed})
+        control->setEnabled(!running);
 }
 
 void StabilityDialog::showTable()

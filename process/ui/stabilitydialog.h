@@ -37,6 +37,7 @@ protected:
     void reject() override;
 
 private:
+    void setRunning(bool running);
     void showTable();
 
     TProjet m_project;
