@@ -14,12 +14,28 @@
 
 namespace {
 
-void put32(QByteArray &out, int32_t value)
+// Appends to a text sized beforehand: one append per value would cost more than the rest of
+// the encoding.
+class Encoder
 {
-    char bytes[4];
-    qToLittleEndian<int32_t>(value, bytes);
-    out.append(bytes, 4);
-}
+public:
+    explicit Encoder(qsizetype size) : m_bytes(size, Qt::Uninitialized), m_next(m_bytes.data()) {}
+    void put32(int32_t value)
+    {
+        qToLittleEndian<int32_t>(value, m_next);
+        m_next += 4;
+    }
+    void put8(uint8_t value) { *m_next++ = static_cast<char>(value); }
+    QByteArray bytes() &&
+    {
+        Q_ASSERT(m_next == m_bytes.data() + m_bytes.size());
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    char *m_next;
+};
 
 int significantSlots(const std::array<int32_t, kLinkSumSlots> &sums)
 {
@@ -127,38 +143,43 @@ bool writeWhole(const QString &fileName, const QByteArray &bytes, QString *error
 
 QByteArray encodeClusters(const std::vector<TCluster> &clusters)
 {
-    QByteArray out;
+    qsizetype size = 0;
+    for (const TCluster &cluster : clusters)
+        size += 4 * (1 + std::max(0, cluster.termCount) + 6 + 3 * qsizetype(cluster.internalLinks.size()) + 1 + 2
+                     + significantSlots(cluster.strongSums) + significantSlots(cluster.weakSums))
+                + 17 * qsizetype(cluster.externalLinks.size());
+    Encoder out(size);
     for (const TCluster &cluster : clusters) {
-        put32(out, cluster.termCount);
+        out.put32(cluster.termCount);
         for (int32_t slot = 0; slot < cluster.termCount; ++slot)
-            put32(out, cluster.terms[slot]);
-        put32(out, cluster.minInternalEij);
-        put32(out, cluster.sumInternalEij);
-        put32(out, cluster.internalLinkCount);
-        put32(out, cluster.density);
-        put32(out, cluster.centrality);
-        put32(out, static_cast<int32_t>(cluster.internalLinks.size()));
+            out.put32(cluster.terms[slot]);
+        out.put32(cluster.minInternalEij);
+        out.put32(cluster.sumInternalEij);
+        out.put32(cluster.internalLinkCount);
+        out.put32(cluster.density);
+        out.put32(cluster.centrality);
+        out.put32(static_cast<int32_t>(cluster.internalLinks.size()));
         for (const TLienInterne &link : cluster.internalLinks) {
-            put32(out, link.nd1);
-            put32(out, link.nd2);
-            put32(out, link.eij);
+            out.put32(link.nd1);
+            out.put32(link.nd2);
+            out.put32(link.eij);
         }
-        put32(out, static_cast<int32_t>(cluster.externalLinks.size()));
+        out.put32(static_cast<int32_t>(cluster.externalLinks.size()));
         for (const TLienExt &link : cluster.externalLinks) {
-            put32(out, link.inside);
-            put32(out, link.outside);
-            put32(out, link.value);
-            out.append(static_cast<char>(link.strong));
-            put32(out, link.target);
+            out.put32(link.inside);
+            out.put32(link.outside);
+            out.put32(link.value);
+            out.put8(link.strong);
+            out.put32(link.target);
         }
         for (const auto *sums : { &cluster.strongSums, &cluster.weakSums }) {
             const int count = significantSlots(*sums);
-            put32(out, count);
+            out.put32(count);
             for (int slot = 0; slot < count; ++slot)
-                put32(out, (*sums)[slot]);
+                out.put32((*sums)[slot]);
         }
     }
-    return out;
+    return std::move(out).bytes();
 }
 
 std::vector<TCluster> decodeClusters(QByteArrayView bytes, QString *damage)

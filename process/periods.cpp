@@ -36,6 +36,20 @@ bool writeFile(const QString &fileName, const QByteArray &bytes)
     return writeFileAtomically(fileName, bytes);
 }
 
+// The text in lower case, as QString::toLower gives it; most descriptors are plain ASCII,
+// which needs no look-up in the Unicode tables.
+QString lowerCase(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return text.toLower();
+    QString lower(text.size(), Qt::Uninitialized);
+    QChar *out = lower.data();
+    for (const QChar c : text)
+        *out++ = (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+    return lower;
+}
+
 } // namespace
 
 MergedPeriods mergePeriods(const std::vector<PeriodTrends> &periods)
@@ -45,7 +59,7 @@ MergedPeriods mergePeriods(const std::vector<PeriodTrends> &periods)
     QHash<QString, std::size_t> entryOf;
     for (std::size_t k = 0; k < n; ++k) {
         for (const PeriodTrends::Row &row : periods[k].rows) {
-            const QString key = row.desc.toLower();
+            const QString key = lowerCase(row.desc);
             auto found = entryOf.constFind(key);
             std::size_t index;
             if (found == entryOf.cend()) {
@@ -157,7 +171,9 @@ bool compileViewerDataSet(SqliteDatabase &database, const QString &folderCluster
     for (qsizetype k = 0; k < names.size(); ++k) {
         progress.status(translateText(QStringLiteral("Traitement fichier ")) + QString::number(k + 1));
         logbook(QStringLiteral("<li>") + names[k] + QStringLiteral("</li>"));
-        periods.push_back(ClusteringStore(database, names[k]).readTrends());
+        // A period compiled with itself (a project of one analysed corpus) is read once.
+        PeriodTrends trends = k > 0 && names[k] == names[k - 1] ? periods.back() : ClusteringStore(database, names[k]).readTrends();
+        periods.push_back(std::move(trends));
         // Nothing is written before every period is read: a cancel keeps the previous data set.
         if (progress.cancelRequested()) {
             logbook(QStringLiteral("</ul>"));

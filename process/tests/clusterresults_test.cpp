@@ -51,6 +51,33 @@ TEST(ClustersFile, EntryLayoutIsPackedLittleEndian)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(back[1] == sampleCluster());
     EXPECT_EQ(decodeClusters(two.chopped(3)).size(), 1u);   // a cut entry is dropped
+
+    // Many clusters of every shape: the entries one after another, each read back whole.
+    QRandomGenerator random(11);
+    std::vector<TCluster> clusters;
+    QByteArray oneByOne;
+    for (int k = 0; k < 200; ++k) {
+        TCluster cluster;
+        cluster.termCount = random.bounded(kClusterSlots + 1);
+        for (int32_t slot = 0; slot < cluster.termCount; ++slot)
+            cluster.terms[slot] = random.bounded(1, 100000);
+        cluster.density = random.bounded(1000);
+        cluster.centrality = random.bounded(1000);
+        for (int l = random.bounded(30); l > 0; --l)
+            cluster.internalLinks.push_back({ random.bounded(100), random.bounded(100), random.bounded(1000) });
+        for (int l = random.bounded(60); l > 0; --l)
+            cluster.externalLinks.push_back({ random.bounded(100), random.bounded(100), random.bounded(1000),
+                                              uint8_t(random.bounded(2)), random.bounded(50) });
+        for (int slot = random.bounded(kLinkSumSlots + 1); slot-- > 0;)
+            cluster.strongSums[slot] = random.bounded(5);
+        for (int slot = random.bounded(kLinkSumSlots + 1); slot-- > 0;)
+            cluster.weakSums[slot] = random.bounded(5);
+        clusters.push_back(cluster);
+        oneByOne += encodeClusters({ cluster });
+    }
+    const QByteArray all = encodeClusters(clusters);
+    EXPECT_EQ(all, oneByOne);
+    EXPECT_TRUE(decodeClusters(all) == clusters);
 }
 
 // A clusters file edited by hand: values no run writes are refused with the cluster and the
@@ -308,6 +335,35 @@ TEST(Periods, MergeLinksAndDynamicsFile)
     EXPECT_EQ(lines[12], QStringLiteral("gamma;;;0;0;400;"));
     EXPECT_EQ(QString::fromLatin1(dataSetFileBytes(names)),
               QStringLiteral("[Jeu Tavirene Viewer]\r\nvisu=VXV_kw.csv\r\n1=a×kw\r\n2=b×kw\r\n"));
+}
+
+// Descriptors merge whatever their letter case, plain ASCII or not, in order of first appearance.
+TEST(Periods, DescriptorsMergeWhateverTheirCase)
+{
+    const QString letters[] = { QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("@"), QStringLiteral("["),
+                                QStringLiteral("é"), QStringLiteral("É"), QStringLiteral("ß"), QStringLiteral("İ"), QStringLiteral("Z") };
+    QRandomGenerator random(5);
+    std::vector<PeriodTrends> periods(3);
+    QStringList expected;
+    for (PeriodTrends &trends : periods) {
+        trends.norm = 1.0f;
+        for (int r = 0; r < 300; ++r) {
+            QString desc;
+            for (int c = random.bounded(1, 4); c > 0; --c)
+                desc += letters[random.bounded(int(std::size(letters)))];
+            trends.rows.push_back({ desc, QStringLiteral("1"), 0.5f });
+            bool known = false;
+            for (const QString &seen : std::as_const(expected))
+                known = known || seen.toLower() == desc.toLower();
+            if (!known)
+                expected << desc;
+        }
+    }
+    const MergedPeriods merged = mergePeriods(periods);
+    QStringList found;
+    for (const MergedEntry &entry : merged.entries)
+        found << entry.desc;
+    EXPECT_EQ(found, expected);
 }
 
 } // namespace
