@@ -2,8 +2,9 @@
 // a real co-word run works, on each corpus given, with the settings bench/run gives the process
 // command (expert mode, minoc 2, mincooc 2, mindesc 3, maxdesc 10). The wait is measured as the
 // window tests measure it; showing the results once the run's steps are done is left out.
-// Prints "run CORPUS gap_ms G run_s S" per corpus, then "idle_gap_ms M": what an idle event loop
-// beside one busy thread waits on this machine now, the delay the system alone adds.
+// Prints "run CORPUS gap_ms G run_s S ui_cpu_s C" per corpus (C: the CPU time the interface
+// thread itself used during the run), then "idle_gap_ms M": what an idle event loop beside one
+// busy thread waits on this machine now, the delay the system alone adds.
 //   process_window_bench PROJECT_NAME FIELD CORPUS.xml...
 // TAVIRENE_USER_DIR must be the user folder where the project is registered; the corpora are
 // files of the project's CorpusXML folder.
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QSlider>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "app/projet.h"
 #include "app/ui/progrespanel.h"
@@ -21,6 +23,15 @@
 namespace {
 
 using S = TMainFormProcess::Slider;
+
+// CPU seconds used so far by the calling thread: a long wait with little of it is the system
+// giving the interface thread no processor rather than the window working.
+double threadCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 void applyBenchSettings(TMainFormProcess &window)
 {
@@ -62,6 +73,7 @@ int main(int argc, char **argv)
         int code = -1;
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = threadCpuSeconds();
         const qint64 gap = longestTickGap([&] { code = window.run(); }, [&] {
             return window.runProgress()->state(QStringLiteral("repo")) != TProgres::Done;
         });
@@ -69,7 +81,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "process_window_bench: the run of %s ended with code %d\n", argv[a], code);
             return 1;
         }
-        std::printf("run %s gap_ms %lld run_s %.2f\n", argv[a], gap, clock.nsecsElapsed() / 1e9);
+        std::printf("run %s gap_ms %lld run_s %.2f ui_cpu_s %.2f\n", argv[a], gap, clock.nsecsElapsed() / 1e9,
+                    threadCpuSeconds() - cpuBefore);
         std::fflush(stdout);
     }
     std::printf("idle_gap_ms %lld\n", idleLoopGapBesideBusyThread());
