@@ -118,7 +118,15 @@ TDocumentView::TDocumentView(UserMessages &messages, QWidget *parent) : QWidget(
 
 void TDocumentView::openCorpus(const QString &corpusPath)
 {
-    closeCorpus();
+    indexCorpus(corpusPath);
+    clearShown();
+}
+
+void TDocumentView::indexCorpus(const QString &corpusPath)
+{
+    m_corpus.closeReader();
+    m_corpus.reset();
+    m_documentCount = 0;
     if (m_corpus.openCorpus(corpusPath) == TXMLdocvx::OpenOk) {
         m_documentCount = m_corpus.indexDocuments();
         m_corpus.closeReader();
@@ -130,6 +138,11 @@ void TDocumentView::closeCorpus()
     m_corpus.closeReader();
     m_corpus.reset();
     m_documentCount = 0;
+    clearShown();
+}
+
+void TDocumentView::clearShown()
+{
     m_found = {};
     m_position = 0;
     m_pane->clear();

@@ -33,6 +33,10 @@ public:
     // The document holder: the corpus is indexed and read by document number later.
     void openCorpus(const QString &corpusPath);
     void closeCorpus();
+    // The two halves of openCorpus. indexCorpus touches no widget: a window may run it on a
+    // worker thread while nothing else uses the view, then call clearShown on its own thread.
+    void indexCorpus(const QString &corpusPath);
+    void clearShown();
     int documentCount() const { return m_documentCount; }
 
     // Looks up the documents of the in-memory image that hold the group and shows the first;

@@ -94,9 +94,11 @@ QStringList fillCorpusGrid(QTableWidget *grid, const QString &path, int document
             *documentCount = 0;
         return {};
     }
-    const int count = corpus.indexDocuments();
-    if (documentCount)
-        *documentCount = count;
+    // Counting the documents reads the whole corpus: only when the caller wants the count.
+    if (documentCount) {
+        *documentCount = corpus.indexDocuments();
+        corpus.rewind();
+    }
     QList<int> columns;
     QStringList headers;
     for (int f = 0; f < corpus.fieldCount(); ++f) {
@@ -107,7 +109,6 @@ QStringList fillCorpusGrid(QTableWidget *grid, const QString &path, int document
     }
     grid->setColumnCount(int(columns.size()));
     grid->setHorizontalHeaderLabels(headers);
-    corpus.rewind();
     for (int row = 0; row < documents && corpus.nextDocument(); ++row) {
         grid->insertRow(row);
         for (int c = 0; c < columns.size(); ++c)
@@ -800,7 +801,13 @@ bool TFormAnnotate::openWorkbench()
             progress.status(translateText(QStringLiteral("Lecture de l'image du corpus...")));
             readImage(m_project.folderLexiques, imageFileName(corpusKeyOf(m_corpusPath), field), image, progress);
             progress.stepDone(QStringLiteral("img"));
-            return !progress.cancelRequested();
+            if (progress.cancelRequested())
+                return false;
+            // Past the last stop: the document view takes the corpus (it is not in use now).
+            progress.stepStarted(QStringLiteral("xml"));
+            progress.status(translateText(QStringLiteral("Analyse corpus XML...")));
+            m_documentView->indexCorpus(m_corpusPath);
+            return true;
         });
     } catch (const SqliteError &error) {
         m_messages->message(UserMessages::Kind::Error, error.message());
@@ -808,8 +815,7 @@ bool TFormAnnotate::openWorkbench()
     if (whole) {
         m_workbench->showWorkbench(std::move(opened), m_project.folderLog);
         documentImage() = std::move(image);
-        m_progress->stepStarted(QStringLiteral("xml"));
-        m_documentView->openCorpus(m_corpusPath);
+        m_documentView->clearShown();
         fillCorpusGrid(m_corpusGrid, m_corpusPath, kCorpusGridDocuments, [](const QString &) { return true; });
         m_progress->stepDone(QStringLiteral("xml"));
     }
