@@ -5,6 +5,7 @@
 #include "corpus/textcodec.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -174,6 +175,7 @@ void TXMLdocvx::addField(const QString &name)
     m_fieldEndTags << closeTag(name);
     m_fieldNames << name.toUtf8();
     m_fieldNamesAreSimple = m_fieldNamesAreSimple && !name.contains(QLatin1Char('>'));
+    m_fieldTagsAreDistinct = false;   // known again when the tags are set
     m_values.resize(m_fields.size());
 }
 
@@ -207,6 +209,8 @@ void TXMLdocvx::setTags()
     m_endTag = closeTag(m_documentName);
     QList<QByteArray> names = m_fieldNames;
     names << m_documentName.toUtf8();
+    const QSet<QByteArray> distinct(names.cbegin(), names.cend());
+    m_fieldTagsAreDistinct = m_fieldNamesAreSimple && distinct.size() == names.size();
     for (const auto &item : std::as_const(m_metadata))
         names << item.first.toUtf8();
     m_escaper.setNames(std::move(names));
@@ -486,13 +490,76 @@ bool TXMLdocvx::copyDocument(TXMLdocvx &target, int replacedField, QByteArrayVie
     const QByteArrayView text = trimBytes(takeDocument());
     if (text.isEmpty())
         return false;
-    findValueBytes(text);   // kept for copiedValueUtf8: the buffer holds the bytes until the next read
+    // Kept for copiedValueUtf8: the buffer holds the bytes until the next read.
+    const bool plainValues = findPlainValues(text);
+    if (!plainValues)
+        findValueBytes(text);
+    m_valueBytesArePlain = plainValues;
     if (target.m_writer && target.m_error.isEmpty())
-        appendCopy(target, replacedField, replacement);
+        appendCopy(target, replacedField, replacement, plainValues);
     return true;
 }
 
-void TXMLdocvx::appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView replacement)
+namespace {
+
+// Where the first '<' or '&' from `at` on lies (`end` when none), and whether a byte before it
+// is not ASCII; eight bytes at a time.
+const char *findMarkup(const char *at, const char *end, bool &nonAscii)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    auto holdsByte = [](std::uint64_t chunk, unsigned char byte) {
+        const std::uint64_t v = chunk ^ (ones * byte);
+        return ((v - ones) & ~v & highs) != 0;
+    };
+    std::uint64_t high = 0;
+    for (std::uint64_t chunk; end - at >= 8; at += 8) {
+        std::memcpy(&chunk, at, 8);
+        if (holdsByte(chunk, '<') || holdsByte(chunk, '&'))
+            break;
+        high |= chunk & highs;
+    }
+    for (; at < end && *at != '<' && *at != '&'; ++at)
+        high |= static_cast<unsigned char>(*at) & 0x80;
+    nonAscii = high != 0;
+    return at;
+}
+
+} // namespace
+
+// The values of a trimmed document laid out as writeDocument lays one out (each field once, in
+// order, on a line of its own) whose values read as they stand: no '<', no '&', valid UTF-8,
+// trimmed. They are then the values reading finds, and a copy writes them as they are. False
+// for any other document, which takes the general search.
+bool TXMLdocvx::findPlainValues(QByteArrayView text)
+{
+    if (!m_fieldTagsAreDistinct || !text.startsWith(m_startTag) || !text.endsWith(m_endTag))
+        return false;
+    const char *at = text.data() + m_startTag.size();
+    const char *const end = text.data() + text.size() - m_endTag.size();
+    m_valueBytes.resize(m_fields.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const QByteArrayView startTag = m_fieldStartTags[i];
+        const QByteArrayView endTag = m_fieldEndTags[i];
+        if (end - at <= startTag.size() || *at != '\n' || !QByteArrayView(at + 1, startTag.size()).startsWith(startTag))
+            return false;
+        at += 1 + startTag.size();
+        bool nonAscii = false;
+        const char *const valueEnd = findMarkup(at, end, nonAscii);
+        if (end - valueEnd < endTag.size() || QByteArrayView(valueEnd, endTag.size()) != endTag)
+            return false;
+        const QByteArrayView value(at, valueEnd - at);
+        if (!value.isEmpty() && (static_cast<unsigned char>(value.front()) <= ' ' || static_cast<unsigned char>(value.back()) <= ' '))
+            return false;
+        if (nonAscii && !isPlainUtf8(value))
+            return false;
+        m_valueBytes[i] = value;
+        at = valueEnd + endTag.size();
+    }
+    return at == end;
+}
+
+void TXMLdocvx::appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView replacement, bool plainValues)
 {
     QByteArray &out = target.m_writeBuffer;
     out += '\n';
@@ -502,6 +569,8 @@ void TXMLdocvx::appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView 
         out += target.m_fieldStartTags[i];
         if (i == replacedField) {
             target.m_escaper.appendEscaped(out, replacement);
+        } else if (i < m_valueBytes.size() && plainValues) {
+            out += m_valueBytes[i];   // no '<': no tag of the target's to escape
         } else if (i < m_valueBytes.size()) {
             // The value as reading gives it, escaped for the target's tags.
             const QByteArrayView value = m_escaper.unescaped(m_valueBytes[i], m_unescaped);
@@ -520,6 +589,8 @@ QByteArrayView TXMLdocvx::copiedValueUtf8(int index)
 {
     if (index < 0 || index >= m_valueBytes.size())
         return {};
+    if (m_valueBytesArePlain)
+        return m_valueBytes[index];
     const QByteArrayView value = m_escaper.unescaped(m_valueBytes[index], m_copiedValue);
     if (isPlainUtf8(value))
         return value;

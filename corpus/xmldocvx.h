@@ -167,7 +167,8 @@ private:
     bool moveToStartTag();
     bool fillFromDocument(QByteArrayView document);
     void findValueBytes(QByteArrayView text);
-    void appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView replacement);
+    bool findPlainValues(QByteArrayView text);
+    void appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView replacement, bool plainValues);
     bool findFieldTags(QByteArrayView text, QList<qsizetype> &starts, QList<qsizetype> &ends) const;
     int openReader(const QString &fileName);
     bool readDocumentBytes(QIODevice &file, int index, QByteArray &bytes);
@@ -191,9 +192,12 @@ private:
     QList<QByteArray> m_fieldNames;   // UTF-8
     QList<bool> m_decodedFields;      // by field; empty: every field
     QList<QByteArrayView> m_valueBytes;   // the trimmed value of every field, while one document is read
+    bool m_valueBytesArePlain = false;    // and they read as they stand (copyDocument)
     QList<qsizetype> m_tagStarts;         // where each field's first start and end tag lie, by field
     QList<qsizetype> m_tagEnds;
     bool m_fieldNamesAreSimple = true;
+    // The fields' tags tell every field apart and from the document's (set with the tags).
+    bool m_fieldTagsAreDistinct = false;
     QList<qint64> m_offsets;
     int m_documentCount = 0;
     CorpusTagEscaper m_escaper;   // the tags of this corpus that values must not spell out

@@ -125,10 +125,8 @@ private:
             Batch &batch = m_batches[b];
             for (int d = b * kBatch; d < std::min(m_documents, (b + 1) * kBatch); ++d) {
                 image.referenceBytes(d, references);
-                const TIndexValue terms = matcher.indexValue(matcher.match(references));
-                batch.values += terms.value.toUtf8();
+                batch.counts.push_back(matcher.appendIndexValueUtf8(matcher.match(references), batch.values));
                 batch.ends.push_back(batch.values.size());
-                batch.counts.push_back(terms.count);
             }
             {
                 std::lock_guard lock(m_mutex);

@@ -189,8 +189,10 @@ TTermMatcher::TTermMatcher(const TAnnotationEntries &entries) : m_entries(entrie
         if (t > 0 && *byKey[t].key != *byKey[t - 1].key)
             ++rank;
         const QString &text = entries.targetTextOf(byKey[t].k, byKey[t].entry);
-        m_targets[byKey[t].k - 1][byKey[t].entry] = {rank, m_targetTexts.size(), text.size()};
+        const QByteArray utf8 = text.toUtf8();
+        m_targets[byKey[t].k - 1][byKey[t].entry] = {rank, m_targetTexts.size(), text.size(), m_targetUtf8.size(), utf8.size()};
         m_targetTexts += text;
+        m_targetUtf8 += utf8;
     }
 
     // The search words numbered first, so that the tables by word number get their size.
@@ -351,7 +353,7 @@ QString TIndexTermList::first() const
     return m_terms.empty() ? QString() : m_terms.front().second;
 }
 
-TIndexValue TTermMatcher::indexValue(const TDocumentMatches &matches)
+void TTermMatcher::sortFound(const TDocumentMatches &matches)
 {
     // Sorted, the first met of equal ranks comes first and stands for them all.
     m_found.clear();
@@ -359,26 +361,37 @@ TIndexValue TTermMatcher::indexValue(const TDocumentMatches &matches)
         for (int entry : matches[k - 1])
             m_found.push_back({m_targets[k - 1][entry].rank, int(m_found.size()), k, entry});
     std::sort(m_found.begin(), m_found.end());
-    auto targetAt = [&](size_t i) -> const Target & { return m_targets[m_found[i][2] - 1][m_found[i][3]]; };
-    auto firstOfItsRank = [&](size_t i) { return i == 0 || m_found[i][0] != m_found[i - 1][0]; };
-    qsizetype length = 0;
+    m_distinctFound.clear();
     for (size_t i = 0; i < m_found.size(); ++i)
-        if (firstOfItsRank(i))
-            length += targetAt(i).length;
+        if (i == 0 || m_found[i][0] != m_found[i - 1][0])
+            m_distinctFound.push_back(&m_targets[m_found[i][2] - 1][m_found[i][3]]);
+}
+
+TIndexValue TTermMatcher::indexValue(const TDocumentMatches &matches)
+{
+    sortFound(matches);
+    qsizetype length = 0;
+    for (const Target *target : m_distinctFound)
+        length += target->length;
     TIndexValue index;
     if (length == 0)
         return index;
     index.value.resize(length);
     QChar *out = index.value.data();
-    for (size_t i = 0; i < m_found.size(); ++i) {
-        if (!firstOfItsRank(i))
-            continue;
-        const Target &target = targetAt(i);
-        std::copy_n(m_targetTexts.constData() + target.offset, target.length, out);
-        out += target.length;
-        ++index.count;
+    for (const Target *target : m_distinctFound) {
+        std::copy_n(m_targetTexts.constData() + target->offset, target->length, out);
+        out += target->length;
     }
+    index.count = int(m_distinctFound.size());
     if (index.count == 1)
         index.onlyTerm = index.value;
     return index;
+}
+
+int TTermMatcher::appendIndexValueUtf8(const TDocumentMatches &matches, QByteArray &out)
+{
+    sortFound(matches);
+    for (const Target *target : m_distinctFound)
+        out.append(m_targetUtf8.constData() + target->utf8Offset, target->utf8Length);
+    return int(m_distinctFound.size());
 }

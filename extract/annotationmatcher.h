@@ -130,6 +130,8 @@ public:
     // The index field of one document's matches: their target texts, sorted and
     // duplicate-free as TIndexTermList does.
     TIndexValue indexValue(const TDocumentMatches &matches);
+    // The same value appended to `out` in UTF-8; returns its number of terms.
+    int appendIndexValueUtf8(const TDocumentMatches &matches, QByteArray &out);
 
 private:
     // The numbers of k search words, the others 0: keys of different sizes never meet.
@@ -179,9 +181,15 @@ private:
         int rank = 0;
         qsizetype offset = 0;
         qsizetype length = 0;
+        qsizetype utf8Offset = 0;   // the same text in m_targetUtf8
+        qsizetype utf8Length = 0;
     };
+    // Sorts the entries found by the place of their target key into m_found, and lists the
+    // target of each distinct key in m_distinctFound: the terms of the index value in order.
+    void sortFound(const TDocumentMatches &matches);
     std::array<std::vector<Target>, 4> m_targets;
     QString m_targetTexts;
+    QByteArray m_targetUtf8;
     WindowTable m_keyIndex;                           // keys of 2 to 4 words -> their first entry
     std::vector<int> m_singleWordEntry;               // per word number: the first entry of 1 word, or -1
     std::array<bool, 4> m_hasKeys {};                 // whether any entry has k search words
@@ -196,6 +204,7 @@ private:
     std::vector<bool> m_covered;
     std::vector<std::pair<int, int>> m_occurrences;   // (entry, window start)
     std::vector<std::array<int, 4>> m_found;      // (rank, order met, size, entry)
+    std::vector<const Target *> m_distinctFound;
 };
 
 // The sorted, duplicate-free term list of one document's index field: terms compare by their

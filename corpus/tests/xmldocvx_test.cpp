@@ -382,12 +382,19 @@ TEST_F(XmlDocTest, SkipAndCopyFilterAsReadingAndWritingDo)
     for (int i = 0; i < 60; ++i)
         documents << QStringList{QString::number(i), QStringLiteral(" é<b>x</b>\t") + QString(i * 37, u'v'),
                                  i % 4 == 0 ? QStringLiteral("z;<C>&lt;article>y;<extra>") : QStringLiteral("z;y;")};
+    // Documents as most corpora hold them: values with nothing to escape, in ASCII or not, some empty.
+    for (int i = 0; i < 30; ++i)
+        documents << QStringList{QString::number(i), i % 5 == 0 ? QString() : QStringLiteral("plain é ") + QString(i * 11, u'w'),
+                                 i % 2 ? QStringLiteral("A;B;") : QStringLiteral("x > y")};
     const QByteArray good = readWholeFile(writeCorpus("good.xml", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                                                       documents));
     QList<QByteArray> inputs = {good, good.left(good.lastIndexOf("</B>")),
                                 QByteArray(good).replace("<A>1</A>", "<A>1").replace("<B> é", " é"),
                                 QByteArray(good).replace("z;y", "z\xff\xc3;\xed\xa0\x80y\xf4\x90\x80\x80"),
-                                QByteArray(good).replace("<C>", "<C>\xef\xbb\xbf")};
+                                QByteArray(good).replace("<C>", "<C>\xef\xbb\xbf"),
+                                // Plain-looking documents that reading does not take as they stand.
+                                QByteArray(good).replace("plain \xc3\xa9", "plain \xff\xc3").replace("y</C>", "y\t</C>"),
+                                QByteArray(good).replace("<C>A;", "<C>\nA;").replace("A;B;</C>", "A;B;</C><D>q</D>")};
     const QByteArray noise("<>/\xc3\xa9\xff\n article ,()+&;");
     QRandomGenerator random(5);
     for (int round = 0; round < 120; ++round) {

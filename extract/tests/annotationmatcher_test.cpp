@@ -158,6 +158,9 @@ TEST(AnnotationMatcher, AgreesWithTheEntryByEntryScanOnRandomLexicons)
             ASSERT_EQ(index.value, terms.value()) << qPrintable(refs.join(QLatin1Char(' ')));
             ASSERT_EQ(index.count, terms.count());
             ASSERT_EQ(index.onlyTerm, terms.count() == 1 ? terms.first() : QString());
+            QByteArray utf8Value("before;");
+            ASSERT_EQ(matcher.appendIndexValueUtf8(found, utf8Value), terms.count());
+            ASSERT_EQ(utf8Value, "before;" + terms.value().toUtf8());
         }
     }
 }
