@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -62,17 +64,32 @@ private:
     QList<int> m_numeric;
 };
 
+// The rows of a table as the grids show them.
+QList<QStringList> displayTexts(const QList<ClusteringRow> &rows)
+{
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const ClusteringRow &row : rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QVariant &cell : row)
+            cells << clusteringDisplayText(cell);
+        texts << cells;
+    }
+    return texts;
+}
+
 TextRowsModel *rowsOf(const QTableView *grid)
 {
     return static_cast<TextRowsModel *>(static_cast<QSortFilterProxyModel *>(grid->model())->sourceModel());
 }
 
-// The export's progress in the window's bar and status line (the export runs on a worker
-// thread; these calls come on the interface thread).
-class ExportProgress : public ProgressSink
+// The progress of the tables' reading and export in the window's bar and status line (both run
+// on a worker thread; these calls come on the interface thread).
+class BarProgress : public ProgressSink
 {
 public:
-    ExportProgress(QProgressBar *bar, QLabel *status) : m_bar(bar), m_status(status) {}
+    BarProgress(QProgressBar *bar, QLabel *status) : m_bar(bar), m_status(status) {}
     void setMaximum(qint64 maximum) override { m_bar->setMaximum(int(maximum)); }
     void setPosition(qint64 position) override { m_bar->setValue(int(position)); }
     void status(const QString &text) override { m_status->setText(text); }
@@ -176,14 +193,20 @@ QWidget *TFormProcessDB::createExportBar()
 
 void TFormProcessDB::openProject(const TProjet &project)
 {
+    // Tables being read or exported belong to the project on show: they stop first.
+    if (m_working) {
+        m_abort->click();
+        QTimer::singleShot(0, this, [this, project] { openProject(project); });
+        return;
+    }
     m_project = project;
     setWindowTitle(moduleCaption(translated(u"Voir la database clustering")));
     fillIndexations();
-    if (isVisible())
-        loadPages();
+    // On screen first: the rows come afterwards, with their progress.
     show();
     raise();
     activateWindow();
+    loadPages();
 }
 
 void TFormProcessDB::chooseIndexation(const QString &indexation)
@@ -213,42 +236,89 @@ void TFormProcessDB::fillIndexations()
 
 void TFormProcessDB::loadPages()
 {
-    std::array<QList<ClusteringRow>, kClusteringTableCount> rows;
-    if (QFileInfo::exists(databaseFileName(dbClustering, m_project))) {
-        try {
-            SqliteDatabase db = openDatabase(dbClustering, m_project);
-            const QString indexation = m_indexations->currentData().toString();
-            for (ClusteringTable table : kClusteringTables)
-                rows[int(table)] = readClusteringRows(db, table, indexation);
-        } catch (const SqliteError &error) {
-            m_messages->message(UserMessages::Kind::Error, error.message());
-        }
+    // A large database has millions of rows: they are read and put into text on a worker
+    // thread, with the bar and the abort button of the export, which leaves the grids as they
+    // were. The window takes no other work meanwhile.
+    if (m_working)
+        return;
+    setWorking(true);
+    std::optional<ClusteringPageRows> pages = readPages();
+    if (!pages) {
+        // The list shows again what the grids show.
+        const QSignalBlocker blocker(m_indexations);
+        m_indexations->setCurrentIndex(std::max(0, m_indexations->findData(m_shownIndexation)));
+        setWorking(false);
+        return;
     }
+    m_shownIndexation = m_indexations->currentData().toString();
     for (ClusteringTable table : kClusteringTables) {
-        QList<QStringList> texts;
-        texts.reserve(rows[int(table)].size());
-        for (const ClusteringRow &row : rows[int(table)]) {
-            QStringList cells;
-            for (const QVariant &cell : row)
-                cells << clusteringDisplayText(cell);
-            texts << cells;
-        }
-        QStringList titles;
-        for (const QString &title : clusteringColumnTitles(table))
-            titles << translateName(title);
-        QStringList hints;
-        for (const QString &hint : clusteringColumnHints(table))
-            hints << (hint.isEmpty() ? hint : translateText(hint));
-        const QList<int> numeric = clusteringNumericColumns(table);
-        QTableView *grid = m_grids[int(table)];
-        grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        rowsOf(grid)->setRows(titles, std::move(texts), QSet<int>(numeric.begin(), numeric.end()));
-        rowsOf(grid)->setHeaderHints(hints);
-        grid->resizeColumnsToContents();
-        for (int c = 0; c < titles.size(); ++c)
-            grid->setColumnWidth(c, std::min(grid->columnWidth(c), 320));
-        m_counts[int(table)]->setText(translateFormat(clusteringCountFormat(table), int(rows[int(table)].size())));
+        showRows(table, std::move((*pages)[int(table)]));
+        // Four large tables at once would hold the window up: it repaints between them.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    setWorking(false);
+}
+
+std::optional<TFormProcessDB::ClusteringPageRows> TFormProcessDB::readPages()
+{
+    ClusteringPageRows pages;
+    if (!QFileInfo::exists(databaseFileName(dbClustering, m_project)))
+        return pages;
+    BarProgress barAndStatus(m_progress, m_status);
+    try {
+        BackgroundRun background(barAndStatus, *m_abort, *m_messages);
+        const QString indexation = m_indexations->currentData().toString();
+        const TProjet project = m_project;
+        const bool read = background.run([&](ProgressSink &progress, UserMessages &) {
+            SqliteDatabase db = openDatabase(dbClustering, project);
+            progress.setMaximum(kClusteringTableCount);
+            for (ClusteringTable table : kClusteringTables) {
+                if (progress.cancelRequested())
+                    return false;
+                progress.status(translateFormat(QStringLiteral("Lecture de %s"), translateText(clusteringSheetName(table))));
+                pages[int(table)] = displayTexts(readClusteringRows(db, table, indexation));
+                progress.setPosition(int(table) + 1);
+            }
+            return true;
+        });
+        if (!read)
+            return std::nullopt;
+    } catch (const SqliteError &error) {
+        // The grids show the titles alone, as for a missing database.
+        m_messages->message(UserMessages::Kind::Error, error.message());
+        pages = {};
+    }
+    return pages;
+}
+
+void TFormProcessDB::showRows(ClusteringTable table, QList<QStringList> rows)
+{
+    QStringList titles;
+    for (const QString &title : clusteringColumnTitles(table))
+        titles << translateName(title);
+    QStringList hints;
+    for (const QString &hint : clusteringColumnHints(table))
+        hints << (hint.isEmpty() ? hint : translateText(hint));
+    const QList<int> numeric = clusteringNumericColumns(table);
+    const int rowCount = int(rows.size());
+    QTableView *grid = m_grids[int(table)];
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    rowsOf(grid)->setRows(titles, std::move(rows), QSet<int>(numeric.begin(), numeric.end()));
+    rowsOf(grid)->setHeaderHints(hints);
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < titles.size(); ++c)
+        grid->setColumnWidth(c, std::min(grid->columnWidth(c), 320));
+    m_counts[int(table)]->setText(translateFormat(clusteringCountFormat(table), rowCount));
+}
+
+void TFormProcessDB::setWorking(bool working)
+{
+    m_working = working;
+    m_indexations->setEnabled(!working);
+    m_export->setEnabled(!working);
+    m_progress->setValue(0);
+    m_progress->setVisible(working);
+    m_status->clear();
 }
 
 void TFormProcessDB::clearPages()
@@ -264,6 +334,8 @@ void TFormProcessDB::setExportFormat(ClusteringExportFormat format)
 
 QStringList TFormProcessDB::exportTables()
 {
+    if (m_working)
+        return {};
     std::array<bool, kClusteringTableCount> ticked {};
     for (ClusteringTable table : kClusteringTables)
         ticked[int(table)] = m_exportBoxes[int(table)]->isChecked();
@@ -280,27 +352,24 @@ QStringList TFormProcessDB::exportTables()
         bool aborted = false;
     };
     Outcome outcome;
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    m_export->setEnabled(false);
-    ExportProgress barAndStatus(m_progress, m_status);
+    setWorking(true);
+    BarProgress barAndStatus(m_progress, m_status);
     try {
         BackgroundRun background(barAndStatus, *m_abort, *m_messages);
+        const TProjet project = m_project;
         outcome = background.run([&](ProgressSink &progress, UserMessages &messages) {
-            SqliteDatabase db = openDatabase(dbClustering, m_project);
+            SqliteDatabase db = openDatabase(dbClustering, project);
             if (format == ClusteringExportFormat::Text) {
-                const QStringList written = exportClusteringTables(db, m_project, ticked, progress, messages);
+                const QStringList written = exportClusteringTables(db, project, ticked, progress, messages);
                 return Outcome{written, written.isEmpty() && progress.cancelRequested()};
             }
-            const ClusteringWorkbookExport result = exportClusteringWorkbook(db, m_project, ticked, format, progress, messages);
+            const ClusteringWorkbookExport result = exportClusteringWorkbook(db, project, ticked, format, progress, messages);
             return Outcome{result.path.isEmpty() ? QStringList() : QStringList{result.path}, result.aborted};
         });
     } catch (const SqliteError &error) {
         m_messages->message(UserMessages::Kind::Error, error.message());
     }
-    m_progress->setVisible(false);
-    m_export->setEnabled(true);
-    m_status->clear();
+    setWorking(false);
     const QStringList &written = outcome.written;
     if (outcome.aborted) {
         m_messages->message(UserMessages::Kind::Information, translated(u"Annulé"));
@@ -319,13 +388,19 @@ void TFormProcessDB::showEvent(QShowEvent *event)
         m_placed = true;
         readForm(this, m_windowState);
     }
-    if (rowsOf(m_grids[0])->columnCount() == 0)
-        loadPages();
+    // The rows are read once the window is on screen (it is not yet while this event is sent).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && rowsOf(m_grids[0])->columnCount() == 0)
+            loadPages();
+    });
     QWidget::showEvent(event);
 }
 
 void TFormProcessDB::hideEvent(QHideEvent *event)
 {
+    // Rows still being read are not wanted any more.
+    if (m_working)
+        m_abort->click();
     // Every showing reads the database again.
     clearPages();
     if (!event->spontaneous() && !isMaximized() && !isMinimized())

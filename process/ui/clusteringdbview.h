@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "app/iniposdim.h"
 #include "app/projet.h"
@@ -58,7 +59,14 @@ private:
     QWidget *createPage(ClusteringTable table);
     QWidget *createExportBar();
     void fillIndexations();
+    // The rows of the four tables as the grids show them.
+    using ClusteringPageRows = std::array<QList<QStringList>, kClusteringTableCount>;
     void loadPages();
+    // On a worker thread; nothing when aborted.
+    std::optional<ClusteringPageRows> readPages();
+    void showRows(ClusteringTable table, QList<QStringList> rows);
+    // While tables are read or exported: no other start, the progress shown.
+    void setWorking(bool working);
     void clearPages();
 
     UserMessages *m_messages;
@@ -76,6 +84,8 @@ private:
     QButtonGroup *m_formats = nullptr;
     QPushButton *m_export = nullptr;
     QPushButton *m_abort = nullptr;
+    bool m_working = false;   // tables being read or exported
+    QString m_shownIndexation;   // of the rows in the grids (empty: all)
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "app/projet.h"
 #include "app/sqlitedb.h"
 #include "corpus/spreadsheetreader.h"
+#include "app/ui/tests/eventloopgap.h"
 #include "app/ui/tests/windowtestsupport.h"
 #include "app/vxglobal.h"
 #include "process/processrun.h"
@@ -47,6 +48,16 @@ QStringList column(const QTableView *grid, int c)
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         cells << grid->model()->index(r, c).data().toString();
     return cells;
+}
+
+// `count` more pairs of an indexation "grand": a database large enough that reading it takes
+// longer than the interface thread takes to see a click.
+void addLargeIndexation(const TProjet &project, int count)
+{
+    openDatabase(dbClustering, project)
+        .exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO cowords (nd1, nd2, eij, comp, desc1, desc2, indexation) "
+                             "SELECT i, i + 1, 1, 1, 'a;', 'b;', 'grand' FROM n;").arg(count));
 }
 
 void clickHeader(QTableView *grid, int section)
@@ -120,7 +131,33 @@ TEST_F(ClusteringDbWindow, ListsTheIndexationsAndFillsTheGrids)
     window->hide();
     EXPECT_EQ(window->grid(ClusteringTable::Cowords)->model()->rowCount(), 0);
     window->show();
+    QApplication::processEvents();   // the rows are read once the window is on screen
     EXPECT_EQ(window->grid(ClusteringTable::Cowords)->model()->rowCount(), rowCount(project, "cowords", kKw));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+}
+
+// The rows are read on a worker thread: a large database leaves the window repainting while it
+// loads, and the abort button leaves the grids as they were.
+TEST_F(ClusteringDbWindow, ALargeDatabaseLoadsWithoutHoldingTheWindowUpAndAbortKeepsTheGrids)
+{
+    window->openProject(project);
+    window->chooseIndexation(kKw);
+    const int shownPairs = window->grid(ClusteringTable::Cowords)->model()->rowCount();
+    ASSERT_EQ(shownPairs, rowCount(project, "cowords", kKw));
+    addLargeIndexation(project, 300000);
+
+    QTimer::singleShot(0, window.get(), [&] { window->abortButton()->click(); });
+    window->chooseIndexation(QString());
+    EXPECT_EQ(window->grid(ClusteringTable::Cowords)->model()->rowCount(), shownPairs);
+    EXPECT_EQ(window->indexationList()->currentData().toString(), kKw);   // the list says what the grids show
+    EXPECT_FALSE(window->abortButton()->isVisible());
+    EXPECT_TRUE(window->indexationList()->isEnabled());
+
+    window->chooseIndexation(kKw);
+    const qint64 loadGap = longestTickGap([&] { window->chooseIndexation(QString()); });
+    const qint64 machineGap = idleLoopGapBesideBusyThread();
+    EXPECT_EQ(window->grid(ClusteringTable::Cowords)->model()->rowCount(), rowCount(project, "cowords"));
+    EXPECT_LT(loadGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
 }
 
@@ -252,14 +289,7 @@ TEST_F(ClusteringDbWindow, AbortedExportWritesNothingAndSaysCancelled)
         messages.texts.clear();
         window->setExportFormat(f.format);
         // The abort button is pressed while the export runs on its worker thread: it shows then.
-        // 100,000 more pairs make the export last longer than the interface thread takes to
-        // see the click.
-        {
-            SqliteDatabase db = openDatabase(dbClustering, project);
-            db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                                   "INSERT INTO cowords (nd1, nd2, eij, comp, desc1, desc2, indexation) "
-                                   "SELECT i, i + 1, 1, 1, 'a;', 'b;', 'grand' FROM n;"));
-        }
+        addLargeIndexation(project, 100000);
         bool abortShown = false;
         QTimer::singleShot(0, window.get(), [&] {
             abortShown = window->abortButton()->isVisibleTo(window.get());
