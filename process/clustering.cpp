@@ -1,8 +1,10 @@
 #include "process/clustering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <span>
+#include <thread>
 #include <unordered_set>
 
 #include "app/feedback.h"
@@ -236,9 +238,18 @@ void externalLinksWith(std::vector<TCluster> &clusters, Dictionary &dictionary, 
             if (dictionary[end].comp == -1)
                 dictionary[end].comp = 0;
     }
+    // A cluster's links are filled from what no other cluster's filling writes: the clusters
+    // are taken one by one by two threads as they come free.
     const int32_t clusterCount = static_cast<int32_t>(clusters.size());
-    for (int32_t a = 1; a <= clusterCount; ++a)
-        fillExternalLinks(clusters[a - 1], a, clusterCount, dictionary, pairs, adjacency);
+    std::atomic<int32_t> next { 0 };
+    auto work = [&] {
+        for (int32_t a; (a = next.fetch_add(1)) < clusterCount;)
+            fillExternalLinks(clusters[a], a + 1, clusterCount, dictionary, pairs, adjacency);
+    };
+    std::jthread helper;
+    if (clusterCount > 16 && std::thread::hardware_concurrency() > 1)
+        helper = std::jthread(work);
+    work();
 }
 
 } // namespace
