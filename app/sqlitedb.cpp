@@ -86,6 +86,14 @@ bool SqliteDatabase::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
+void SqliteDatabase::writeChangedPages()
+{
+    // Busy: some pages wait for a lock; the commit writes them.
+    const int code = sqlite3_db_cacheflush(m_db);
+    if (code != SQLITE_OK && code != SQLITE_BUSY)
+        throw SqliteError(QString::fromUtf8(sqlite3_errstr(code)));
+}
+
 SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql) : m_db(db)
 {
     if (!m_db)

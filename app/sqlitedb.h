@@ -44,6 +44,9 @@ public:
     int changes() const;
     // Whether a transaction is open on this connection.
     bool inTransaction() const;
+    // Writes the pages the open transaction changed so far to the journal or log, without
+    // committing: the commit that follows has less left to write.
+    void writeChangedPages();
     sqlite3 *handle() const { return m_db; }
 
 private:

@@ -545,7 +545,11 @@ void ProcessRun::computeAttractionPowers()
     log(QStringLiteral("<h2>Norme = ") + fixedNumber(result.norm, 3) + QStringLiteral("</h2>"));
     log(QStringLiteral("<h2>") + translateFormat(QStringLiteral("Seuil : %s"), fixedNumber(static_cast<double>(result.threshold), 3))
         + QStringLiteral("</h2>"));
-    m_storage.post([this, norm = result.norm, rows = trendRows(result, dictionary)] { m_store->writeTrends(norm, rows); });
+    m_storage.post([this, norm = result.norm, rows = trendRows(result, dictionary)] {
+        m_store->writeTrends(norm, rows);
+        // The rows' pages go to the log here, beside the run, rather than all at the commit.
+        m_db.writeChangedPages();
+    });
     stepDone(QStringLiteral("attr"), tr(u"Finalisation"));
 }
 
