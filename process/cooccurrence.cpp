@@ -67,13 +67,13 @@ struct RetainedLists
     std::vector<uint32_t> postings;        // index into `numbers`
 };
 
-RetainedLists buildRetainedLists(const DocumentOccurrences &occurrences, int32_t retained)
+// The lists of the documents [first, last): numbers and, per descriptor, how often it stands there.
+void cutRetainedLists(const DocumentOccurrences &occurrences, int32_t retained, int32_t first, int32_t last,
+                      std::vector<int32_t> &numbers, std::vector<int64_t> &counts)
 {
-    RetainedLists lists;
-    lists.numbers.reserve(occurrences.numbers.size() + occurrences.documentCount());
-    std::vector<int64_t> counts(retained + 2, 0);
+    counts.assign(retained + 2, 0);
     std::vector<int32_t> documentNumbers;
-    for (int32_t d = 0; d < occurrences.documentCount(); ++d) {
+    for (int32_t d = first; d < last; ++d) {
         documentNumbers.clear();
         for (int32_t number : occurrences.of(d))
             if (number >= 1 && number <= retained)
@@ -81,19 +81,47 @@ RetainedLists buildRetainedLists(const DocumentOccurrences &occurrences, int32_t
         std::sort(documentNumbers.begin(), documentNumbers.end());
         documentNumbers.erase(std::unique(documentNumbers.begin(), documentNumbers.end()), documentNumbers.end());
         for (int32_t number : documentNumbers) {
-            lists.numbers.push_back(number);
+            numbers.push_back(number);
             ++counts[number];
         }
-        lists.numbers.push_back(0);
+        numbers.push_back(0);
     }
+}
+
+RetainedLists buildRetainedLists(const DocumentOccurrences &occurrences, int32_t retained)
+{
+    // The documents are cut in two halves on two threads; the second half's lists follow the
+    // first's, and each descriptor's places in the second half follow those in the first.
+    const int32_t documents = occurrences.documentCount();
+    const int32_t half = documents >= 1024 && std::thread::hardware_concurrency() > 1 ? documents / 2 : documents;
+    std::vector<int32_t> secondNumbers;
+    std::vector<int64_t> firstCounts, secondCounts;
+    RetainedLists lists;
+    lists.numbers.reserve(occurrences.numbers.size() + occurrences.documentCount());
+    {
+        std::jthread second([&] { cutRetainedLists(occurrences, retained, half, documents, secondNumbers, secondCounts); });
+        cutRetainedLists(occurrences, retained, 0, half, lists.numbers, firstCounts);
+    }
+    const std::size_t secondStart = lists.numbers.size();
+    lists.numbers.insert(lists.numbers.end(), secondNumbers.begin(), secondNumbers.end());
+    secondNumbers = {};
+
     lists.postingStarts.assign(retained + 2, 0);
     for (int32_t i = 1; i <= retained; ++i)
-        lists.postingStarts[i + 1] = lists.postingStarts[i] + counts[i];
+        lists.postingStarts[i + 1] = lists.postingStarts[i] + firstCounts[i] + secondCounts[i];
     lists.postings.resize(lists.postingStarts[retained + 1]);
-    std::vector<int64_t> next(lists.postingStarts.begin(), lists.postingStarts.end());
-    for (std::size_t k = 0; k < lists.numbers.size(); ++k)
-        if (lists.numbers[k] != 0)
-            lists.postings[next[lists.numbers[k]]++] = static_cast<uint32_t>(k);
+    auto place = [&](std::size_t from, std::size_t to, std::vector<int64_t> next) {
+        for (std::size_t k = from; k < to; ++k)
+            if (lists.numbers[k] != 0)
+                lists.postings[next[lists.numbers[k]]++] = static_cast<uint32_t>(k);
+    };
+    std::vector<int64_t> secondNext(lists.postingStarts.begin(), lists.postingStarts.end());
+    for (int32_t i = 1; i <= retained; ++i)
+        secondNext[i] += firstCounts[i];
+    {
+        std::jthread second([&] { place(secondStart, lists.numbers.size(), std::move(secondNext)); });
+        place(0, secondStart, lists.postingStarts);
+    }
     return lists;
 }
 
