@@ -2,9 +2,10 @@
 // a real co-word run works, on each corpus given, with the settings bench/run gives the process
 // command (expert mode, minoc 2, mincooc 2, mindesc 3, maxdesc 10). The wait is measured as the
 // window tests measure it; showing the results once the run's steps are done is left out.
-// Prints "run CORPUS gap_ms G run_s S ui_cpu_s C" per corpus (C: the CPU time the interface
-// thread itself used during the run), then "idle_gap_ms M": what an idle event loop beside one
-// busy thread waits on this machine now, the delay the system alone adds.
+// Prints "run CORPUS gap_ms G run_s S ui_cpu_s C reopen_gap_ms R" per corpus (C: the CPU time
+// the interface thread itself used during the run; R: the longest wait while the window opens
+// the analysed corpus again and reads its results), then "idle_gap_ms M": what an idle event
+// loop beside one busy thread waits on this machine now, the delay the system alone adds.
 //   process_window_bench PROJECT_NAME FIELD CORPUS.xml...
 // TAVIRENE_USER_DIR must be the user folder where the project is registered; the corpora are
 // files of the project's CorpusXML folder.
@@ -81,8 +82,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "process_window_bench: the run of %s ended with code %d\n", argv[a], code);
             return 1;
         }
-        std::printf("run %s gap_ms %lld run_s %.2f ui_cpu_s %.2f\n", argv[a], gap, clock.nsecsElapsed() / 1e9,
-                    threadCpuSeconds() - cpuBefore);
+        const double runSeconds = clock.nsecsElapsed() / 1e9;
+        const double uiCpuSeconds = threadCpuSeconds() - cpuBefore;
+        // Opening the corpus again reads the results just written (descriptors and pairs).
+        const qint64 reopenGap = longestTickGap([&] { window.openCorpus(*project, project->folderCorpusXML + corpus); });
+        std::printf("run %s gap_ms %lld run_s %.2f ui_cpu_s %.2f reopen_gap_ms %lld\n", argv[a], gap, runSeconds,
+                    uiCpuSeconds, reopenGap);
         std::fflush(stdout);
     }
     std::printf("idle_gap_ms %lld\n", idleLoopGapBesideBusyThread());

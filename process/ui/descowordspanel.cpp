@@ -93,6 +93,14 @@ DescowordsPanel::Rows DescowordsPanel::readRows(const TProjet &project, const QS
     return rows;
 }
 
+DescowordsPanel::Rows DescowordsPanel::takeRows()
+{
+    Rows rows;
+    rows.descriptors = textRowsOf(m_grids[Descriptors])->takeRows();
+    rows.pairs = textRowsOf(m_grids[Pairs])->takeRows();
+    return rows;
+}
+
 void DescowordsPanel::showRows(const TProjet &project, Rows rows)
 {
     m_project = project;

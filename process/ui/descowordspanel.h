@@ -37,8 +37,9 @@ public:
     static Rows readRows(const TProjet &project, const QString &indexation);
     // Shows rows read by readRows (and its error, if any).
     void showRows(const TProjet &project, Rows rows);
-    // Both at once.
-    void fill(const TProjet &project, const QString &indexation) { showRows(project, readRows(project, indexation)); }
+    // Empties both grids and hands their rows over: hundreds of thousands of rows are better
+    // freed off the interface thread.
+    Rows takeRows();
     // Ticks or clears the select-all box of a grid: every row selected, or none.
     void selectAll(Grid grid, bool all);
     // The header row and the selected rows (in grid order) written to the grid's export

@@ -1,5 +1,6 @@
 #include "process/ui/mainformprocess.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -516,9 +517,13 @@ bool TMainFormProcess::openCorpus(const TProjet &project, const QString &corpusP
                                + translateFormat(QStringLiteral("%d documents"), m_documentCount));
 
     const QStringList fields = indexFieldsOf(corpusPath);
-    m_fields->addItems(fields);
-    if (fields.size() == 1)
-        m_fields->setCurrentRow(0);
+    {
+        // One reading of the results, below, rather than one more for the row chosen here.
+        const QSignalBlocker blocker(m_fields);
+        m_fields->addItems(fields);
+        if (fields.size() == 1)
+            m_fields->setCurrentRow(0);
+    }
     fieldChanged();
 
     const QString clustering = m_project.folderClustering;
@@ -533,25 +538,40 @@ bool TMainFormProcess::openCorpus(const TProjet &project, const QString &corpusP
     return true;
 }
 
-// Reads the field names, the first documents and the document count of the corpus.
+// Reads the field names, the first documents and the document count of the corpus (on a
+// worker thread: counting the documents reads the whole corpus).
 bool TMainFormProcess::showCorpus(const QString &corpusPath)
 {
-    m_corpus.reset();
-    if (m_corpus.openCorpus(corpusPath) != TXMLdocvx::OpenOk) {
-        m_corpus.closeReader();
+    struct Glance
+    {
+        bool readable = false;
+        QStringList headers;
+        QList<QStringList> rows;
+        int documents = 0;
+    };
+    const Glance glance = readOffThread([&corpusPath] {
+        Glance read;
+        TXMLdocvx corpus;
+        if (corpus.openCorpus(corpusPath) != TXMLdocvx::OpenOk) {
+            corpus.closeReader();
+            return read;
+        }
+        read.readable = true;
+        read.headers = corpus.fields();
+        while (read.rows.size() < kGridDocuments && corpus.nextDocument()) {
+            QStringList cells;
+            for (const QString &value : corpus.values())
+                cells << oneLine(value);
+            read.rows << cells;
+        }
+        read.documents = corpus.indexDocuments();
+        corpus.closeReader();
+        return read;
+    });
+    if (!glance.readable)
         return false;
-    }
-    const QStringList headers = m_corpus.fields();
-    QList<QStringList> rows;
-    while (rows.size() < kGridDocuments && m_corpus.nextDocument()) {
-        QStringList cells;
-        for (const QString &value : m_corpus.values())
-            cells << oneLine(value);
-        rows << cells;
-    }
-    m_documentCount = m_corpus.indexDocuments();
-    m_corpus.closeReader();
-    textRowsOf(m_corpusGrid)->setRows(headers, rows);
+    m_documentCount = glance.documents;
+    textRowsOf(m_corpusGrid)->setRows(glance.headers, glance.rows);
     fitGridColumns(m_corpusGrid);
     return true;
 }
@@ -596,9 +616,37 @@ void TMainFormProcess::showPage(Page page)
         m_graphPage->showCorpus(m_project, m_corpusPath);
 }
 
+template <typename Read>
+auto TMainFormProcess::readOffThread(Read read) -> decltype(read())
+{
+    struct Restore
+    {
+        TMainFormProcess *window;
+        bool wasBusy;
+        ~Restore()
+        {
+            QApplication::restoreOverrideCursor();
+            window->setBusy(wasBusy);
+        }
+    } restore{this, m_busy};
+    setBusy(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BackgroundRun background(*m_runProgress, *m_messages);
+    background.withoutCancel();
+    return background.run([&](ProgressSink &, UserMessages &) { return read(); });
+}
+
 void TMainFormProcess::fillDescowords()
 {
-    m_descowords->fill(m_project, indexation());
+    // A large analysis has hundreds of thousands of pairs: the rows on show are freed and the
+    // new ones read on a worker thread.
+    const QString shown = indexation();
+    const TProjet project = m_project;
+    DescowordsPanel::Rows rows = readOffThread([&project, &shown, previous = m_descowords->takeRows()]() mutable {
+        previous = {};
+        return DescowordsPanel::readRows(project, shown);
+    });
+    m_descowords->showRows(m_project, std::move(rows));
 }
 
 QTableView *TMainFormProcess::descriptorGrid() const
@@ -622,6 +670,7 @@ void TMainFormProcess::setBusy(bool busy)
     m_sliders[MinCooccurrences]->setEnabled(!busy);
     m_maximumLists[MinOccurrences]->setEnabled(!busy);
     m_maximumLists[MinCooccurrences]->setEnabled(!busy);
+    m_fields->setEnabled(!busy);
 }
 
 int TMainFormProcess::run()
@@ -656,10 +705,13 @@ int TMainFormProcess::run()
     // The grids' rows are read on the worker too: a large analysis has many pairs.
     const QString runIndexation = indexation();
     std::optional<DescowordsPanel::Rows> descowords;
+    // The rows on show go with the results they came from, freed on the worker.
+    DescowordsPanel::Rows previous = m_descowords->takeRows();
     int code = 0;
     try {
         BackgroundRun background(*m_runProgress, *m_messages);
         code = background.run([&](ProgressSink &progress, UserMessages &messages) {
+            previous = {};
             const int runCode = runProcess(request, progress, messages, &figures);
             descowords = DescowordsPanel::readRows(m_project, runIndexation);
             return runCode;

@@ -127,6 +127,10 @@ private:
     void fillPeriodList();
     void fillDescowords();
     void setBusy(bool busy);
+    // Calls `read` on a worker thread and returns its result, the window busy with the wait
+    // cursor meanwhile: a large corpus or analysis takes a second to read.
+    template <typename Read>
+    auto readOffThread(Read read) -> decltype(read());
     QStringList selectedPeriods() const;
 
     UserMessages *m_messages;
@@ -137,7 +141,6 @@ private:
 
     TProjet m_project;
     QString m_corpusPath;
-    TXMLdocvx m_corpus;   // the window's corpus reader
     int m_documentCount = 0;
     ProcessMode m_mode = ProcessMode::Auto;
 

@@ -1,5 +1,7 @@
 #include "process/ui/textrowsmodel.h"
 
+#include <utility>
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -10,6 +12,14 @@ void TextRowsModel::setRows(const QStringList &headers, QList<QStringList> rows,
     m_rows = std::move(rows);
     m_numeric = std::move(numericColumns);
     endResetModel();
+}
+
+QList<QStringList> TextRowsModel::takeRows()
+{
+    beginResetModel();
+    QList<QStringList> rows = std::exchange(m_rows, {});
+    endResetModel();
+    return rows;
 }
 
 int TextRowsModel::rowCount(const QModelIndex &parent) const

@@ -17,6 +17,8 @@ public:
 
     void setRows(const QStringList &headers, QList<QStringList> rows, QSet<int> numericColumns = {});
     void clear() { setRows({}, {}); }
+    // Empties the table and hands its rows over (to be freed elsewhere, say).
+    QList<QStringList> takeRows();
     // The hint of each column's header, in column order (an empty one gives none).
     void setHeaderHints(const QStringList &hints) { m_hints = hints; }
     QString cell(int row, int column) const { return m_rows.value(row).value(column); }

@@ -160,6 +160,14 @@ TEST_F(ProcessWindow, TheWindowGoesOnRepaintingWhileARunWorks)
     EXPECT_LT(runGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
     EXPECT_GE(stepsSeenRunning.size(), 3) << stepsSeenRunning.join(u' ').toStdString();
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Terminé."));
+
+    // Opening the analysed corpus again reads its many pairs on a worker thread as well.
+    bool opened = false;
+    const qint64 openGap = longestTickGap([&] { opened = window.openCorpus(project, large); });
+    ASSERT_TRUE(opened);
+    EXPECT_LT(openGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
+    EXPECT_EQ(window.pairGrid()->model()->rowCount(),
+              int(tableRows(project, QStringLiteral("SELECT nd1 FROM cowords WHERE indexation=?;"), window.indexation(), 1).size()));
 }
 
 // The draws of the stability dialog work off the interface thread too: on a large analysis,
