@@ -562,6 +562,37 @@ bool TXMLdocvx::findPlainValues(QByteArrayView text)
 void TXMLdocvx::appendCopy(TXMLdocvx &target, int replacedField, QByteArrayView replacement, bool plainValues)
 {
     QByteArray &out = target.m_writeBuffer;
+    bool nonAscii = false;
+    if (plainValues && findMarkup(replacement.begin(), replacement.end(), nonAscii) == replacement.end()) {
+        // Nothing to escape: the pieces are gathered, then copied at once, which costs less
+        // than appending them one by one.
+        std::vector<QByteArrayView> &pieces = m_copyPieces;
+        pieces.clear();
+        pieces.push_back("\n");
+        pieces.push_back(target.m_startTag);
+        for (qsizetype i = 0; i < target.m_fields.size(); ++i) {
+            pieces.push_back("\n");
+            pieces.push_back(target.m_fieldStartTags[i]);
+            if (i == replacedField)
+                pieces.push_back(replacement);
+            else if (i < m_valueBytes.size())
+                pieces.push_back(m_valueBytes[i]);
+            pieces.push_back(target.m_fieldEndTags[i]);
+        }
+        pieces.push_back(target.m_endTag);
+        qsizetype size = 0;
+        for (QByteArrayView piece : pieces)
+            size += piece.size();
+        const qsizetype from = out.size();
+        out.resize(from + size);
+        char *to = out.data() + from;
+        for (QByteArrayView piece : pieces) {
+            std::memcpy(to, piece.data(), size_t(piece.size()));
+            to += piece.size();
+        }
+        target.writeBytes({});
+        return;
+    }
     out += '\n';
     out += target.m_startTag;
     for (qsizetype i = 0; i < target.m_fields.size(); ++i) {

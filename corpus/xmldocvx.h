@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "corpus/xmldocvxescape.h"
 
@@ -203,6 +204,7 @@ private:
     CorpusTagEscaper m_escaper;   // the tags of this corpus that values must not spell out
     QByteArray m_unescaped;       // storage for values whose escapes are undone
     QByteArray m_copiedValue;     // storage for copiedValueUtf8
+    std::vector<QByteArrayView> m_copyPieces;   // scratch of copyDocument
     int m_documentsTaken = 0;     // documents passed by sequential reading since the first
     Damage m_damage;
     bool m_stoppedAtDamage = false;   // sequential reading met a damaged document

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <cstdio>
@@ -223,14 +224,21 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     };
     auto done = [&](const char16_t *key) { progress.stepDone(QString::fromUtf16(key)); };
 
-    // Lexicons.
+    // The corpus is indexed on a thread of its own while the lexicons load from another file.
+    TXMLdocvx source;
+    std::future<int> indexing = std::async(std::launch::async, [&source, &corpusPath] {
+        return source.openCorpus(corpusPath) == TXMLdocvx::OpenOk ? source.indexDocuments() : 0;
+    });
+
+    // Lexicons, the validated groups and the report lexicon in one pass over their table.
     step(u"lexval", QStringLiteral("Chargement des lexiques"));
     TGroupesParTaille validated;
     TLexiqueReport reportLexicon;
     int validatedCount = 0;
     try {
-        validatedCount = loadValidatedBySize(lexiconFolder, validated);
-        reportLexicon = loadReportLexicon(lexiconFolder);
+        TWorkLexicons lexicons = loadWorkLexicons(lexiconFolder, QString());
+        validatedCount = groupsBySize(lexicons.validated, validated);
+        reportLexicon = std::move(lexicons.report);
     } catch (const SqliteError &error) {
         messages.message(UserMessages::Kind::Error, error.message());
     }
@@ -246,10 +254,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
 
     // Corpus.
     step(u"read", QStringLiteral("Lecture corpus XML"));
-    TXMLdocvx source;
-    int documents = 0;
-    if (source.openCorpus(corpusPath) == TXMLdocvx::OpenOk)
-        documents = source.indexDocuments();
+    const int documents = indexing.get();
     if (documents == 0 || !source.damageText().isEmpty()) {
         const QString damage = source.damageText();
         source.reset();

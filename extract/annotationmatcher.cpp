@@ -38,7 +38,35 @@ void TAnnotationEntries::addSynonym(const TGroupe &preferential, const TGroupe &
     add(preferential, synonym);
 }
 
-quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
+namespace {
+
+// The last 1 to 7 bytes of a key in one number, without a call for a copy of unknown length:
+// two overlapping loads (or three bytes) that, with the length mixed in, tell the tails apart.
+inline quint64 tailOf(const char *bytes, std::size_t size)
+{
+    auto load32 = [](const char *at) {
+        quint32 value;
+        std::memcpy(&value, at, 4);
+        return quint64(value);
+    };
+    if (size >= 4)
+        return load32(bytes) | load32(bytes + size - 4) << 32;
+    return quint64(static_cast<unsigned char>(bytes[0])) | quint64(static_cast<unsigned char>(bytes[size / 2])) << 8
+        | quint64(static_cast<unsigned char>(bytes[size - 1])) << 16;
+}
+
+// Short keys compared in place rather than through a library call.
+inline bool sameBytes(const char *a, const char *b, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+inline quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
 {
     const char *bytes = key.data();
     std::size_t size = std::size_t(key.size());
@@ -52,11 +80,8 @@ quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
         std::memcpy(&chunk, bytes, 8);
         mix(chunk);
     }
-    if (size > 0) {
-        quint64 chunk = 0;
-        std::memcpy(&chunk, bytes, size);
-        mix(chunk);
-    }
+    if (size > 0)
+        mix(tailOf(bytes, size));
     hash *= 0x94D049BB133111EBULL;
     return hash ^ (hash >> 29);
 }
@@ -73,7 +98,7 @@ quint32 TWordNumbers::Table::find(QByteArrayView key) const
         if (slot.tag != tag)
             continue;
         const Entry &entry = m_entries[slot.entry - 1];
-        if (entry.length == key.size() && std::memcmp(m_keys.constData() + entry.offset, key.data(), entry.length) == 0)
+        if (entry.length == key.size() && sameBytes(m_keys.constData() + entry.offset, key.data(), entry.length))
             return entry.number;
     }
 }

@@ -117,14 +117,16 @@ QList<TGroupe> loadGroups(const QString &folder, QChar type, const std::optional
 
 int loadValidatedBySize(const QString &folder, TGroupesParTaille &bySize)
 {
+    return groupsBySize(loadGroups(folder, u'V'), bySize);
+}
+
+int groupsBySize(const QList<TGroupe> &groups, TGroupesParTaille &bySize)
+{
     for (QList<TGroupe> &list : bySize)
         list.clear();
-    int total = 0;
-    for (const TGroupe &group : loadGroups(folder, u'V')) {
+    for (const TGroupe &group : groups)
         bySize[group.taille - 1].append(group);
-        ++total;
-    }
-    return total;
+    return int(groups.size());
 }
 
 namespace {

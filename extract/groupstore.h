@@ -35,6 +35,8 @@ QList<TGroupe> loadGroups(const QString &folder, QChar type,
 
 // The validated groups, each in the list of its size; returns their total count.
 int loadValidatedBySize(const QString &folder, TGroupesParTaille &bySize);
+// `groups`, each in the list of its size (emptied first); returns their count.
+int groupsBySize(const QList<TGroupe> &groups, TGroupesParTaille &bySize);
 
 // The preferential terms with their synonyms, ordered by group text.
 TLexiqueReport loadReportLexicon(const QString &folder);
