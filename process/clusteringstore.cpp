@@ -14,24 +14,27 @@ int storedComp(int32_t comp)
 }
 
 // Rows inserted a batch at a time: a statement of many rows costs much less per row than a
-// statement per row, and stores the same rows in the same order. `add` must be called once for
+// statement per row, and stores the same rows in the same order. Every row ends with the
+// indexation, one parameter shared by the rows of a statement. `add` must be called once for
 // each of the `rowCount` rows announced.
 class BatchedInsert
 {
 public:
-    // `head` is the statement up to its values: "INSERT INTO table (a,b,c) VALUES ".
-    BatchedInsert(SqliteDatabase &db, const QString &head, int columns, std::size_t rowCount)
-        : m_db(db), m_head(head), m_columns(columns), m_left(rowCount)
+    // `head` is the statement up to its values: "INSERT INTO table (a,b,c,indexation) VALUES ";
+    // `columns` counts the columns before the indexation.
+    BatchedInsert(SqliteDatabase &db, const QString &head, int columns, std::size_t rowCount, const QString &indexation)
+        : m_db(db), m_head(head), m_columns(columns), m_left(rowCount), m_indexation(indexation.toUtf8())
     {
     }
 
-    // `bind(statement, first)` binds the row's values from parameter `first` on.
+    // `bind(statement, first)` binds the row's values before the indexation from parameter
+    // `first` on.
     template<typename Bind>
     void add(Bind &&bind)
     {
         if (m_inBatch == 0)
             startBatch();
-        bind(*m_current, 1 + m_inBatch * m_columns);
+        bind(*m_current, 2 + m_inBatch * m_columns);
         if (++m_inBatch == m_batchRows) {
             m_current->run();
             m_current->reset();
@@ -50,17 +53,20 @@ private:
         if (!statement)
             statement.emplace(m_db.prepare(statementText(m_batchRows)));
         m_current = &*statement;
+        m_current->bindUtf8(1, m_indexation);
     }
 
+    // "(?2,?3,?1),(?4,?5,?1)" for two rows of two columns.
     QString statementText(int rows) const
     {
-        QString row = QStringLiteral("(?");
-        for (int c = 1; c < m_columns; ++c)
-            row += QStringLiteral(",?");
-        row += u')';
-        QString text = m_head + row;
-        for (int r = 1; r < rows; ++r)
-            text += u',' + row;
+        QString text = m_head;
+        int parameter = 2;
+        for (int r = 0; r < rows; ++r) {
+            text += r == 0 ? QStringLiteral("(") : QStringLiteral(",(");
+            for (int c = 0; c < m_columns; ++c)
+                text += u'?' + QString::number(parameter++) + u',';
+            text += QStringLiteral("?1)");
+        }
         return text + u';';
     }
 
@@ -68,6 +74,7 @@ private:
     const QString m_head;
     const int m_columns;
     std::size_t m_left;
+    const QByteArray m_indexation;
     std::optional<SqliteStatement> m_full;   // kBatchRows rows
     std::optional<SqliteStatement> m_last;   // the rows of the last, shorter batch
     SqliteStatement *m_current = nullptr;
@@ -112,14 +119,12 @@ void ClusteringStore::replaceRows(const QString &deleteStatement, Write &&insert
 void ClusteringStore::writeDescriptors(const Dictionary &dictionary)
 {
     replaceRows(QStringLiteral("DELETE FROM descripteurs WHERE indexation=?;"), [&] {
-        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO descripteurs (freq,comp,mot,indexation) VALUES "), 4,
-                             dictionary.size() - 1);
-        const QByteArray indexation = m_indexation.toUtf8();
+        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO descripteurs (freq,comp,mot,indexation) VALUES "), 3,
+                             dictionary.size() - 1, m_indexation);
         for (std::size_t position = 1; position < dictionary.size(); ++position) {
             const TMot &descriptor = dictionary[position];
             insert.add([&](SqliteStatement &statement, int first) {
                 statement.bind(first, descriptor.freq).bind(first + 1, storedComp(descriptor.comp)).bind(first + 2, descriptor.mot);
-                statement.bindUtf8(first + 3, indexation);
             });
         }
     });
@@ -128,8 +133,8 @@ void ClusteringStore::writeDescriptors(const Dictionary &dictionary)
 void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dictionary)
 {
     replaceRows(QStringLiteral("DELETE FROM cowords WHERE indexation=?;"), [&] {
-        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES "), 7,
-                             pairs.size() - 1);
+        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES "), 6,
+                             pairs.size() - 1, m_indexation);
         // Every descriptor text is bound many times: encoded once.
         std::vector<QByteArray> texts(dictionary.size());
         auto textOf = [&](int32_t descriptor) -> const QByteArray & {
@@ -138,12 +143,11 @@ void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dicti
                 text = dictionary[descriptor].mot.toUtf8();
             return text;
         };
-        const QByteArray indexation = m_indexation.toUtf8();
         for (std::size_t p = 1; p < pairs.size(); ++p) {
             const TPaire &pair = pairs[p];
             insert.add([&](SqliteStatement &statement, int first) {
                 statement.bind(first, pair.nd1).bind(first + 1, pair.nd2).bind(first + 2, pair.eij).bind(first + 3, storedComp(pair.comp));
-                statement.bindUtf8(first + 4, textOf(pair.nd1)).bindUtf8(first + 5, textOf(pair.nd2)).bindUtf8(first + 6, indexation);
+                statement.bindUtf8(first + 4, textOf(pair.nd1)).bindUtf8(first + 5, textOf(pair.nd2));
             });
         }
     });
@@ -175,12 +179,9 @@ void ClusteringStore::writeDocuments(const std::vector<std::vector<int32_t>> &do
         std::size_t rows = 0;
         for (const std::vector<int32_t> &documents : documentsPerCluster)
             rows += 1 + documents.size();
-        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO documents (cluster,document,indexation) VALUES "), 3, rows);
-        const QByteArray indexation = m_indexation.toUtf8();
+        BatchedInsert insert(m_db, QStringLiteral("INSERT INTO documents (cluster,document,indexation) VALUES "), 2, rows, m_indexation);
         auto row = [&](int32_t cluster, int32_t document) {
-            insert.add([&](SqliteStatement &statement, int first) {
-                statement.bind(first, cluster).bind(first + 1, document).bindUtf8(first + 2, indexation);
-            });
+            insert.add([&](SqliteStatement &statement, int first) { statement.bind(first, cluster).bind(first + 1, document); });
         };
         for (std::size_t k = 0; k < documentsPerCluster.size(); ++k) {
             const int32_t cluster = static_cast<int32_t>(k) + 1;
@@ -227,14 +228,13 @@ void ClusteringStore::writeTrends(float norm, const std::vector<TrendRow> &rows)
             .run();
         BatchedInsert insert(m_db, QStringLiteral("INSERT INTO trends (desc,quad,pm,frqdic,fq1,dq1,pq1,fq2,dq2,pq2,fq3,dq3,pq3,fq4,dq4,pq4,nl1,"
                                                   "indexation) VALUES "),
-                             18, rows.size());
-        const QByteArray indexation = m_indexation.toUtf8();
+                             17, rows.size(), m_indexation);
         for (const TrendRow &row : rows)
             insert.add([&](SqliteStatement &statement, int first) {
                 statement.bind(first, row.desc).bind(first + 1, row.quad).bind(first + 2, row.pm).bind(first + 3, row.frqdic);
                 for (int q = 0; q < 4; ++q)
                     statement.bind(first + 4 + 3 * q, row.fq[q]).bind(first + 5 + 3 * q, row.dq[q]).bind(first + 6 + 3 * q, row.pq[q]);
-                statement.bind(first + 16, row.nl1).bindUtf8(first + 17, indexation);
+                statement.bind(first + 16, row.nl1);
             });
     });
 }
