@@ -66,7 +66,7 @@ inline bool sameBytes(const char *a, const char *b, std::size_t size)
 
 } // namespace
 
-inline quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
+quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
 {
     const char *bytes = key.data();
     std::size_t size = std::size_t(key.size());
@@ -86,9 +86,8 @@ inline quint64 TWordNumbers::Table::hashOf(QByteArrayView key)
     return hash ^ (hash >> 29);
 }
 
-quint32 TWordNumbers::Table::find(QByteArrayView key) const
+quint32 TWordNumbers::Table::find(QByteArrayView key, quint64 hash) const
 {
-    const quint64 hash = hashOf(key);
     const quint32 tag = quint32(hash >> 32);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -141,15 +140,42 @@ quint32 TWordNumbers::find(QStringView word) const
     return m_words.find(bytesOf(word));
 }
 
-quint32 TWordNumbers::find(QByteArrayView utf8) const
+namespace {
+
+bool isAscii(QByteArrayView bytes)
 {
     unsigned char high = 0;
-    for (const char byte : utf8)
+    for (const char byte : bytes)
         high |= static_cast<unsigned char>(byte);
+    return high < 0x80;
+}
+
+} // namespace
+
+quint32 TWordNumbers::find(QByteArrayView utf8) const
+{
     // ASCII bytes decode to the same characters, one for one.
-    if (high < 0x80)
+    if (isAscii(utf8))
         return m_asciiWords.find(utf8);
     return find(QStringView(QString::fromUtf8(utf8)));
+}
+
+void TWordNumbers::findAll(const std::vector<QByteArrayView> &utf8, std::vector<quint32> &numbers,
+                           std::vector<quint64> &hashes) const
+{
+    const std::size_t count = utf8.size();
+    numbers.resize(count);
+    hashes.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool ascii = isAscii(utf8[i]);
+        numbers[i] = ascii;   // 1: look up by its bytes
+        if (ascii) {
+            hashes[i] = Table::hashOf(utf8[i]);
+            m_asciiWords.prefetch(hashes[i]);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        numbers[i] = numbers[i] ? m_asciiWords.find(utf8[i], hashes[i]) : find(utf8[i]);
 }
 
 std::size_t TTermMatcher::WindowTable::hashOf(const WindowKey &key)
@@ -162,10 +188,10 @@ std::size_t TTermMatcher::WindowTable::hashOf(const WindowKey &key)
     return std::size_t(hash ^ (hash >> 32));
 }
 
-int TTermMatcher::WindowTable::find(const WindowKey &key) const
+int TTermMatcher::WindowTable::find(const WindowKey &key, std::size_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
         if (slot.entry < 0 || slot.key == key)
             return slot.entry;
@@ -262,9 +288,7 @@ TDocumentMatches TTermMatcher::match(const QStringList &referenceForms)
 
 TDocumentMatches TTermMatcher::match(const std::vector<QByteArrayView> &referenceForms)
 {
-    m_tokenIds.resize(referenceForms.size());
-    for (std::size_t p = 0; p < referenceForms.size(); ++p)
-        m_tokenIds[p] = m_wordIds.find(referenceForms[p]);
+    m_wordIds.findAll(referenceForms, m_tokenIds, m_tokenHashes);
     return matchNumberedTokens();
 }
 
@@ -278,6 +302,9 @@ void TTermMatcher::findOccurrences(int k)
                 m_occurrences.emplace_back(entry, p);
         return;
     }
+    // The windows that may be keys first, their table places asked of memory ahead of the
+    // look-ups.
+    m_windows.clear();
     const quint8 sizeBit = quint8(1u << k);
     for (int p = 0; p + k <= n; ++p) {
         if (!(m_firstOfKey[m_tokenIds[p]] & sizeBit) || !(m_lastOfKey[m_tokenIds[p + k - 1]] & sizeBit))
@@ -290,9 +317,13 @@ void TTermMatcher::findOccurrences(int k)
         }
         if (!known)
             continue;
-        if (const int entry = m_keyIndex.find(window); entry >= 0)
-            m_occurrences.emplace_back(entry, p);
+        const std::size_t hash = WindowTable::hashOf(window);
+        m_keyIndex.prefetch(hash);
+        m_windows.push_back({p, window, hash});
     }
+    for (const Window &window : m_windows)
+        if (const int entry = m_keyIndex.find(window.key, window.hash); entry >= 0)
+            m_occurrences.emplace_back(entry, window.start);
 }
 
 TDocumentMatches TTermMatcher::matchNumberedTokens()
@@ -416,7 +447,15 @@ TIndexValue TTermMatcher::indexValue(const TDocumentMatches &matches)
 int TTermMatcher::appendIndexValueUtf8(const TDocumentMatches &matches, QByteArray &out)
 {
     sortFound(matches);
+    qsizetype length = 0;
     for (const Target *target : m_distinctFound)
-        out.append(m_targetUtf8.constData() + target->utf8Offset, target->utf8Length);
+        length += target->utf8Length;
+    const qsizetype from = out.size();
+    out.resize(from + length);
+    char *to = out.data() + from;
+    for (const Target *target : m_distinctFound) {
+        std::memcpy(to, m_targetUtf8.constData() + target->utf8Offset, size_t(target->utf8Length));
+        to += target->utf8Length;
+    }
     return int(m_distinctFound.size());
 }

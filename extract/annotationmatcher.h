@@ -73,6 +73,11 @@ public:
     // A word given by its UTF-8 bytes, as the image stores it: an ASCII word is looked up by its
     // bytes, any other decoded first.
     quint32 find(QByteArrayView utf8) const;
+    // The numbers of many words given by their UTF-8 bytes, as find gives them one by one. The
+    // table places of all are asked of memory before any is read, so that the look-ups wait
+    // for memory together rather than one after the other. `hashes`: scratch.
+    void findAll(const std::vector<QByteArrayView> &utf8, std::vector<quint32> &numbers,
+                 std::vector<quint64> &hashes) const;
     int size() const { return m_count; }
 
 private:
@@ -82,8 +87,12 @@ private:
     class Table
     {
     public:
-        quint32 find(QByteArrayView key) const;
+        quint32 find(QByteArrayView key) const { return find(key, hashOf(key)); }
+        quint32 find(QByteArrayView key, quint64 hash) const;
         void insert(QByteArrayView key, quint32 number);
+        static quint64 hashOf(QByteArrayView key);
+        // Asks memory for the slot where the key of this hash lies, ahead of find.
+        void prefetch(quint64 hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
 
     private:
         struct Slot
@@ -97,7 +106,6 @@ private:
             quint32 offset;   // of the key in m_keys
             quint32 length;
         };
-        static quint64 hashOf(QByteArrayView key);
         QByteArrayView keyOf(const Entry &entry) const { return QByteArrayView(m_keys).sliced(entry.offset, entry.length); }
         void place(quint32 entry, quint64 hash);
         std::vector<Slot> m_slots = std::vector<Slot>(16);
@@ -151,8 +159,12 @@ private:
     class WindowTable
     {
     public:
-        int find(const WindowKey &key) const;   // -1 when absent
+        int find(const WindowKey &key) const { return find(key, hashOf(key)); }   // -1 when absent
+        int find(const WindowKey &key, std::size_t hash) const;
         void insert(const WindowKey &key, int entry);
+        static std::size_t hashOf(const WindowKey &key);
+        // Asks memory for the slot where the key of this hash lies, ahead of find.
+        void prefetch(std::size_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
 
     private:
         struct Slot
@@ -160,7 +172,6 @@ private:
             WindowKey key;
             int entry = -1;   // -1: empty
         };
-        static std::size_t hashOf(const WindowKey &key);
         void grow();
         std::vector<Slot> m_slots = std::vector<Slot>(16);
         int m_count = 0;
@@ -203,6 +214,14 @@ private:
     std::vector<quint32> m_tokenIds;
     std::vector<bool> m_covered;
     std::vector<std::pair<int, int>> m_occurrences;   // (entry, window start)
+    std::vector<quint64> m_tokenHashes;
+    struct Window
+    {
+        int start;
+        WindowKey key;
+        std::size_t hash;
+    };
+    std::vector<Window> m_windows;   // the windows of one size that may be keys
     std::vector<std::array<int, 4>> m_found;      // (rank, order met, size, entry)
     std::vector<const Target *> m_distinctFound;
 };
