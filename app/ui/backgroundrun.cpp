@@ -147,7 +147,12 @@ BackgroundRun::BackgroundRun(TProgres &panel, UserMessages &messages, QObject *p
 }
 
 BackgroundRun::BackgroundRun(ProgressSink &progress, QPushButton &cancelButton, UserMessages &messages, QObject *parent)
-    : QObject(parent), m_cancelButton(cancelButton), m_target(&progress), m_messages(messages)
+    : QObject(parent), m_cancelButton(&cancelButton), m_target(&progress), m_messages(messages)
+{
+}
+
+BackgroundRun::BackgroundRun(ProgressSink &progress, UserMessages &messages, QObject *parent)
+    : QObject(parent), m_cancelButton(nullptr), m_target(&progress), m_messages(messages), m_cancellable(false)
 {
 }
 
@@ -178,13 +183,16 @@ void BackgroundRun::runOnWorker(const std::function<void(ProgressSink &, UserMes
         }
     }));
 
-    QPushButton *cancelButton = &m_cancelButton;
-    const QMetaObject::Connection cancelClicked = connect(cancelButton, &QPushButton::clicked, this, [this, cancelButton] {
-        cancel();
-        cancelButton->setEnabled(false);   // taken into account: the engine stops where it can
-    });
-    cancelButton->setEnabled(true);
-    cancelButton->setVisible(m_cancellable);
+    QPushButton *cancelButton = m_cancelButton;
+    QMetaObject::Connection cancelClicked;
+    if (cancelButton) {
+        cancelClicked = connect(cancelButton, &QPushButton::clicked, this, [this, cancelButton] {
+            cancel();
+            cancelButton->setEnabled(false);   // taken into account: the engine stops where it can
+        });
+        cancelButton->setEnabled(true);
+        cancelButton->setVisible(m_cancellable);
+    }
     ++runsGoingOn;
 
     QEventLoop loop;
@@ -197,8 +205,10 @@ void BackgroundRun::runOnWorker(const std::function<void(ProgressSink &, UserMes
     QCoreApplication::sendPostedEvents(this);
 
     --runsGoingOn;
-    disconnect(cancelClicked);
-    cancelButton->hide();
+    if (cancelButton) {
+        disconnect(cancelClicked);
+        cancelButton->hide();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

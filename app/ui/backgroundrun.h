@@ -29,6 +29,8 @@ public:
     // For a window with a progress display and a stop button of its own: the button shows
     // while the work runs and is hidden afterwards.
     BackgroundRun(ProgressSink &progress, QPushButton &cancelButton, UserMessages &messages, QObject *parent = nullptr);
+    // For work that cannot stop on the way: the window's own progress display, no Cancel.
+    BackgroundRun(ProgressSink &progress, UserMessages &messages, QObject *parent = nullptr);
 
     // The engine's progress goes to `sink` (on the interface thread) rather than straight to the
     // panel: a window's own sink that adds the steps the engine announces, say.
@@ -77,7 +79,7 @@ private:
     void runOnWorker(const std::function<void(ProgressSink &, UserMessages &)> &work);
     void callOnInterfaceThread(const std::function<void()> &call);
 
-    QPushButton &m_cancelButton;
+    QPushButton *m_cancelButton;   // none for work that cannot stop
     ProgressSink *m_target;
     UserMessages &m_messages;
     bool m_cancellable = true;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
@@ -17,6 +18,7 @@
 
 #include "app/feedback.h"
 #include "app/sqlitedb.h"
+#include "app/ui/backgroundrun.h"
 #include "app/ui/translateform.h"
 #include "corpus/xmldocvx.h"
 #include "process/processrun.h"
@@ -209,6 +211,14 @@ void GraphExportPage::exportChosen()
         button->setVisible(m_exports[DiagramExport]->isChecked());
 }
 
+template <typename Work>
+auto GraphExportPage::offThread(Work work) -> decltype(work())
+{
+    const BusyCursor busy;
+    BackgroundRun background(silentProgress(), m_messages);
+    return background.run([&](ProgressSink &, UserMessages &) { return work(); });
+}
+
 bool GraphExportPage::exportGraph()
 {
     const auto information = [this](const char16_t *text) {
@@ -230,12 +240,16 @@ bool GraphExportPage::exportGraph()
 
     std::optional<GraphFiles> files;
     QString title;
+    // One export at a time: the button waits while the files are read and written.
+    m_go->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { m_go->setEnabled(true); });
     try {
-        std::optional<GraphIndexation> indexation;
-        {
-            const BusyCursor busy;
-            indexation = openGraphIndexation(m_project, m_corpusPath, m_clusterField->currentText());
-        }
+        const TProjet project = m_project;
+        const QString corpusPath = m_corpusPath;
+        const QString clusterField = m_clusterField->currentText();
+        const std::optional<GraphIndexation> indexation = offThread([&] {
+            return openGraphIndexation(project, corpusPath, clusterField);
+        });
         if (!indexation) {
             m_messages.message(UserMessages::Kind::Error, translated(u"Le champ existe mais n'a pas fait l'objet d'une clusterisation"));
             return false;
@@ -261,39 +275,31 @@ std::optional<GraphFiles> GraphExportPage::runExport(Export which, const GraphIn
     std::optional<GraphFiles> files;
     switch (which) {
     case PairsExport: {
-        std::vector<GraphPair> pairs;
-        {
-            const BusyCursor busy;
-            pairs = readGraphPairs(indexation);
-        }
+        const std::vector<GraphPair> pairs = offThread([&] { return readGraphPairs(indexation); });
         const auto kept = m_choosePairs(pairs);
         if (!kept)
             return std::nullopt;
-        const BusyCursor busy;
-        files = writePairsExport(indexation, *kept, &error);
+        files = offThread([&] { return writePairsExport(indexation, *kept, &error); });
         *title = translated(u"Export paires : jeu de fichiers créé:");
         break;
     }
     case FieldsExport: {
-        std::optional<FieldRelation> relation;
-        {
-            const BusyCursor busy;
-            relation = readFieldRelation(indexation, m_relatedField->currentText(), &error);
-        }
+        const QString relatedField = m_relatedField->currentText();
+        const std::optional<FieldRelation> relation = offThread([&] {
+            return readFieldRelation(indexation, relatedField, &error);
+        });
         if (!relation)
             break;
         const auto chosen = m_choosePieces(*relation);
         if (!chosen)
             return std::nullopt;
-        const BusyCursor busy;
-        files = writeRelationExport(indexation, *relation, *chosen, &error);
+        files = offThread([&] { return writeRelationExport(indexation, *relation, *chosen, &error); });
         *title = translated(u"Relation champ-cluster : jeu de fichiers créé:");
         break;
     }
     case DiagramExport: {
-        const BusyCursor busy;
         const ExternalLinks links = m_external[int(ExternalLinks::All)]->isChecked() ? ExternalLinks::All : ExternalLinks::TowardClusters;
-        files = writeDiagramExport(indexation, links, &error);
+        files = offThread([&] { return writeDiagramExport(indexation, links, &error); });
         *title = translated(u"Diagramme stratégique \"à plat\" : jeu de fichiers créé:");
         break;
     }

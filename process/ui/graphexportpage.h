@@ -56,6 +56,10 @@ private:
     void clusterFieldChanged();
     void exportChosen();
     std::optional<GraphFiles> runExport(Export which, const GraphIndexation &indexation, QString *title);
+    // Calls `work` on a worker thread with the wait cursor and returns its result: on a large
+    // analysis the files take seconds to read and write, and the window goes on repainting.
+    template <typename Work>
+    auto offThread(Work work) -> decltype(work());
 
     UserMessages &m_messages;
     TProjet m_project;

@@ -23,6 +23,7 @@
 
 #include "app/installation.h"
 #include "app/vxglobal.h"
+#include "app/ui/tests/eventloopgap.h"
 #include "app/ui/tests/windowtestsupport.h"
 #include "process/processrun.h"
 #include "process/tests/topiccorpus.h"
@@ -30,6 +31,7 @@
 #include "process/ui/formgephichamp.h"
 #include "process/ui/graphexportpage.h"
 #include "process/ui/mainformprocess.h"
+#include "process/ui/tests/largecorpus.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -201,6 +203,27 @@ TEST_F(GraphPageTest, EachExportWritesItsFilesListsThemAndTellsTheDashboard)
     EXPECT_GT(pairsOffered, 5);
     EXPECT_EQ(written, 3);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+}
+
+// The files are read and written on a worker thread: on a large analysis the window goes on
+// repainting while the strategic diagram is exported.
+TEST_F(GraphPageTest, ALargeExportKeepsTheWindowRepainting)
+{
+    TMainFormProcess window(&messages);
+    window.show();
+    ASSERT_FALSE(openLargeCorpus(window, project).isEmpty());
+    ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
+    window.showPage(TMainFormProcess::GraphPage);
+    GraphExportPage *page = window.graphPage();
+    page->exportButton(E::DiagramExport)->click();
+
+    bool exported = false;
+    const qint64 exportGap = longestTickGap([&] { exported = page->exportGraph(); });
+    const qint64 machineGap = idleLoopGapBesideBusyThread();
+    ASSERT_TRUE(exported) << messages.texts.join(u'\n').toStdString();
+    EXPECT_LT(exportGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
+    EXPECT_TRUE(QFileInfo::exists(clustering("grand\u00d7kw.DS.gexf")));
+    EXPECT_TRUE(page->goButton()->isEnabled());
 }
 
 // A click of the mouse on a column header, as the user sorts.

@@ -40,6 +40,7 @@
 #include "process/clusterstability.h"
 #include "process/ui/mainformprocess.h"
 #include "process/ui/stabilitydialog.h"
+#include "process/ui/tests/largecorpus.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -68,27 +69,6 @@ void writeCorpus(const QString &path, const QStringList &indexFields,
         corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
         for (int f = 1; f < corpus.fieldCount(); ++f)
             corpus.values()[f] = terms.join(u';') + u';';
-        ASSERT_TRUE(corpus.writeDocument());
-    }
-    ASSERT_TRUE(corpus.closeCorpus());
-}
-
-// `documents` documents of 6 to 13 terms drawn from 3,000, the same for every call.
-void writeLargeCorpus(const QString &path, int documents)
-{
-    TXMLdocvx corpus;
-    corpus.addField(QStringLiteral("titre"));
-    corpus.addField(QStringLiteral("index_kw"));
-    ASSERT_TRUE(corpus.createCorpus(path));
-    quint32 state = 12345;
-    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    for (int d = 0; d < documents; ++d) {
-        QStringList terms;
-        const int count = 6 + int(next() >> 29);
-        for (int t = 0; t < count; ++t)
-            terms << QStringLiteral("terme%1").arg((next() >> 8) % 3000);
-        corpus.values()[0] = QStringLiteral("document %1").arg(d + 1);
-        corpus.values()[1] = terms.join(u';') + u';';
         ASSERT_TRUE(corpus.writeDocument());
     }
     ASSERT_TRUE(corpus.closeCorpus());
@@ -133,14 +113,10 @@ protected:
 // shows the run's steps as it goes.
 TEST_F(ProcessWindow, TheWindowGoesOnRepaintingWhileARunWorks)
 {
-    const QString large = project.folderCorpusXML + QStringLiteral("grand.xml");
-    writeLargeCorpus(large, 30000);
     TMainFormProcess window(&messages);
     window.show();
-    ASSERT_TRUE(window.openCorpus(project, large));
-    window.setMode(ProcessMode::Expert);
-    window.slider(S::MaxTerms)->setValue(10);
-    window.slider(S::MinTerms)->setValue(3);
+    const QString large = openLargeCorpus(window, project);
+    ASSERT_FALSE(large.isEmpty());
 
     QStringList stepsSeenRunning;
     QObject::connect(window.runProgress(), &TProgres::statusChanged, &window, [&] {
@@ -174,13 +150,9 @@ TEST_F(ProcessWindow, TheWindowGoesOnRepaintingWhileARunWorks)
 // where one draw takes long, the dialog goes on repainting and its stop button still ends them.
 TEST_F(ProcessWindow, TheStabilityDialogGoesOnRepaintingWhileItDraws)
 {
-    const QString large = project.folderCorpusXML + QStringLiteral("grand.xml");
-    writeLargeCorpus(large, 30000);
     TMainFormProcess window(&messages);
-    ASSERT_TRUE(window.openCorpus(project, large));
-    window.setMode(ProcessMode::Expert);
-    window.slider(S::MaxTerms)->setValue(10);
-    window.slider(S::MinTerms)->setValue(3);
+    const QString large = openLargeCorpus(window, project);
+    ASSERT_FALSE(large.isEmpty());
     ASSERT_EQ(window.run(), 0) << messages.texts.join(u'\n').toStdString();
 
     StabilityDialog dialog(project, large, QStringLiteral("kw"), &messages);
