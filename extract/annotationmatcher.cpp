@@ -349,6 +349,7 @@ TDocumentMatches TTermMatcher::matchNumberedTokens()
             });
             if (claimsAToken) {
                 matches[k - 1].append(entry);
+                __builtin_prefetch(&m_targets[k - 1][entry]);   // read when the value is written
                 for (auto o = group; o != groupEnd; ++o)
                     std::fill(m_covered.begin() + o->second, m_covered.begin() + o->second + k, true);
             }
@@ -413,9 +414,13 @@ void TTermMatcher::sortFound(const TDocumentMatches &matches)
 {
     // Sorted, the first met of equal ranks comes first and stands for them all.
     m_found.clear();
-    for (int k = 1; k <= 4; ++k)
-        for (int entry : matches[k - 1])
-            m_found.push_back({m_targets[k - 1][entry].rank, int(m_found.size()), k, entry});
+    for (int k = 1; k <= 4; ++k) {
+        for (int entry : matches[k - 1]) {
+            const Target &target = m_targets[k - 1][entry];
+            __builtin_prefetch(m_targetUtf8.constData() + target.utf8Offset);   // copied once sorted
+            m_found.push_back({target.rank, int(m_found.size()), k, entry});
+        }
+    }
     std::sort(m_found.begin(), m_found.end());
     m_distinctFound.clear();
     for (size_t i = 0; i < m_found.size(); ++i)

@@ -145,6 +145,7 @@ int TImageReader::checkLayout()
     m_documents.reserve(std::min<qsizetype>(documents, size / 4));
     for (qint32 d = 0; d < documents; ++d) {
         m_documents.push_back(at);
+        __builtin_prefetch(bytes + std::min(at + 4096, size - 1));   // the walk waits on each length byte
         qint32 tokens = 0;
         if (!readInt(tokens) || tokens < 0)
             return -1;
