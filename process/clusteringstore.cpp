@@ -105,12 +105,15 @@ ClusteringStore::ClusteringStore(SqliteDatabase &database, const QString &indexa
 // caller's when it has one open (a run switches all four tables in one), else one of its own,
 // so that no reader ever sees the indexation half rewritten and a failure keeps the old rows.
 template<typename Write>
-void ClusteringStore::replaceRows(const QString &deleteStatement, Write &&insertRows)
+void ClusteringStore::replaceRows(const QString &table, Write &&insertRows)
 {
     std::optional<SqliteTransaction> own;
-    if (!m_db.inTransaction())
+    if (!m_db.inTransaction()) {
         own.emplace(m_db);
-    m_db.prepare(deleteStatement).bind(1, m_indexation).run();
+        m_tablesWithoutRows.clear();   // seen in another transaction
+    }
+    if (!m_tablesWithoutRows.remove(table))
+        m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE indexation=?;").arg(table)).bind(1, m_indexation).run();
     insertRows();
     if (own)
         own->commit();
@@ -118,7 +121,7 @@ void ClusteringStore::replaceRows(const QString &deleteStatement, Write &&insert
 
 void ClusteringStore::writeDescriptors(const Dictionary &dictionary)
 {
-    replaceRows(QStringLiteral("DELETE FROM descripteurs WHERE indexation=?;"), [&] {
+    replaceRows(QStringLiteral("descripteurs"), [&] {
         BatchedInsert insert(m_db, QStringLiteral("INSERT INTO descripteurs (freq,comp,mot,indexation) VALUES "), 3,
                              dictionary.size() - 1, m_indexation);
         for (std::size_t position = 1; position < dictionary.size(); ++position) {
@@ -132,7 +135,7 @@ void ClusteringStore::writeDescriptors(const Dictionary &dictionary)
 
 void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dictionary)
 {
-    replaceRows(QStringLiteral("DELETE FROM cowords WHERE indexation=?;"), [&] {
+    replaceRows(QStringLiteral("cowords"), [&] {
         BatchedInsert insert(m_db, QStringLiteral("INSERT INTO cowords (nd1,nd2,eij,comp,desc1,desc2,indexation) VALUES "), 6,
                              pairs.size() - 1, m_indexation);
         // Every descriptor text is bound many times: encoded once.
@@ -151,6 +154,18 @@ void ClusteringStore::writePairs(const PairTable &pairs, const Dictionary &dicti
             });
         }
     });
+}
+
+void ClusteringStore::lookForStoredRows()
+{
+    m_tablesWithoutRows.clear();
+    if (!m_db.inTransaction())
+        return;
+    for (const QString &table : { QStringLiteral("descripteurs"), QStringLiteral("cowords"), QStringLiteral("documents"), QStringLiteral("trends") }) {
+        SqliteStatement select = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE indexation=? LIMIT 1;").arg(table));
+        if (!select.bind(1, m_indexation).step())
+            m_tablesWithoutRows.insert(table);
+    }
 }
 
 Dictionary ClusteringStore::readDescriptors()
@@ -175,7 +190,7 @@ PairTable ClusteringStore::readPairs()
 
 void ClusteringStore::writeDocuments(const std::vector<std::vector<int32_t>> &documentsPerCluster)
 {
-    replaceRows(QStringLiteral("DELETE FROM documents WHERE indexation=?;"), [&] {
+    replaceRows(QStringLiteral("documents"), [&] {
         std::size_t rows = 0;
         for (const std::vector<int32_t> &documents : documentsPerCluster)
             rows += 1 + documents.size();
@@ -220,7 +235,7 @@ std::vector<std::vector<int32_t>> ClusteringStore::readAllClusterDocuments()
 
 void ClusteringStore::writeTrends(float norm, const std::vector<TrendRow> &rows)
 {
-    replaceRows(QStringLiteral("DELETE FROM trends WHERE indexation=?;"), [&] {
+    replaceRows(QStringLiteral("trends"), [&] {
         m_db.prepare(QStringLiteral("INSERT INTO trends (desc,pm,indexation) VALUES (?, ?, ?);"))
             .bind(1, QStringLiteral("<norme>"))
             .bind(2, static_cast<double>(norm))

@@ -5,6 +5,7 @@
 // loses the old rows to a full disk or a kill. The free pages are used again by later rows.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -45,6 +46,13 @@ class ClusteringStore
 public:
     ClusteringStore(SqliteDatabase &database, const QString &indexation);
 
+    // Inside the transaction that then rewrites the tables: notes which tables hold no row of
+    // the indexation, so that their first rewrite needs no delete. Without an index a delete
+    // scans the whole table; the look can be made ahead, while the run computes. The
+    // transaction keeps the tables as seen (another writer's rows make its own writes fail);
+    // the notes are only for that transaction.
+    void lookForStoredRows();
+
     void writeDescriptors(const Dictionary &dictionary);
     void writePairs(const PairTable &pairs, const Dictionary &dictionary);
     // Rows in stored order as positions 1..; `cooc` reads back as 0.
@@ -63,8 +71,9 @@ public:
 
 private:
     template<typename Write>
-    void replaceRows(const QString &deleteStatement, Write &&insertRows);
+    void replaceRows(const QString &table, Write &&insertRows);
 
     SqliteDatabase &m_db;
     QString m_indexation;
+    QSet<QString> m_tablesWithoutRows;
 };

@@ -675,6 +675,7 @@ int ProcessRun::run()
         journal.active = true;
         m_store = std::make_unique<ClusteringStore>(m_db, m_indexation);
         m_transaction.emplace(m_db);
+        m_storage.post([this] { m_store->lookForStoredRows(); });
         timeStage(QStringLiteral("opening the logbook and the database"));
 
         m_progress.stepStarted(QStringLiteral("dico"));

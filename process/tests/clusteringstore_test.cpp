@@ -63,6 +63,58 @@ TEST(ClusteringStore, RewriteReplacesOneIndexationWholeOrNotAtAll)
     EXPECT_FALSE(store.readTrends().hasNorm);
 }
 
+QStringList tableRows(SqliteDatabase &db)
+{
+    QStringList rows;
+    for (const char *table : { "descripteurs", "cowords", "documents", "trends" }) {
+        SqliteStatement select = db.prepare(QStringLiteral("SELECT rowid,* FROM %1 ORDER BY rowid;").arg(QLatin1String(table)));
+        while (select.step()) {
+            QString row = QLatin1String(table);
+            for (int c = 0; c < select.columnCount(); ++c)
+                row += u'|' + select.columnText(c);
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+// A run looks ahead for the tables that hold rows of its indexation, to skip the deletes that
+// would find nothing: the tables come out as the rewrites give them without the look, whether
+// the indexation had rows in some tables, in none, or is rewritten twice in the transaction.
+TEST(ClusteringStore, RowsLookedForAheadAreReplacedAsWithoutTheLook)
+{
+    for (const bool earlierRows : { false, true }) {
+        QStringList results[2];
+        for (const bool lookAhead : { false, true }) {
+            QTemporaryDir dir;
+            SqliteDatabase db(dir.filePath(QStringLiteral("clustering.db")));
+            for (const QString &statement : databaseCreationStatements(dbClustering))
+                db.exec(statement);
+            ClusteringStore other(db, QStringLiteral("autre"));
+            other.writeDescriptors(numberedDictionary(QStringLiteral("autre"), 5));
+            other.writeDocuments({ { 4, 5 } });
+            ClusteringStore store(db, kIndexation);
+            if (earlierRows) {
+                store.writeDescriptors(numberedDictionary(QStringLiteral("ancien"), 7));
+                store.writeTrends(2.0f, { TrendRow { QStringLiteral("ancien1"), QStringLiteral("2"), 0.25 } });
+            }
+            SqliteTransaction transaction(db);
+            if (lookAhead)
+                store.lookForStoredRows();
+            const Dictionary dictionary = numberedDictionary(QStringLiteral("terme"), 4);
+            store.writeDescriptors(numberedDictionary(QStringLiteral("premier"), 3));
+            store.writeDescriptors(dictionary);
+            store.writePairs({ TPaire {}, TPaire { 1, 2, 0, 500, 1 } }, dictionary);
+            store.writeDocuments({ { 1, 2 } });
+            store.writeTrends(1.0f, { TrendRow { QStringLiteral("terme1"), QStringLiteral("1"), 0.5 } });
+            transaction.commit();
+            results[lookAhead] = tableRows(db);
+            EXPECT_EQ(words(store.readDescriptors()), words(storedDescriptors(dictionary))) << earlierRows << lookAhead;
+        }
+        EXPECT_EQ(results[1], results[0]) << earlierRows;
+    }
+}
+
 // Rows go in by batches: every row comes back once, in order, whatever the count.
 TEST(ClusteringStore, EveryRowComesBackInOrderWhateverTheCount)
 {
