@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QShortcut>
 #include <QSplitter>
@@ -227,6 +228,14 @@ TFormAnnotate::TFormAnnotate(UserMessages *messages, QWidget *parent) : QMainWin
     m_corpusLabel->setObjectName(QStringLiteral("LabelCorpus"));
     m_pages = named<QStackedWidget>(this, "Pages");
     m_workbench = new TWorkbenchPage(*m_messages, this);
+    m_workbench->setLongWorkRunner([this](const QString &title, const TWorkbenchPage::LongWork &work) {
+        startProgress(title);
+        m_progress->addStep(QStringLiteral("work"), title, TProgres::Running);
+        const auto end = qScopeGuard([this] { endProgress(); });
+        BackgroundRun background(*m_progress, *m_messages);
+        background.withoutCancel();
+        return background.run(work);
+    });
     m_documentView = new TDocumentView(*m_messages, this);
     m_pages->addWidget(createFieldsPage());
     m_pages->addWidget(createExtractionPage());

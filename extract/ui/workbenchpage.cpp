@@ -336,60 +336,7 @@ QWidget *TWorkbenchPage::createReportPane()
     return pane;
 }
 
-// Opening, closing, saving -----------------------------------------------------------------
-
-void TWorkbenchPage::showWorkbench(TWorkbench &&opened, const QString &logFolder)
-{
-    m_logFolder = logFolder;
-    m_bench = std::move(opened);
-    m_open = true;
-    m_reportFiltered = false;
-    m_bulk->forgetUndo();
-    m_searchBox->setEditText(QString());
-    m_filter = TWorkFilter::Tous;
-    m_filterBox->setCurrentIndex(0);
-    m_workView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    refresh();
-}
-
-bool TWorkbenchPage::offerToSave()
-{
-    if (!m_open || !m_bench.isModified())
-        return true;
-    const QString question = translateText(QStringLiteral("Les dictionnaires ont été modifiés. Voulez-vous les sauvegarder ?"));
-    switch (m_messages.askYesNoCancel(question, UserMessages::Answer::Yes)) {
-    case UserMessages::Answer::Yes:
-        return save();
-    case UserMessages::Answer::No:
-        closeWorkbench();
-        return true;
-    case UserMessages::Answer::Cancel:
-        break;
-    }
-    return false;
-}
-
-void TWorkbenchPage::closeWorkbench()
-{
-    if (!m_open)
-        return;
-    m_bench = TWorkbench();
-    m_bulk->forgetUndo();
-    m_open = false;
-    m_reportFiltered = false;
-    refresh();
-}
-
-bool TWorkbenchPage::save()
-{
-    if (!m_open)
-        return false;
-    const bool saved = m_bench.save(m_messages);
-    if (saved)
-        m_bulk->forgetUndo();
-    refresh();
-    return saved;
-}
+// Settings, combinations, status ------------------------------------------------------------
 
 void TWorkbenchPage::setRetrievalField(const QString &field)
 {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "extract/termlists.h"
 #include "extract/workbench.h"
 
+class ProgressSink;
 class QAbstractItemView;
 class QButtonGroup;
 class QComboBox;
@@ -66,6 +68,12 @@ public:
     void selectReportNode(TReportNode node);
 
     bool save();
+    // How the page runs its long work, the lexicons' save: by default here and now. The window
+    // gives a runner that runs it on a worker thread with its progress window and keeps its
+    // other work waiting; the page takes no input meanwhile, its lists being read.
+    using LongWork = std::function<bool(ProgressSink &, UserMessages &)>;
+    using LongWorkRunner = std::function<bool(const QString &title, const LongWork &work)>;
+    void setLongWorkRunner(LongWorkRunner runner) { m_runLongWork = std::move(runner); }
     void search(const QString &text);
     void setSearchMode(TSearchMode mode);
     void setFilter(TWorkFilter filter);
@@ -124,6 +132,7 @@ private:
     TWorkbench::List listOf(Source source) const;
 
     UserMessages &m_messages;
+    LongWorkRunner m_runLongWork;
     TWorkbench m_bench;
     TWorkbenchSettings m_settings;
     bool m_open = false;

@@ -521,7 +521,8 @@ TEST_F(ExtractWindowTest, LeavingAModifiedWorkbenchAsksYesNoCancel)
 }
 
 // The lists and the image are read on a worker thread: a large load leaves the window
-// repainting, and Cancel leaves the lists and the image that were on show.
+// repainting, and Cancel leaves the lists and the image that were on show. Saving large lists
+// leaves it repainting too.
 TEST_F(ExtractWindowTest, ALargeWorkbenchLoadKeepsTheWindowRepaintingAndCancelKeepsWhatWasShown)
 {
     TFormAnnotate window(&messages);
@@ -576,6 +577,18 @@ TEST_F(ExtractWindowTest, ALargeWorkbenchLoadKeepsTheWindowRepaintingAndCancelKe
     EXPECT_EQ(window.workbench()->bench().workList().size(), 100000 + stored(u'V').size() + stored(u'U').size());
     EXPECT_EQ(window.workbench()->workView()->model()->rowCount(), window.workbench()->bench().workList().size());
     EXPECT_EQ(documentImage().size(), kImageDocuments);
+
+    // Saving them is written on a worker thread as well.
+    const qsizetype validatedBefore = stored(u'V').size();
+    window.workbench()->selectRows(Source::Work, {0});
+    pressKey(window.workbench()->workView(), Qt::Key_F2);
+    bool saved = false;
+    const qint64 saveGap = longestTickGap([&] { saved = window.workbench()->save(); });
+    ASSERT_TRUE(saved) << messages.texts.join(u'\n').toStdString();
+    EXPECT_LT(saveGap, 100 + machineGap) << "an idle loop waited up to " << machineGap << " ms";
+    EXPECT_EQ(stored(u'V').size(), validatedBefore + 1);
+    EXPECT_FALSE(window.workbench()->bench().isModified());
+    EXPECT_TRUE(window.workbench()->isEnabled());
 }
 
 TEST_F(ExtractWindowTest, DocumentViewShowsTheDocumentsOfAGroupWithTheGroupPainted)
