@@ -145,6 +145,33 @@ private:
     std::vector<std::jthread> m_workers;   // last: joined before the results go
 };
 
+// The progress text of a document, "indexation XML %d": translated and split around its number
+// once rather than formatted anew every few documents. A translation with other '%' sequences
+// goes through the general formatting.
+class TDocumentStatus
+{
+public:
+    TDocumentStatus()
+    {
+        const QString format = translateText(QString::fromUtf16(kFormat));
+        const qsizetype at = format.indexOf(QLatin1String("%d"));
+        m_split = at >= 0 && format.count(QLatin1Char('%')) == 1;
+        m_before = format.left(at);
+        m_after = format.mid(at + 2);
+    }
+    QString text(int number) const
+    {
+        return m_split ? m_before + QString::number(number) + m_after
+                       : translateFormat(QString::fromUtf16(kFormat), number);
+    }
+
+private:
+    static constexpr const char16_t *kFormat = u"indexation XML %d";
+    bool m_split = false;
+    QString m_before;
+    QString m_after;
+};
+
 bool renameOver(const QString &from, const QString &to, QString *error)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
@@ -352,6 +379,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     const int indexFieldIndex = output.fieldIndex(outcome.indexField);
     source.rewind();
     TImageSource annotatedField;   // what the image must have been made from
+    const TDocumentStatus documentStatus;
     bool failed = false;
     bool cancelled = false;
     {
@@ -360,7 +388,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
             const int number = d + 1;
             if (d % 4 == 0) {
                 progress.setPosition(d);
-                progress.status(translateFormat(QStringLiteral("indexation XML %d"), number));
+                progress.status(documentStatus.text(number));
             }
             if (d % 4096 == 0 && progress.cancelRequested()) {
                 cancelled = true;

@@ -167,8 +167,19 @@ TEST_F(AnnotationTest, EveryDocumentGetsItsOwnTermsWhateverItsBatch)
     for (int w = 0; w < 97; ++w)
         terms << testGroup(u"DATA W"_qs + QString::number(w), 2, true);
     saveWorkLexicons(folder, QString(), terms, {});
+    struct : ProgressSink
+    {
+        void status(const QString &text) override { statuses << text; }
+        QStringList statuses;
+    } recording;
+    progress = &recording;
     ASSERT_EQ(annotate().result, annotationDone);
     EXPECT_EQ(fieldValues(u"index_titre"_qs), expected);
+    // The progress names every fourth document.
+    const QStringList documentStatuses = recording.statuses.filter(u"indexation XML"_qs);
+    ASSERT_EQ(documentStatuses.size(), 625);
+    EXPECT_EQ(documentStatuses.first(), u"indexation XML 1"_qs);
+    EXPECT_EQ(documentStatuses.last(), u"indexation XML 2497"_qs);
 }
 
 // A run killed at any moment leaves a corpus: the corpus name is never moved away or deleted,
