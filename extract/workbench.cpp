@@ -3,6 +3,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/feedback.h"
 #include "app/inifile.h"
@@ -476,6 +478,10 @@ void TWorkbench::repeatSearch()
 
 void TWorkbench::sortWorkList(Column column, bool ascending)
 {
+    if (column == Column::Groupe) {
+        sortWorkListByText(ascending);
+        return;
+    }
     auto less = [column](const TGroupe &a, const TGroupe &b) {
         switch (column) {
         case Column::Taille: return a.taille < b.taille;
@@ -488,6 +494,25 @@ void TWorkbench::sortWorkList(Column column, bool ascending)
         std::stable_sort(m_work.begin(), m_work.end(), less);
     else
         std::stable_sort(m_work.begin(), m_work.end(), [&](const TGroupe &a, const TGroupe &b) { return less(b, a); });
+}
+
+void TWorkbench::sortWorkListByText(bool ascending)
+{
+    // Each text is lower-cased once rather than at every comparison: with 200,000 groups the
+    // comparisons made seconds of strings. Same order: a stable sort on the same keys.
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(size_t(m_work.size()));
+    for (qsizetype i = 0; i < m_work.size(); ++i)
+        keys.emplace_back(lowerAsciiLetters(groupText(m_work[i])), i);
+    if (ascending)
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    else
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return b.first < a.first; });
+    QList<TGroupe> sorted;
+    sorted.reserve(m_work.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(m_work[key.second]));
+    m_work = std::move(sorted);
 }
 
 // Saving -------------------------------------------------------------------------------------

@@ -147,6 +147,7 @@ private:
     // the other list.
     void changeFlags(List which, const QList<int> &rows, const std::function<void(TGroupe &)> &change);
     void sortReport();
+    void sortWorkListByText(bool ascending);
     TReportNode findReportNode(const TGroupe &group, bool preferentialOnly) const;
     void repeatSearch();
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "extract/normalise.h"
 #include "extract/tests/terminologytesting.h"
 #include "extract/workbench.h"
 #include "tests/support/testsupport.h"
@@ -256,6 +258,50 @@ TEST_F(WorkbenchTest, EditingAGroupReplacesItInBothLists)
 
     bench.setNote(TWorkbench::List::Work, 0, u"  "_qs + QString(300, u'x'));
     EXPECT_EQ(bench.searchList()[0].anote.size(), 253);   // cut to 255, then trimmed
+}
+
+// Sorting by a column gives the order of a stable sort with the plain comparison of the column
+// (texts lower-cased at each comparison), on random groups with equal keys and mixed case.
+TEST_F(WorkbenchTest, SortingTheWorkListKeepsTheOrderOfThePlainComparison)
+{
+    using Column = TWorkbench::Column;
+    QRandomGenerator random(7);
+    const QStringList words = {u"data"_qs, u"DATA"_qs, u"Data"_qs, u"file"_qs, u"FILE"_qs, u"system"_qs, u"zeta"_qs, u"Alpha"_qs};
+    QList<TGroupe> groups;
+    for (int g = 0; g < 2000; ++g) {
+        QStringList text;
+        for (int w = 0, count = 1 + random.bounded(3); w < count; ++w)
+            text << words[random.bounded(int(words.size()))];
+        TGroupe group = testGroup(text.join(u' '), random.bounded(20));
+        group.anote = QString::number(g);   // tells equal groups apart
+        groups << group;
+    }
+    const auto plainLess = [](Column column, const TGroupe &a, const TGroupe &b) {
+        switch (column) {
+        case Column::Taille: return a.taille < b.taille;
+        case Column::Occ: return a.occ < b.occ;
+        case Column::Groupe: return lowerAsciiLetters(groupText(a)) < lowerAsciiLetters(groupText(b));
+        }
+        return false;
+    };
+    const auto notes = [](const QList<TGroupe> &list) {
+        QStringList result;
+        for (const TGroupe &group : list)
+            result << group.anote;
+        return result;
+    };
+    for (Column column : {Column::Groupe, Column::Occ, Column::Taille}) {
+        for (bool ascending : {true, false}) {
+            TWorkbench sorted;
+            sorted.setLists(groups, {}, {}, {});
+            sorted.sortWorkList(column, ascending);
+            QList<TGroupe> expected = groups;
+            std::stable_sort(expected.begin(), expected.end(), [&](const TGroupe &a, const TGroupe &b) {
+                return ascending ? plainLess(column, a, b) : plainLess(column, b, a);
+            });
+            EXPECT_EQ(notes(sorted.workList()), notes(expected)) << int(column) << " ascending " << ascending;
+        }
+    }
 }
 
 TEST_F(WorkbenchTest, KeysAreTestedInActionOrderAndStoredInTheSettings)
