@@ -36,9 +36,9 @@ bool groupsEqual(const TGroupe &a, const TGroupe &b)
     return true;
 }
 
-QString groupText(const TGroupe &group)
+void writeGroupWords(const TGroupe &group, QString &text)
 {
-    QString text;
+    text.truncate(0);
     for (int i = 0; i < 4; ++i) {
         if (group.mot(i).isEmpty())
             continue;
@@ -46,6 +46,12 @@ QString groupText(const TGroupe &group)
             text += u' ';
         text += group.mot(i);
     }
+}
+
+QString groupText(const TGroupe &group)
+{
+    QString text;
+    writeGroupWords(group, text);
     return text.trimmed();
 }
 

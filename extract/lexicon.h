@@ -48,6 +48,9 @@ struct TGroupe
 bool groupsEqual(const TGroupe &a, const TGroupe &b);
 // The non-empty words joined by single spaces.
 QString groupText(const TGroupe &group);
+// The words of groupText before trimming, written into `text`, whose memory serves again: for
+// loops over many groups.
+void writeGroupWords(const TGroupe &group, QString &text);
 // Non-overlapping occurrences of `piece` in `text`, searched left to right.
 int countOccurrences(QStringView text, QStringView piece);
 

@@ -437,9 +437,13 @@ std::optional<TReportSearch> TWorkbench::search(const QString &text, TSearchMode
 
     m_search.clear();
     if (mode == TSearchMode::SousChaine) {
-        for (const TGroupe &group : std::as_const(m_work))
-            if (groupText(group).contains(wanted))
+        // Every key typed goes over every group: the texts are written into one buffer.
+        QString words;
+        for (const TGroupe &group : std::as_const(m_work)) {
+            writeGroupWords(group, words);
+            if (QStringView(words).trimmed().contains(wanted))
                 m_search.append(group);
+        }
     } else {
         const QStringList words = wanted.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QSet<QString> texts(words.begin(), words.end());

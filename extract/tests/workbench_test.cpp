@@ -304,6 +304,35 @@ TEST_F(WorkbenchTest, SortingTheWorkListKeepsTheOrderOfThePlainComparison)
     }
 }
 
+// The substring search keeps the groups whose text holds the search text, as a plain look at
+// each group's text does: random groups, some with a word missing inside.
+TEST_F(WorkbenchTest, SubstringSearchKeepsWhatThePlainLookFinds)
+{
+    QRandomGenerator random(11);
+    const QStringList words = {u"DATA"_qs, u"BASE"_qs, u"DATABASE"_qs, u"TEXT"_qs, u"MINING"_qs, QString()};
+    QList<TGroupe> groups;
+    for (int g = 0; g < 3000; ++g) {
+        TGroupe group;
+        group.taille = uint8_t(1 + random.bounded(4));
+        for (int w = 0; w < group.taille; ++w)
+            group.mot(w) = words[random.bounded(int(words.size()))];
+        group.occ = g;
+        groups << group;
+    }
+    bench.setLists(groups, {}, {}, {});
+    for (const QString &wanted : {u"DATA"_qs, u"A B"_qs, u"TEXT MINING"_qs, u"SE D"_qs, u"ING"_qs}) {
+        ASSERT_TRUE(bench.search(wanted, TSearchMode::SousChaine));
+        QList<int> expected;
+        for (const TGroupe &group : std::as_const(groups))
+            if (groupText(group).contains(wanted))
+                expected << group.occ;
+        QList<int> found;
+        for (const TGroupe &group : bench.searchList())
+            found << group.occ;
+        EXPECT_EQ(found, expected) << wanted.toStdString();
+    }
+}
+
 TEST_F(WorkbenchTest, KeysAreTestedInActionOrderAndStoredInTheSettings)
 {
     TWorkbenchSettings settings = readWorkbenchSettings();
