@@ -107,6 +107,28 @@ private:
     THTMLLogbook *m_logbook = nullptr;
 };
 
+// What the report gives out while it is written on a thread of its own, kept in order to be
+// given out at the report's stage: progress texts, logbook lines and messages.
+class DeferredReport : public UserMessages
+{
+public:
+    enum class Goes { Progress, Logbook, Message };
+    struct Line
+    {
+        Goes goes;
+        Kind kind;
+        QString text;
+    };
+
+    void status(const QString &text) { m_lines.push_back({ Goes::Progress, Kind::Information, text }); }
+    void log(const QString &html) { m_lines.push_back({ Goes::Logbook, Kind::Information, html }); }
+    void message(Kind kind, const QString &text) override { m_lines.push_back({ Goes::Message, kind, text }); }
+    std::vector<Line> take() { return std::exchange(m_lines, {}); }
+
+private:
+    std::vector<Line> m_lines;
+};
+
 class ProcessRun
 {
 public:
@@ -155,8 +177,10 @@ private:
     void concatenate();
     void prepareReport();
     void waitForStorageAndFiles();
+    void writeRecord();
+    void switchRows();
     void report();
-    void switchResults();
+    void switchFiles();
     int stopWith(int code);
     QString noPairsMessage() const;
     QString noClustersMessage() const;
@@ -191,14 +215,15 @@ private:
     std::optional<std::vector<TCluster>> m_clusters;   // none when the clusters file would not read back
     Dictionary m_storedDictionary;
     std::shared_ptr<const std::vector<std::vector<int32_t>>> m_clusterDocuments;
-    // The report, prepared while the rows and files are written: its progress texts and logbook
-    // lines in order (true for a logbook line), given out at its own stage.
-    std::vector<std::pair<bool, QString>> m_reportLines;
+    // The report, written while the rows and files are stored and the periods compiled, given
+    // out at its own stage.
+    DeferredReport m_reportLines;
 
     // Rows and files are written on threads of their own while the run goes on computing; the
     // rows in the order of the stages. Declared last: they end before what their tasks use.
     SerialTasks m_storage;
     SerialTasks m_fileWriting;
+    SerialTasks m_reporting;
 };
 
 // The noisy documents copied from the corpus into `fileName`, as a corpus of their own.
@@ -560,14 +585,17 @@ void ProcessRun::concatenate()
     m_progress.stepDone(QStringLiteral("conc"));
 }
 
-// The report is written from what the run holds in memory while the rows and files are stored.
+// The report is written on a thread of its own from what the run holds in memory, none of which
+// changes any more, while the rows and files are stored and the periods compiled.
 void ProcessRun::prepareReport()
 {
     m_fieldsCollector.reset();
     RunReportInput input { m_request.corpusPath, &*m_clusters, &m_storedDictionary, m_figures.documents, m_noisy, &m_fields };
-    writeRunReport(
-        input, [this](const QString &text) { m_reportLines.emplace_back(false, text); }, m_messages,
-        [this](const QString &html) { m_reportLines.emplace_back(true, html); });
+    m_reporting.post([this, input] {
+        writeRunReport(
+            input, [this](const QString &text) { m_reportLines.status(text); }, m_reportLines,
+            [this](const QString &html) { m_reportLines.log(html); });
+    });
 }
 
 // The rows and files handed over must all be written before the periods read them back.
@@ -577,31 +605,53 @@ void ProcessRun::waitForStorageAndFiles()
     m_fileWriting.wait();
 }
 
+void ProcessRun::writeRecord()
+{
+    const RunRecord record { m_request.corpusPath, m_request.field, m_request.settings, m_figures, QDateTime::currentDateTime() };
+    QString error;
+    if (!writeRunRecord(m_files.stage(resultPath(QStringLiteral(".run"))), record, &error))
+        fail(UserMessages::Kind::Error, error, 4);
+}
+
+// Given out once the rows are switched: the results are whole by then, and a report that could
+// not be written (short of memory) is said in the logbook without keeping them out.
 void ProcessRun::report()
 {
     m_progress.setPosition(0);
     m_progress.status(QString());
     m_progress.stepStarted(QStringLiteral("repo"));
-    for (const auto &[isLog, text] : m_reportLines) {
-        if (isLog)
-            log(text);
-        else
-            m_progress.status(text);
+    try {
+        m_reporting.wait();
+    } catch (const std::exception &error) {
+        m_reportLines.message(UserMessages::Kind::Error, QString::fromUtf8(error.what()));
     }
-    m_reportLines.clear();
-    const RunRecord record { m_request.corpusPath, m_request.field, m_request.settings, m_figures, QDateTime::currentDateTime() };
-    QString error;
-    if (!writeRunRecord(m_files.stage(resultPath(QStringLiteral(".run"))), record, &error))
-        fail(UserMessages::Kind::Error, error, 4);
+    for (const DeferredReport::Line &line : m_reportLines.take()) {
+        switch (line.goes) {
+        case DeferredReport::Goes::Progress:
+            m_progress.status(line.text);
+            break;
+        case DeferredReport::Goes::Logbook:
+            log(line.text);
+            break;
+        case DeferredReport::Goes::Message:
+            m_messages.message(line.kind, line.text);
+            break;
+        }
+    }
     stepDone(QStringLiteral("repo"), tr(u"Rapport achevé"));
 }
 
-// The new results take the place of the previous ones: the rows first, as the one step that may
-// still fail for want of room, then the files, each renamed onto its target.
-void ProcessRun::switchResults()
+// The new results take the place of the previous ones once every file is staged: the rows
+// first, as the one step that may still fail for want of room, then (after the report, which
+// only adds to the logbook) the files, each renamed onto its target.
+void ProcessRun::switchRows()
 {
     m_transaction->commit();
     m_transaction.reset();
+}
+
+void ProcessRun::switchFiles()
+{
     QString error;
     if (!m_files.switchAll(&error))
         fail(UserMessages::Kind::Error, translateFormat(QStringLiteral("Impossible d'écrire %s"), error), 4);
@@ -613,6 +663,7 @@ int ProcessRun::stopWith(int code)
 {
     m_storage.abandon();
     m_fileWriting.abandon();
+    m_reporting.abandon();
     m_transaction.reset();
     m_files.discard();
     m_logbook->close();
@@ -693,15 +744,17 @@ int ProcessRun::run()
         computeAttractionPowers();
         timeStage(QStringLiteral("attraction: storage"));
         prepareReport();
-        timeStage(QStringLiteral("report: preparation"));
         waitForStorageAndFiles();
         timeStage(QStringLiteral("waiting for the storage and files"));
         concatenate();
         timeStage(QStringLiteral("periods"));
+        writeRecord();
+        switchRows();
+        timeStage(QStringLiteral("switching the rows"));
         report();
         timeStage(QStringLiteral("report"));
-        switchResults();
-        timeStage(QStringLiteral("switching the results"));
+        switchFiles();
+        timeStage(QStringLiteral("switching the files"));
         m_logbook->close();
         timeStage(QStringLiteral("logbook"));
     } catch (const RunStopped &stopped) {
