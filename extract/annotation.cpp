@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <cstdio>
 #include <cstring>
@@ -124,6 +125,8 @@ private:
         std::vector<QByteArrayView> references;
         for (int b = m_nextBatch++; b < int(m_batches.size()) && !stop.stop_requested(); b = m_nextBatch++) {
             Batch &batch = m_batches[b];
+            if (!image.awaitDocuments(std::min(m_documents, (b + 1) * kBatch)))
+                return;   // a damaged image: refused by the caller
             for (int d = b * kBatch; d < std::min(m_documents, (b + 1) * kBatch); ++d) {
                 image.referenceBytes(d, references);
                 batch.counts.push_back(matcher.appendIndexValueUtf8(matcher.match(references), batch.values));
@@ -315,9 +318,16 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     const QString corpusKey = QFileInfo(corpusPath).completeBaseName();
     const QString imageName = imageFileName(corpusKey, sourceField);
     report.Out(htmlParagraph(translateFormat(QStringLiteral("Lecture de %s"), imageName.toHtmlEscaped())));
+    // The documents are matched while the image is checked: the results serve only once it
+    // is accepted.
     TImageReader image;
-    const int imageDocuments = image.open(lexiconFolder + imageName);
+    image.startOpen(lexiconFolder + imageName);
+    const TAnnotationEntries entries = buildEntries(validated, reportLexicon);
+    std::optional<TParallelMatching> matching;
+    matching.emplace(image, entries, documents);
+    const int imageDocuments = image.finishOpen();
     if (imageDocuments <= 0) {
+        matching.reset();
         source.closeReader();
         tell(messages, report, UserMessages::Kind::Warning,
              translateText(QStringLiteral("Erreur : une image numérique est vide")));
@@ -332,6 +342,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
         return outcome;
     };
     if (image.sourceDigest().isEmpty() || imageDocuments != documents) {
+        matching.reset();
         source.closeReader();
         return refuseStaleImage();
     }
@@ -343,7 +354,6 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     lexicalResources().extras.clear();
     loadExtras(lexiconFolder);
     report.Out(htmlParagraph(translateText(QStringLiteral("Lecture lexique \"extras\""))));
-    const TAnnotationEntries entries = buildEntries(validated, reportLexicon);
     QString distribution = QStringLiteral("<p>") + translateText(QStringLiteral("Répartion des groupes par taille :"))
         + QStringLiteral("</p><ul style=\"margin-left:33px;\">");
     for (int k = 1; k <= 4; ++k)
@@ -383,7 +393,6 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
     bool failed = false;
     bool cancelled = false;
     {
-        TParallelMatching matching(image, entries, documents);
         for (int d = 0; d < documents && !failed; ++d) {
             const int number = d + 1;
             if (d % 4 == 0) {
@@ -394,7 +403,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
                 cancelled = true;
                 break;
             }
-            const TParallelMatching::Terms terms = matching.take(d);
+            const TParallelMatching::Terms terms = matching->take(d);
             if (terms.count > kTermLimit) {
                 ++outcome.overLimit;
                 report.Out(warningParagraph(translateFormat(
@@ -421,6 +430,7 @@ TAnnotationOutcome annotateCorpus(const QString &corpusPath, const QString &lexi
             failed = !output.errorString().isEmpty();
         }
     }
+    matching.reset();
     source.closeReader();
     done(u"index");
 

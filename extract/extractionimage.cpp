@@ -101,19 +101,34 @@ void appendImageSourceRecord(QByteArray &out, const QByteArray &digest)
     out.append(digest);
 }
 
-int TImageReader::open(const QString &fileName)
+TImageReader::~TImageReader()
+{
+    if (m_checking.joinable())
+        m_checking.join();
+}
+
+bool TImageReader::mapFile(const QString &fileName)
 {
     m_file.close();
     m_copy.clear();
+    m_bytes = {};
     m_file.setFileName(fileName);
     if (!m_file.open(QIODevice::ReadOnly))
-        return -1;
+        return false;
     const qint64 size = m_file.size();
     const uchar *mapped = size > 0 ? m_file.map(0, size) : nullptr;
-    if (!mapped)
-        return open(&m_file);
-    m_bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), qsizetype(size));
-    return checkLayout();
+    if (!mapped) {
+        m_copy = m_file.readAll();
+        m_bytes = m_copy;
+    } else {
+        m_bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), qsizetype(size));
+    }
+    return true;
+}
+
+int TImageReader::open(const QString &fileName)
+{
+    return mapFile(fileName) ? checkLayout() : -1;
 }
 
 int TImageReader::open(QIODevice *device)
@@ -123,12 +138,50 @@ int TImageReader::open(QIODevice *device)
     return checkLayout();
 }
 
-// Walks every document once, noting where each begins, then reads the closing record.
+void TImageReader::startOpen(const QString &fileName)
+{
+    m_checked = 0;
+    if (!mapFile(fileName)) {
+        m_openResult = -1;
+        publishChecked(kCheckEnded);
+        return;
+    }
+    m_checking = std::thread([this] { m_openResult = checkLayout(); });
+}
+
+int TImageReader::finishOpen()
+{
+    if (m_checking.joinable())
+        m_checking.join();
+    return m_openResult;
+}
+
+bool TImageReader::awaitDocuments(int count) const
+{
+    for (;;) {
+        const qint64 state = m_checked.load(std::memory_order_acquire);
+        if ((state & (kCheckEnded - 1)) >= count)
+            return true;
+        if (state & kCheckEnded)
+            return false;
+        m_checked.wait(state, std::memory_order_acquire);
+    }
+}
+
+void TImageReader::publishChecked(qint64 state)
+{
+    m_checked.store(state, std::memory_order_release);
+    m_checked.notify_all();
+}
+
+// Walks every document once, noting where each begins, then reads the closing record. The
+// documents checked are published as the walk goes.
 int TImageReader::checkLayout()
 {
-    m_documents.clear();
+    m_documentCount = 0;
     m_next = 0;
     m_sourceDigest.clear();
+    publishChecked(0);
     const char *const bytes = m_bytes.data();
     const qsizetype size = m_bytes.size();
     qsizetype at = 0;
@@ -139,29 +192,40 @@ int TImageReader::checkLayout()
         at += 4;
         return true;
     };
+    auto fail = [&](qint64 checked) {
+        publishChecked(kCheckEnded | checked);
+        return -1;
+    };
     qint32 documents = 0;
     if (!readInt(documents) || documents < 0)
-        return -1;
-    m_documents.reserve(std::min<qsizetype>(documents, size / 4));
+        return fail(0);
+    // Every document takes at least 4 bytes: a larger count is found short before it is reached.
+    m_documents.reset(new qsizetype[std::min<qsizetype>(documents, size / 4)]);
+    constexpr qint32 kDocumentsBetweenReports = 1024;
     for (qint32 d = 0; d < documents; ++d) {
-        m_documents.push_back(at);
+        if (d % kDocumentsBetweenReports == 0)
+            publishChecked(d);
+        m_documents[d] = at;
         __builtin_prefetch(bytes + std::min(at + 4096, size - 1));   // the walk waits on each length byte
         qint32 tokens = 0;
         if (!readInt(tokens) || tokens < 0)
-            return -1;
+            return fail(d);
         for (qint64 i = 0; i < 2 * qint64(tokens); ++i) {
             if (at >= size)
-                return -1;
+                return fail(d);
             at += 1 + static_cast<unsigned char>(bytes[at]);
         }
         if (at > size)
-            return -1;
+            return fail(d);
     }
-    if (at == size)
-        return documents;
-    if (size - at != kSourceMarkerSize + kDigestSize || m_bytes.sliced(at, kSourceMarkerSize) != kSourceMarker)
-        return -1;   // more than the record: a damaged file
-    m_sourceDigest = m_bytes.sliced(at + kSourceMarkerSize).toByteArray();
+    const bool recordOk = at == size
+        || (size - at == kSourceMarkerSize + kDigestSize && m_bytes.sliced(at, kSourceMarkerSize) == kSourceMarker);
+    if (!recordOk)
+        return fail(documents);   // more than the record: a damaged file
+    if (at < size)
+        m_sourceDigest = m_bytes.sliced(at + kSourceMarkerSize).toByteArray();
+    m_documentCount = documents;
+    publishChecked(kCheckEnded | documents);
     return documents;
 }
 
@@ -188,7 +252,7 @@ qsizetype readStrings(const char *bytes, qsizetype at, qint32 count, QStringList
 
 bool TImageReader::nextDocument(QStringList *formes, QStringList *references)
 {
-    if (m_next >= qsizetype(m_documents.size()))
+    if (m_next >= m_documentCount)
         return false;
     const char *const bytes = m_bytes.data();
     const qsizetype at = m_documents[m_next++];

@@ -18,7 +18,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class ProgressSink;
@@ -82,6 +84,14 @@ public:
     // announces). A device is read whole; it need not stay open.
     int open(QIODevice *device);
     int open(const QString &fileName);
+    // As open(fileName), with the layout checked on a thread of its own: meanwhile
+    // awaitDocuments tells which documents may already be read, and finishOpen waits for the
+    // end of the check and returns what open would.
+    void startOpen(const QString &fileName);
+    int finishOpen();
+    // Waits until the first `count` documents are checked (true), or the check has ended short
+    // of them (false).
+    bool awaitDocuments(int count) const;
     // The next document's forms and reference forms; a null list is skipped without decoding.
     bool nextDocument(QStringList *formes, QStringList *references);
     // The reference forms of document `document` (from 0, below the number open gave) as views
@@ -91,15 +101,30 @@ public:
     // carried one.
     QByteArray sourceDigest() const { return m_sourceDigest; }
 
+    TImageReader() = default;
+    ~TImageReader();
+    TImageReader(const TImageReader &) = delete;
+    TImageReader &operator=(const TImageReader &) = delete;
+
 private:
+    bool mapFile(const QString &fileName);
     int checkLayout();
+    void publishChecked(qint64 state);
 
     QFile m_file;
     QByteArray m_copy;       // the bytes, where the file is not mapped
     QByteArrayView m_bytes;  // the whole image
-    std::vector<qsizetype> m_documents;   // where each document's token count lies
+    // Where each document's token count lies; sized before the check so that it never moves
+    // while documents are read.
+    std::unique_ptr<qsizetype[]> m_documents;
+    qsizetype m_documentCount = 0;
     qsizetype m_next = 0;    // the document nextDocument reads
     QByteArray m_sourceDigest;
+    // The documents checked so far, with kCheckEnded once the check is over.
+    static constexpr qint64 kCheckEnded = qint64(1) << 40;
+    std::atomic<qint64> m_checked {0};
+    std::thread m_checking;
+    int m_openResult = -1;
 };
 
 // The bytes of one image string: a length byte and the UTF-8 text, cut to 255 bytes at a

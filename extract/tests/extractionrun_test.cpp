@@ -127,6 +127,24 @@ TEST_F(ExtractionRunTest, WritesImageExtrasCandidatesAndLogbook)
     EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("absent.vxdim")), 0);
     writeWholeFile(project.folderLexiques + QStringLiteral("cut.vxdim"), readWholeFile(imagePath()).chopped(1));
     EXPECT_EQ(readImage(project.folderLexiques, QStringLiteral("cut.vxdim")), 0);
+    // Checked on a thread of its own, an image lets its checked documents be waited for.
+    struct Case
+    {
+        QString path;
+        int documents;   // what open gives
+        int checked;     // the documents that may be read
+    };
+    // Cut in its last document, before the closing record.
+    writeWholeFile(project.folderLexiques + QStringLiteral("cutdocument.vxdim"), readWholeFile(imagePath()).chopped(41));
+    for (const Case &c : {Case{imagePath(), 3, 3}, Case{project.folderLexiques + QStringLiteral("cut.vxdim"), -1, 3},
+                          Case{project.folderLexiques + QStringLiteral("cutdocument.vxdim"), -1, 2},
+                          Case{project.folderLexiques + QStringLiteral("absent.vxdim"), -1, 0}}) {
+        TImageReader checking;
+        checking.startOpen(c.path);
+        EXPECT_EQ(checking.awaitDocuments(c.checked), true) << c.path.toStdString();
+        EXPECT_EQ(checking.awaitDocuments(c.checked + 1), false) << c.path.toStdString();
+        EXPECT_EQ(checking.finishOpen(), c.documents) << c.path.toStdString();
+    }
     EXPECT_TRUE(documentImage().isEmpty());
     // Stopped, a read into an image of the caller's leaves it empty.
     TDocumentImage stopped = image;
