@@ -136,6 +136,10 @@ public:
     // `join`: a running instance would be joined; none ever runs, so a new workbook is opened.
     explicit THojaCalc(WorkbookKind kind = WorkbookKind::Any, bool join = false, bool visible = false);
     ~THojaCalc() override;
+
+    // Lets SaveDocumentAs replace an existing workbook. The new one is written beside it and
+    // renamed over it, so a save that fails leaves the earlier workbook whole.
+    void SetOverwrite(bool overwrite) { setOverwrite(overwrite); }
 };
 
 class TControleTableur : public SpreadsheetControl

@@ -313,7 +313,7 @@ ClusteringWorkbookExport exportClusteringWorkbook(SqliteDatabase &db, const TPro
             }
         }
         progress.status(translateFormat(QStringLiteral("Sauvegarde du classeur %s"), path));
-        QFile::remove(path);
+        calc.SetOverwrite(true);
         calc.SaveDocumentAs(path, true);
         result.path = calc.FileName();
     } catch (const WorkbookError &error) {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "app/feedback.h"
 #include "app/projet.h"
@@ -116,6 +118,40 @@ TEST_F(ClusteringExport, AStoppedExportLeavesTheEarlierFiles)
         EXPECT_EQ(QDir(project.folderClustering).entryList(QDir::Files), filesBefore);
     }
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// A workbook export replaces an earlier workbook only once the new one is whole: when the save
+// fails (here the file size limit stops the writing), the earlier workbook stays as it was.
+TEST_F(ClusteringExport, AWorkbookReplacesTheEarlierOneOnlyOnceSaved)
+{
+    for (ClusteringExportFormat format : {ClusteringExportFormat::Ods, ClusteringExportFormat::Xls}) {
+        const QString earlier = clusteringWorkbookPath(project, format);
+        writeWholeFile(earlier, "earlier workbook");
+        const QStringList filesBefore = QDir(project.folderClustering).entryList(QDir::Files);
+        SqliteDatabase db = openDatabase(dbClustering, project);
+        ClusteringWorkbookExport failed;
+        {
+            rlimit previous{};
+            getrlimit(RLIMIT_FSIZE, &previous);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = previous;
+            small.rlim_cur = 512;
+            setrlimit(RLIMIT_FSIZE, &small);
+            failed = exportClusteringWorkbook(db, project, all(), format, silentProgress(), messages);
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        EXPECT_TRUE(failed.path.isEmpty());
+        EXPECT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(readWholeFile(earlier), QByteArray("earlier workbook"));
+        EXPECT_EQ(QDir(project.folderClustering).entryList(QDir::Files), filesBefore);
+
+        messages.texts.clear();
+        const ClusteringWorkbookExport saved = exportClusteringWorkbook(db, project, all(), format, silentProgress(), messages);
+        EXPECT_EQ(saved.path, earlier);
+        EXPECT_TRUE(readWholeFile(earlier).startsWith("PK"));
+        EXPECT_TRUE(messages.texts.isEmpty());
+    }
 }
 
 TEST_F(ClusteringExport, EmptyTablesGiveTheTitleLineOnly)
