@@ -41,6 +41,10 @@ const char *const simpleReportRules[] = {
 
 const QString contentMarker = QStringLiteral("<!--CONTENU-->");
 const QString pageEnd = QStringLiteral("</body></html>");
+// The same in UTF-8: the entries of an existing page are kept as bytes. Every mark is ASCII,
+// which no byte of a longer UTF-8 sequence can match.
+const QByteArray contentMarkerBytes = contentMarker.toUtf8();
+const QByteArray pageEndBytes = pageEnd.toUtf8();
 
 QString logbookTemplate()
 {
@@ -54,27 +58,27 @@ QString logbookTemplate()
 }
 
 // The entries of an existing page: its text after the content marker, without the page end.
-QString oldEntries(const QString &fileName)
+QByteArray oldEntries(const QString &fileName)
 {
-    const QString page = QString::fromUtf8(readFileBytes(fileName));
-    const qsizetype marker = page.indexOf(contentMarker);
+    const QByteArray page = readFileBytes(fileName);
+    const qsizetype marker = page.indexOf(contentMarkerBytes);
     if (marker < 0)
         return {};
-    QString entries = page.mid(marker + contentMarker.size());
-    const qsizetype end = entries.indexOf(pageEnd);
+    QByteArray entries = page.mid(marker + contentMarkerBytes.size());
+    const qsizetype end = entries.indexOf(pageEndBytes);
     if (end >= 0)
-        entries.remove(end, pageEnd.size());
+        entries.remove(end, pageEndBytes.size());
     return entries;
 }
 
 // "zdiv" and 7 random letters, not already used by an entry of the page.
-QString newEntryIdentifier(const QString &existing)
+QString newEntryIdentifier(const QByteArray &existing)
 {
     for (;;) {
         QString identifier = QStringLiteral("zdiv");
         for (int i = 0; i < 7; ++i)
             identifier += QChar(u'a' + QRandomGenerator::global()->bounded(26));
-        if (!existing.contains(QStringLiteral("<!--") + identifier + QStringLiteral("-->")))
+        if (!existing.contains(QByteArray(QByteArray("<!--") + identifier.toLatin1() + QByteArray("-->"))))
             return identifier;
     }
 }
@@ -86,11 +90,11 @@ QString entryDateTime(const QString &language)
 }
 
 // Keeps the old entries before the `maximum`-th one (all when maximum <= 0).
-QString limitEntries(const QString &entries, int maximum)
+QByteArray limitEntries(const QByteArray &entries, int maximum)
 {
     if (maximum <= 0)
         return entries;
-    const QString entryStart = QStringLiteral("<!--zdiv");
+    const QByteArray entryStart("<!--zdiv");
     qsizetype at = -1;
     for (int found = 0; found < maximum; ++found) {
         at = entries.indexOf(entryStart, at + 1);
@@ -167,7 +171,7 @@ bool THTMLLogbook::close()
     if (m_closed)
         return true;
     m_closed = true;
-    const QString old = oldEntries(m_fileName);
+    const QByteArray old = oldEntries(m_fileName);
 
     QString page = logbookTemplate();
     page.replace(QStringLiteral("{LANGUAGE}"), m_language);
@@ -181,8 +185,10 @@ bool THTMLLogbook::close()
         + QStringLiteral("');return false;\"> &#8593; &#8595;</a></h1>") + QStringLiteral("<div class=\"page\" id=\"")
         + identifier + QStringLiteral("\" style=\"display:none;\">");
     page += m_entry + QStringLiteral("</div><!--/") + identifier + QStringLiteral("-->");
-    page += limitEntries(old, m_maximumEntries) + pageEnd;
-    return writeFileAtomically(m_fileName, page.toUtf8());
+    QByteArray bytes = page.toUtf8();
+    bytes += limitEntries(old, m_maximumEntries);
+    bytes += pageEndBytes;
+    return writeFileAtomically(m_fileName, bytes);
 }
 
 QStringList reportSupportFileNames()
