@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,8 +94,8 @@ TWorkbenchPage::~TWorkbenchPage() = default;
 
 namespace {
 
-// A tool bar that folds to its icons, and back, at a click on its free area; a folded button
-// keeps its caption as its hint.
+// A tool bar that folds to its icons, and back, at a click on its free area; it also folds by
+// itself while its captions do not fit its width. A folded button keeps its caption as its hint.
 class FoldingBar : public QWidget
 {
 public:
@@ -103,23 +104,55 @@ public:
     {
         m_captions.append({button, button->text()});
         layout()->addWidget(button);
+        m_captionsWidth = 0;
     }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
-        m_folded = !m_folded;
+        m_foldedByUser = !m_foldedByUser;
+        showFolded(shouldFold());
+        QWidget::mousePressEvent(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        showFolded(shouldFold());
+    }
+
+private:
+    bool shouldFold()
+    {
+        return m_foldedByUser || width() < captionsWidth();
+    }
+    // The width the bar needs with every caption shown, measured once with the captions on.
+    int captionsWidth()
+    {
+        if (m_captionsWidth == 0) {
+            const bool folded = m_folded;
+            showFolded(false);
+            layout()->invalidate();
+            m_captionsWidth = layout()->sizeHint().width();
+            showFolded(folded);
+        }
+        return m_captionsWidth;
+    }
+    void showFolded(bool folded)
+    {
+        if (folded == m_folded)
+            return;
+        m_folded = folded;
         for (const auto &[button, caption] : std::as_const(m_captions)) {
             button->setText(m_folded ? QString() : caption);
             if (button->toolTip().isEmpty() || button->toolTip() == caption)
                 button->setToolTip(m_folded ? caption : QString());
         }
-        QWidget::mousePressEvent(event);
     }
 
-private:
     QList<std::pair<QPushButton *, QString>> m_captions;
+    bool m_foldedByUser = false;
     bool m_folded = false;
+    int m_captionsWidth = 0;   // 0: not measured yet
 };
 
 } // namespace

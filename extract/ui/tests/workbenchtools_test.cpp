@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -389,4 +390,27 @@ TEST(WorkbenchCombinationsButton, OpensTheWindowOnTheWorkbenchCorpus)
     // The same window comes back at the next click.
     EXPECT_EQ(page.showCombinations(), window);
     window->close();
+}
+
+// The toolbar shows its captions where they fit and folds to icons (the captions becoming the
+// hints) where they do not, and back again. The page sits in a window, as in the Extract window,
+// which may give it less than the width its lists would like.
+TEST(WorkbenchToolbar, FoldsToIconsWhileItsCaptionsDoNotFit)
+{
+    ScopedUserDir dir;
+    setLanguageFlag(0);
+    RecordedMessages messages(true);
+    QWidget window;
+    auto *page = new TWorkbenchPage(messages, &window);
+    window.resize(2400, 600);
+    window.show();
+    QPushButton *keys = buttonWithText(page, u"touches"_qs);
+    ASSERT_NE(keys, nullptr);
+    for (const auto &[width, folded] : {std::pair{2400, false}, std::pair{600, true}, std::pair{2400, false}}) {
+        page->setGeometry(0, 0, width, 600);
+        page->layout()->activate();
+        QApplication::processEvents();
+        EXPECT_EQ(keys->text(), folded ? QString() : u"touches"_qs) << width;
+        EXPECT_EQ(keys->toolTip(), folded ? u"touches"_qs : QString()) << width;
+    }
 }
