@@ -6,23 +6,49 @@
 
 #include "process/descendingheapsort.h"
 #include "process/occurrences.h"
+#include "process/runreport.h"
 
 void DictionaryBuilder::addDocument(QStringView fieldText)
 {
-    forEachOccurrence(fieldText, [this](QStringView occurrence) {
-        const QStringView key = descriptorKeyView(occurrence);
-        const int32_t next = static_cast<int32_t>(m_texts.size());
-        const int32_t entry = m_entryOfText.findOrInsert(key, next, [&](int32_t e) {
-            return e == next ? key : QStringView(m_texts[e]);
-        });
-        if (entry == next) {
-            m_texts.push_back(key.toString());
-            m_counts.push_back(0);
+    forEachOccurrence(fieldText, [this](QStringView occurrence) { addOccurrence(entryOf(occurrence)); });
+    endDocument();
+}
+
+int32_t DictionaryBuilder::entryOf(QStringView occurrence)
+{
+    const QStringView key = descriptorKeyView(occurrence);
+    const int32_t next = static_cast<int32_t>(m_texts.size());
+    const int32_t entry = m_entryOfText.findOrInsert(key, next, [&](int32_t e) { return e == next ? key : QStringView(m_texts[e]); });
+    if (entry == next) {
+        m_texts.push_back(key.toString());
+        m_counts.push_back(0);
+    }
+    return entry;
+}
+
+void AnalysedFieldReader::addDocument(QStringView fieldText)
+{
+    // CR LF pairs are taken out of the occurrences but not out of the pieces: such a field is
+    // cut twice.
+    if (fieldText.contains(u'\r')) {
+        m_dictionary.addDocument(fieldText);
+        m_pieces.addDocument(fieldText);
+        return;
+    }
+    m_pieces.addDocument(fieldText, [this](int32_t piece, QStringView pieceText) {
+        if (piece >= static_cast<int32_t>(m_entryOfPiece.size()))
+            m_entryOfPiece.resize(piece + 1, -1);
+        int32_t &entry = m_entryOfPiece[piece];
+        if (entry < 0) {
+            // The occurrence is the piece trimmed at its start, with the ";" that follows it.
+            qsizetype first = 0;
+            while (first < pieceText.size() && pieceText[first].unicode() <= ' ')
+                ++first;
+            entry = m_dictionary.entryOf(QStringView(pieceText.data() + first, pieceText.size() - first + 1));
         }
-        ++m_counts[entry];
-        m_entries.numbers.push_back(entry);
+        m_dictionary.addOccurrence(entry);
     });
-    m_entries.starts.push_back(static_cast<int64_t>(m_entries.numbers.size()));
+    m_dictionary.endDocument();
 }
 
 Dictionary DictionaryBuilder::finish(DocumentOccurrences &occurrences)

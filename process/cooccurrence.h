@@ -32,6 +32,15 @@ class DictionaryBuilder
 {
 public:
     void addDocument(QStringView fieldText);
+    // For a reader that cuts the field itself: the entry of an occurrence (added when new, not
+    // counted), each occurrence of a document counted in order, then the document's end.
+    int32_t entryOf(QStringView occurrence);
+    void addOccurrence(int32_t entry)
+    {
+        ++m_counts[entry];
+        m_entries.numbers.push_back(entry);
+    }
+    void endDocument() { m_entries.starts.push_back(static_cast<int64_t>(m_entries.numbers.size())); }
     // The dictionary sorted by decreasing frequency (descending heap sort), position 0 empty;
     // the occurrences come out as descriptor numbers.
     Dictionary finish(DocumentOccurrences &occurrences);
@@ -41,6 +50,23 @@ private:
     std::vector<QString> m_texts;
     std::vector<int32_t> m_counts;
     DocumentOccurrences m_entries;           // entry indexes until finish()
+};
+
+class FieldPieces;
+
+// The analysed field of each document into the dictionary and into the pieces the report counts,
+// with one look-up per occurrence: a distinct piece finds its descriptor once. The same entries,
+// occurrences and pieces as DictionaryBuilder::addDocument and FieldPieces::addDocument.
+class AnalysedFieldReader
+{
+public:
+    AnalysedFieldReader(DictionaryBuilder &dictionary, FieldPieces &pieces) : m_dictionary(dictionary), m_pieces(pieces) {}
+    void addDocument(QStringView fieldText);
+
+private:
+    DictionaryBuilder &m_dictionary;
+    FieldPieces &m_pieces;
+    std::vector<int32_t> m_entryOfPiece;   // -1 until the piece is met
 };
 
 // The number of leading descriptors whose frequency reaches `minoc`.

@@ -273,16 +273,17 @@ void ProcessRun::readCorpus()
         }
     corpus.readOnlyFields(QList<int>(indexFields.begin(), indexFields.end()));
     // The report's pieces of every index field are cut on another thread; the report waits for them.
-    m_fieldsCollector.emplace(m_fields, int(indexFields.size()));
-    // The occurrences are looked up in the dictionary on a third thread, in batches of documents
-    // taken in order, while this one reads the corpus.
+    m_fieldsCollector.emplace(m_fields, int(indexFields.size()), m_fields.chosen);
+    // The analysed field is cut into the dictionary and the report's pieces on a third thread,
+    // in batches of documents taken in order, while this one reads the corpus.
+    AnalysedFieldReader reader(m_builder, m_fields.pieces[m_fields.chosen]);
     SerialTasks dictionary;
     constexpr std::size_t kDocumentsPerBatch = 4096;
     std::vector<QString> chosenValues;
     auto handOver = [&] {
-        dictionary.post([this, batch = std::move(chosenValues)] {
+        dictionary.post([&reader, batch = std::move(chosenValues)] {
             for (const QString &value : batch)
-                m_builder.addDocument(value);
+                reader.addDocument(value);
         });
         chosenValues = {};
         chosenValues.reserve(kDocumentsPerBatch);

@@ -27,18 +27,6 @@ QString percent(int64_t part, int64_t whole)
     return QString::number(whole > 0 ? static_cast<double>(part) * 100.0 / static_cast<double>(whole) : 0.0, 'f', 1);
 }
 
-// Calls take(piece) for every piece closed by ";" (without it, untrimmed).
-template<typename Take>
-void forEachPiece(QStringView text, Take &&take)
-{
-    qsizetype start = 0;
-    for (qsizetype pos = 0; pos < text.size(); ++pos)
-        if (text[pos] == u';') {
-            take(text.sliced(start, pos - start));
-            start = pos + 1;
-        }
-}
-
 QString anchorPrefix()
 {
     QString prefix;
@@ -55,20 +43,8 @@ FieldPieces::FieldPieces(const std::vector<QString> &fieldValues)
         addDocument(value);
 }
 
-void FieldPieces::addDocument(QStringView value)
-{
-    forEachPiece(value, [&](QStringView piece) {
-        const int32_t next = static_cast<int32_t>(m_texts.size());
-        const int32_t found = m_index.findOrInsert(piece, next, [&](int32_t i) { return i == next ? piece : QStringView(m_texts[i]); });
-        if (found == next)
-            m_texts.push_back(piece.toString());
-        m_pieces.push_back(found);
-    });
-    m_starts.push_back(static_cast<int64_t>(m_pieces.size()));
-}
-
-IndexFieldsCollector::IndexFieldsCollector(CorpusIndexFields &fields, int fieldCount)
-    : m_fields(fields), m_fieldCount(fieldCount)
+IndexFieldsCollector::IndexFieldsCollector(CorpusIndexFields &fields, int fieldCount, int cutElsewhere)
+    : m_fields(fields), m_fieldCount(fieldCount), m_cutElsewhere(cutElsewhere)
 {
     m_fields.pieces.assign(fieldCount, FieldPieces());
     m_thread = std::thread([this] { work(); });
@@ -123,7 +99,8 @@ void IndexFieldsCollector::work()
             m_queue.pop_front();
         }
         for (std::size_t v = 0; v < batch.size(); ++v)
-            m_fields.pieces[v % m_fieldCount].addDocument(batch[v]);
+            if (int(v % m_fieldCount) != m_cutElsewhere)
+                m_fields.pieces[v % m_fieldCount].addDocument(batch[v]);
     }
 }
 

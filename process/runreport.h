@@ -29,7 +29,30 @@ public:
     explicit FieldPieces(const std::vector<QString> &fieldValues);
 
     // The value of the field in the next document.
-    void addDocument(QStringView value);
+    void addDocument(QStringView value)
+    {
+        addDocument(value, [](int32_t, QStringView) {});
+    }
+    // The same, calling `each(piece number, piece)` for every piece in order; the piece is a
+    // view into `value`, where the ";" that closes it follows.
+    template<typename Each>
+    void addDocument(QStringView value, Each &&each)
+    {
+        qsizetype start = 0;
+        for (qsizetype pos = 0; pos < value.size(); ++pos) {
+            if (value[pos] != u';')
+                continue;
+            const QStringView piece = value.sliced(start, pos - start);
+            const int32_t next = static_cast<int32_t>(m_texts.size());
+            const int32_t found = m_index.findOrInsert(piece, next, [&](int32_t i) { return i == next ? piece : QStringView(m_texts[i]); });
+            if (found == next)
+                m_texts.push_back(piece.toString());
+            m_pieces.push_back(found);
+            each(found, piece);
+            start = pos + 1;
+        }
+        m_starts.push_back(static_cast<int64_t>(m_pieces.size()));
+    }
 
     int32_t distinctCount() const { return static_cast<int32_t>(m_texts.size()); }
     QStringView text(int32_t piece) const { return m_texts[piece]; }
@@ -64,8 +87,9 @@ struct CorpusIndexFields
 class IndexFieldsCollector
 {
 public:
-    // `fields` gets one FieldPieces per index field; it must not be read before finish().
-    IndexFieldsCollector(CorpusIndexFields &fields, int fieldCount);
+    // `fields` gets one FieldPieces per index field; it must not be read before finish(). The
+    // field `cutElsewhere` (when not -1) is left to the caller.
+    IndexFieldsCollector(CorpusIndexFields &fields, int fieldCount, int cutElsewhere = -1);
     ~IndexFieldsCollector();
 
     // The values of the index fields of the next document, in the order of `fields`.
@@ -79,6 +103,7 @@ private:
 
     CorpusIndexFields &m_fields;
     const int m_fieldCount;
+    const int m_cutElsewhere;
     std::vector<QString> m_batch;                  // documents x fields
     std::deque<std::vector<QString>> m_queue;
     bool m_ended = false;

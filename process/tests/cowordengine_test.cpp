@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include "process/clustering.h"
 #include "process/cooccurrence.h"
 #include "process/occurrences.h"
+#include "process/runreport.h"
 #include "process/tests/literalcoword.h"
 #include "tests/support/testsupport.h"
 
@@ -115,6 +117,45 @@ TEST(Dictionary, EqualFrequenciesTakeTheHeapSortOrder)
     EXPECT_EQ(run.dictionary[1].mot, QStringLiteral("c;"));
     EXPECT_EQ(run.dictionary[2].mot, QStringLiteral("a;"));
     EXPECT_EQ(run.dictionary[3].mot, QStringLiteral("b;"));
+}
+
+// The analysed field read once into the dictionary and the report's pieces gives what the two
+// readings give apart: leading blanks, CR LF, long descriptors, text after the last ";".
+TEST(Dictionary, OneReadingGivesTheDictionaryAndPiecesOfTwo)
+{
+    const QString parts[] = { QStringLiteral("alpha"), QStringLiteral(" alpha"), QStringLiteral("\talpha"), QStringLiteral("Beta x"),
+                              QStringLiteral(" "), QString(), QStringLiteral("\r\ngamma"), QStringLiteral("é"), QString(85, u'w'),
+                              QString(85, u'w') + u'v', QStringLiteral("\U0001F600") };
+    QRandomGenerator random(9);
+    DictionaryBuilder apart;
+    FieldPieces apartPieces;
+    DictionaryBuilder together;
+    FieldPieces togetherPieces;
+    AnalysedFieldReader reader(together, togetherPieces);
+    for (int d = 0; d < 2000; ++d) {
+        QString field;
+        for (int p = random.bounded(8); p > 0; --p)
+            field += parts[random.bounded(int(std::size(parts)))] + parts[random.bounded(int(std::size(parts)))] + u';';
+        if (random.bounded(4) == 0)
+            field += QStringLiteral(" trailing");
+        apart.addDocument(field);
+        apartPieces.addDocument(field);
+        reader.addDocument(field);
+    }
+    DocumentOccurrences apartOccurrences, togetherOccurrences;
+    const Dictionary expected = apart.finish(apartOccurrences);
+    const Dictionary found = together.finish(togetherOccurrences);
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_TRUE(found[i].mot == expected[i].mot && found[i].freq == expected[i].freq) << i;
+    EXPECT_EQ(togetherOccurrences.numbers, apartOccurrences.numbers);
+    EXPECT_EQ(togetherOccurrences.starts, apartOccurrences.starts);
+    ASSERT_EQ(togetherPieces.distinctCount(), apartPieces.distinctCount());
+    for (int32_t p = 0; p < apartPieces.distinctCount(); ++p)
+        ASSERT_EQ(togetherPieces.text(p), apartPieces.text(p)) << p;
+    ASSERT_EQ(togetherPieces.documentCount(), apartPieces.documentCount());
+    for (int32_t d = 0; d < apartPieces.documentCount(); ++d)
+        ASSERT_TRUE(std::ranges::equal(togetherPieces.of(d), apartPieces.of(d))) << d;
 }
 
 TEST(Dictionary, CountsRepeatsAndPairsCountDocuments)
