@@ -92,7 +92,8 @@ TEST(Occurrences, AssociationCoefficientRoundsHalfToEven)
         values.push_back(half);
         values.push_back(std::nextafter(half, 0.0L));
         values.push_back(std::nextafter(half, 1e30L));
-        values.push_back((random.generateDouble() - 0.25) * std::ldexp(1.0, random.bounded(70)));
+        // Up to 0.75 * 2^63: beyond the 64-bit range converting the library's result is undefined.
+        values.push_back((random.generateDouble() - 0.25) * std::ldexp(1.0, random.bounded(64)));
     }
     for (const long double value : values)
         ASSERT_EQ(roundHalfEven(value), static_cast<int64_t>(std::nearbyint(value))) << static_cast<double>(value);
