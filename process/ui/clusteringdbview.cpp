@@ -92,7 +92,13 @@ public:
     BarProgress(QProgressBar *bar, QLabel *status) : m_bar(bar), m_status(status) {}
     void setMaximum(qint64 maximum) override { m_bar->setMaximum(int(maximum)); }
     void setPosition(qint64 position) override { m_bar->setValue(int(position)); }
-    void status(const QString &text) override { m_status->setText(text); }
+    // The line keeps to the room the bar leaves it: a long text (a workbook's path) is cut in
+    // the middle and shown whole in the hint.
+    void status(const QString &text) override
+    {
+        m_status->setToolTip(text);
+        m_status->setText(m_status->fontMetrics().elidedText(text, Qt::ElideMiddle, m_status->width()));
+    }
 
 private:
     QProgressBar *m_bar;
@@ -187,6 +193,7 @@ QWidget *TFormProcessDB::createExportBar()
     m_progress->setVisible(false);
     layout->addWidget(m_progress, 1);
     m_status = new QLabel(box);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_status, 1);
     return box;
 }
@@ -319,6 +326,7 @@ void TFormProcessDB::setWorking(bool working)
     m_progress->setValue(0);
     m_progress->setVisible(working);
     m_status->clear();
+    m_status->setToolTip(QString());
 }
 
 void TFormProcessDB::clearPages()
